@@ -1,0 +1,125 @@
+// The touch-input layer game code reads: named axes (-1..1), named buttons, keys by name and pointer
+// buttons, each with held / went-down / went-up for the current frame. Sources (keyboard, gamepad,
+// touch, on-screen controls, scripts, autopilot) feed it between frames; the engine calls beginFrame()
+// once per frame to turn what was fed into that frame's state.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace eyrie {
+
+enum class InputSource { Keyboard, Mouse, Gamepad, Touch, OnScreen, Script, Autopilot };
+inline constexpr std::size_t kInputSourceCount = 7;
+
+struct PointerPosition {
+    float x = 0, y = 0;
+};
+
+class InputLayer {
+  public:
+    static constexpr int kPointerButtonCount = 3;
+
+    // Feeding, by the sources. Repeated feeds of the same state from one source change nothing, so
+    // keyboard auto-repeat never produces a second "went down".
+    void feedAxis(std::string_view axis, float value, InputSource source = InputSource::Script);  // clamped
+    void feedButton(std::string_view button, bool down, InputSource source = InputSource::Script);
+    void feedKey(std::string_view key, bool down,
+                 InputSource source = InputSource::Script);  // unknown: ignored
+    void feedPointerButton(int button, bool down,
+                           InputSource source = InputSource::Mouse);  // 0..2, else ignored
+    void feedPointerPosition(float x, float y);
+    // Lets go of every button, key and pointer button the source holds and zeroes its axes, e.g. when the
+    // window loses focus or a gamepad is unplugged. Other sources' holds and values stay.
+    void releaseAll(InputSource source);
+
+    static bool isKnownKey(std::string_view key);
+    static std::span<const std::string_view> keyNames();  // every key name isKnownKey accepts
+
+    // The frame boundary, called by the engine once at the start of every frame.
+    void beginFrame();
+
+    // Reading, by game code. Unknown names read 0 / false.
+    // An axis reads the fed value of largest magnitude among the sources (on a tie, the source listed
+    // first in InputSource wins). Held is true while any source holds the control, and also for the one
+    // frame of a press and release that both happened since the last frame.
+    float getAxis(std::string_view axis) const;
+    bool getButton(std::string_view button) const { return buttonState(button).held; }
+    bool getButtonDown(std::string_view button) const { return buttonState(button).down; }
+    bool getButtonUp(std::string_view button) const { return buttonState(button).up; }
+    bool getKey(std::string_view key) const { return keyState(key).held; }
+    bool getKeyDown(std::string_view key) const { return keyState(key).down; }
+    bool getKeyUp(std::string_view key) const { return keyState(key).up; }
+    bool getPointer(int button) const { return pointerState(button).held; }
+    bool getPointerDown(int button) const { return pointerState(button).down; }
+    bool getPointerUp(int button) const { return pointerState(button).up; }
+    float pointerX() const { return pointer_.x; }
+    float pointerY() const { return pointer_.y; }
+    PointerPosition pointerPosition() const { return pointer_; }
+
+    // Settings: when set, "Vertical" reads negated (the invert-steering setting). Survives reset().
+    void setInvertVertical(bool invert) { invertVertical_ = invert; }
+    bool invertVertical() const { return invertVertical_; }
+
+    // Everything released and zeroed at once, with no went-up reported (a new run).
+    void reset();
+
+  private:
+    // What one frame shows for a digital control.
+    struct FrameState {
+        bool held = false, down = false, up = false;
+    };
+
+    // A button, key or pointer button: which sources hold it now, the edges of the combined hold since
+    // the last frame, and this frame's state.
+    struct DigitalControl {
+        std::uint8_t heldBy = 0;  // one bit per InputSource
+        bool pressedSinceFrame = false;
+        bool releasedSinceFrame = false;
+        FrameState frame;
+
+        void feed(InputSource source, bool down);
+        void beginFrame();
+    };
+
+    struct AxisControl {
+        std::array<float, kInputSourceCount> bySource{};
+        float value = 0;  // this frame's value
+
+        void beginFrame();
+    };
+
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const noexcept {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+    template <typename T>
+    using NameMap = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
+
+    static constexpr std::size_t kKeyCount = 57;
+    static std::optional<std::size_t> keyIndex(std::string_view key);
+
+    static const FrameState kReleased;  // what unknown controls read
+    const FrameState& buttonState(std::string_view button) const;
+    const FrameState& keyState(std::string_view key) const;
+    const FrameState& pointerState(int button) const;
+
+    NameMap<AxisControl> axes_;
+    NameMap<DigitalControl> buttons_;
+    std::array<DigitalControl, kKeyCount> keys_{};
+    std::array<DigitalControl, kPointerButtonCount> pointerButtons_{};
+    PointerPosition fedPointer_;
+    PointerPosition pointer_;  // this frame's position
+    bool invertVertical_ = false;
+};
+
+}  // namespace eyrie

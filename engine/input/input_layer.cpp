@@ -1,0 +1,207 @@
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input.h"
+
+namespace eyrie {
+namespace {
+
+// Key indices: letters, then digits, then function keys, then the named keys, in the order of this table.
+constexpr std::array<std::string_view, 57> kKeyNames = {
+    "A",      "B",      "C",     "D",   "E",         "F",  "G",    "H",    "I",     "J",   "K",   "L",
+    "M",      "N",      "O",     "P",   "Q",         "R",  "S",    "T",    "U",     "V",   "W",   "X",
+    "Y",      "Z",      "0",     "1",   "2",         "3",  "4",    "5",    "6",     "7",   "8",   "9",
+    "F1",     "F2",     "F3",    "F4",  "F5",        "F6", "F7",   "F8",   "F9",    "F10", "F11", "F12",
+    "Escape", "Return", "Space", "Tab", "Backspace", "Up", "Down", "Left", "Right",
+};
+constexpr std::size_t kFirstDigit = 26;
+constexpr std::size_t kFirstFunctionKey = 36;
+constexpr std::size_t kFirstNamedKey = 48;
+constexpr int kFunctionKeyCount = 12;
+
+std::uint8_t sourceBit(InputSource source) {
+    return static_cast<std::uint8_t>(1u << static_cast<unsigned>(source));
+}
+
+float clampAxis(float value) {
+    if (std::isnan(value)) {
+        return 0;  // a broken reading must not steer
+    }
+    return std::clamp(value, -1.0f, 1.0f);
+}
+
+}  // namespace
+
+void InputLayer::DigitalControl::feed(InputSource source, bool down) {
+    const bool wasHeld = heldBy != 0;
+    if (down) {
+        heldBy |= sourceBit(source);
+    } else {
+        heldBy &= static_cast<std::uint8_t>(~sourceBit(source));
+    }
+    const bool isHeld = heldBy != 0;
+    pressedSinceFrame |= !wasHeld && isHeld;
+    releasedSinceFrame |= wasHeld && !isHeld;
+}
+
+void InputLayer::DigitalControl::beginFrame() {
+    // A press released before the frame still reads held for this one frame, so a tap is never lost.
+    frame = {.held = heldBy != 0 || pressedSinceFrame, .down = pressedSinceFrame, .up = releasedSinceFrame};
+    pressedSinceFrame = false;
+    releasedSinceFrame = false;
+}
+
+void InputLayer::AxisControl::beginFrame() {
+    value = 0;
+    for (float fed : bySource) {
+        if (std::abs(fed) > std::abs(value)) {
+            value = fed;
+        }
+    }
+}
+
+void InputLayer::feedAxis(std::string_view axis, float value, InputSource source) {
+    auto it = axes_.find(axis);
+    if (it == axes_.end()) {
+        it = axes_.try_emplace(std::string(axis)).first;
+    }
+    it->second.bySource[static_cast<std::size_t>(source)] = clampAxis(value);
+}
+
+void InputLayer::feedButton(std::string_view button, bool down, InputSource source) {
+    auto it = buttons_.find(button);
+    if (it == buttons_.end()) {
+        if (!down) {
+            return;  // releasing a button nobody ever pressed changes nothing
+        }
+        it = buttons_.try_emplace(std::string(button)).first;
+    }
+    it->second.feed(source, down);
+}
+
+void InputLayer::feedKey(std::string_view key, bool down, InputSource source) {
+    if (auto index = keyIndex(key)) {
+        keys_[*index].feed(source, down);
+    }
+}
+
+void InputLayer::feedPointerButton(int button, bool down, InputSource source) {
+    if (button >= 0 && button < kPointerButtonCount) {
+        pointerButtons_[static_cast<std::size_t>(button)].feed(source, down);
+    }
+}
+
+void InputLayer::feedPointerPosition(float x, float y) {
+    fedPointer_ = {x, y};
+}
+
+void InputLayer::releaseAll(InputSource source) {
+    for (auto& [name, axis] : axes_) {
+        axis.bySource[static_cast<std::size_t>(source)] = 0;
+    }
+    for (auto& [name, button] : buttons_) {
+        button.feed(source, false);
+    }
+    for (auto& key : keys_) {
+        key.feed(source, false);
+    }
+    for (auto& button : pointerButtons_) {
+        button.feed(source, false);
+    }
+}
+
+bool InputLayer::isKnownKey(std::string_view key) {
+    return keyIndex(key).has_value();
+}
+
+std::span<const std::string_view> InputLayer::keyNames() {
+    static_assert(kKeyNames.size() == kKeyCount);
+    return kKeyNames;
+}
+
+std::optional<std::size_t> InputLayer::keyIndex(std::string_view key) {
+    if (key.size() == 1) {
+        const char c = key[0];
+        if (c >= 'A' && c <= 'Z') {
+            return static_cast<std::size_t>(c - 'A');
+        }
+        if (c >= '0' && c <= '9') {
+            return kFirstDigit + static_cast<std::size_t>(c - '0');
+        }
+        return std::nullopt;
+    }
+    if ((key.size() == 2 || key.size() == 3) && key[0] == 'F' && key[1] >= '1' && key[1] <= '9') {
+        int number = key[1] - '0';
+        if (key.size() == 3) {
+            if (number != 1 || key[2] < '0' || key[2] > '9') {
+                return std::nullopt;
+            }
+            number = 10 + (key[2] - '0');
+        }
+        if (number > kFunctionKeyCount) {
+            return std::nullopt;
+        }
+        return kFirstFunctionKey + static_cast<std::size_t>(number - 1);
+    }
+    for (std::size_t i = kFirstNamedKey; i < kKeyNames.size(); ++i) {
+        if (kKeyNames[i] == key) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+void InputLayer::beginFrame() {
+    for (auto& [name, axis] : axes_) {
+        axis.beginFrame();
+    }
+    for (auto& [name, button] : buttons_) {
+        button.beginFrame();
+    }
+    for (auto& key : keys_) {
+        key.beginFrame();
+    }
+    for (auto& button : pointerButtons_) {
+        button.beginFrame();
+    }
+    pointer_ = fedPointer_;
+}
+
+float InputLayer::getAxis(std::string_view axis) const {
+    auto it = axes_.find(axis);
+    if (it == axes_.end()) {
+        return 0;
+    }
+    const float value = it->second.value;
+    return invertVertical_ && axis == "Vertical" ? -value : value;
+}
+
+const InputLayer::FrameState InputLayer::kReleased{};
+
+const InputLayer::FrameState& InputLayer::buttonState(std::string_view button) const {
+    auto it = buttons_.find(button);
+    return it == buttons_.end() ? kReleased : it->second.frame;
+}
+
+const InputLayer::FrameState& InputLayer::keyState(std::string_view key) const {
+    auto index = keyIndex(key);
+    return index ? keys_[*index].frame : kReleased;
+}
+
+const InputLayer::FrameState& InputLayer::pointerState(int button) const {
+    if (button < 0 || button >= kPointerButtonCount) {
+        return kReleased;
+    }
+    return pointerButtons_[static_cast<std::size_t>(button)].frame;
+}
+
+void InputLayer::reset() {
+    axes_.clear();
+    buttons_.clear();
+    keys_ = {};
+    pointerButtons_ = {};
+    fedPointer_ = {};
+    pointer_ = {};
+}
+
+}  // namespace eyrie

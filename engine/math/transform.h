@@ -1,0 +1,69 @@
+// `Transform`: a position, rotation and scale relative to an optional parent transform. Local values are
+// stored; world values are composed from the parent chain on every call (hierarchies are shallow). The
+// object model owns the hierarchy and links children with setParent; a transform never owns its parent.
+#pragma once
+
+#include "engine/math/types.h"
+
+namespace eyrie {
+
+class Transform {
+  public:
+    Vec3 localPosition() const { return localPosition_; }
+    void setLocalPosition(Vec3 position) { localPosition_ = position; }
+    Quat localRotation() const { return localRotation_; }
+    void setLocalRotation(Quat rotation);
+    Vec3 localEuler() const;
+    void setLocalEuler(Vec3 degrees);
+    Vec3 localScale() const { return localScale_; }
+    void setLocalScale(Vec3 scale) { localScale_ = scale; }
+
+    // World space.
+    Vec3 position() const;
+    void setPosition(Vec3 position);
+    Quat rotation() const;
+    void setRotation(Quat rotation);
+    Vec3 euler() const;
+    void setEuler(Vec3 degrees);
+    // The world scale as seen along the object's own axes; exact unless a parent with non-uniform scale is
+    // rotated against its child, where the world shape is skewed and no scale describes it.
+    Vec3 lossyScale() const;
+
+    // The object's own axes in world space (unit length).
+    Vec3 forward() const { return rotation() * axis::forward; }
+    Vec3 up() const { return rotation() * axis::up; }
+    Vec3 right() const { return rotation() * axis::right; }
+
+    // Moves by `delta`, measured along the object's own axes (Self, unscaled) or the world's axes.
+    void translate(Vec3 delta, Space space = Space::Self);
+    // Rotates by Euler angles about the object's own axes (Self) or the world's axes.
+    void rotate(Vec3 eulerDegrees, Space space = Space::Self);
+    // Rotates position and orientation by `degrees` about a world-space axis through `point`.
+    void rotateAround(Vec3 point, Vec3 axis, float degrees);
+    // Turns forward towards `target` (world space); does nothing when the target is at the position.
+    void lookAt(Vec3 target, Vec3 up = axis::up);
+
+    Mat4 localToWorld() const;
+    Mat4 worldToLocal() const;
+    // Points include position, rotation and scale; directions only rotation.
+    Vec3 transformPoint(Vec3 point) const;
+    Vec3 inverseTransformPoint(Vec3 point) const;
+    Vec3 transformDirection(Vec3 direction) const { return rotation() * direction; }
+    Vec3 inverseTransformDirection(Vec3 direction) const { return glm::inverse(rotation()) * direction; }
+
+    const Transform* parent() const { return parent_; }
+    // Low-level re-parenting for the object model, which owns the child lists. keepWorld keeps the world
+    // position, rotation and scale by recomputing the local values; otherwise the local values stay.
+    // Throws std::invalid_argument if `parent` is this transform or one of its descendants.
+    void setParent(const Transform* parent, bool keepWorld);
+
+  private:
+    Mat4 localMatrix() const;
+
+    Vec3 localPosition_{0, 0, 0};
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localScale_{1, 1, 1};
+    const Transform* parent_ = nullptr;
+};
+
+}  // namespace eyrie
