@@ -57,6 +57,8 @@ public:
     // Enabled, on an entity that is active in the hierarchy, and not destroyed.
     bool isActiveAndEnabled() const { return activated_; }
 
+    // The per-frame hooks this component's class implements (HookBit flags).
+    unsigned hooks() const { return hooks_; }
     // The registered type (name, fields, methods); null for unregistered test components.
     const ComponentType* type() const { return type_; }
     std::string_view typeName() const;

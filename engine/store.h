@@ -1,0 +1,80 @@
+// The player's progress: integers and texts by key, kept in an SQLite file and committed on every write, so
+// nothing is lost when the game is killed. Open the default file with ProgressStore::open(defaultPath()), or
+// an in-memory store for tests; reads come from memory and never touch the disk. Not thread-safe.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace eyrie {
+
+// No store could be opened or created (folder not writable, file locked by another program...).
+class StoreError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+namespace store_detail {
+struct Connection;
+using Value = std::variant<int32_t, std::string>;
+using Entries = std::map<std::string, Value, std::less<>>;
+}  // namespace store_detail
+
+// Persisted integers and texts by key. Every write is committed at once.
+class ProgressStore {
+  public:
+    enum class Kind { Absent, Integer, Text };
+
+    static std::unique_ptr<ProgressStore> inMemory();
+    // Opens or creates the store file (creating parent folders). A file that exists but is not a valid store
+    // (not an SQLite database, or a database without our table layout) is never overwritten: it is renamed
+    // aside to "<file>.unreadable-<YYYYMMDD-HHMMSS>" (with a counter if that exists), `notice` receives one
+    // clear line naming both paths (standard error when `notice` is null; left as it was when nothing is
+    // moved), and a fresh store is created.
+    // Throws StoreError with a clear message when no store can be created at all, or when the file is locked
+    // by another program for longer than the busy time-out (a locked file is left untouched).
+    static std::unique_ptr<ProgressStore> open(const std::filesystem::path& file,
+                                               std::string* notice = nullptr);
+    // $XDG_DATA_HOME/eyrie/progress.db, falling back to $HOME/.local/share/eyrie/progress.db
+    static std::filesystem::path defaultPath();
+
+    ~ProgressStore();
+    ProgressStore(const ProgressStore&) = delete;
+    ProgressStore& operator=(const ProgressStore&) = delete;
+
+    int32_t getInt(std::string_view key) const;       // absent (or holding a text) reads 0
+    std::string getText(std::string_view key) const;  // absent (or holding an integer) reads ""
+    void setInt(std::string_view key,
+                int32_t value);  // a key holds one kind; writing the other kind replaces it
+    void setText(std::string_view key, std::string_view value);
+    Kind kind(std::string_view key) const;
+    std::vector<std::string> keys() const;      // sorted
+    const std::filesystem::path& path() const;  // empty for in-memory
+
+    // Called with a clear message when a write cannot be committed (disk full, file removed...); the value is
+    // still kept in memory for this run. Default: writes the message to standard error.
+    void setErrorHandler(std::function<void(const std::string&)> handler);
+
+    // How long a write or an open waits for another program that holds the file's lock.
+    static constexpr int busyTimeoutMilliseconds = 1000;
+
+  private:
+    ProgressStore(std::filesystem::path path, std::unique_ptr<store_detail::Connection> connection,
+                  store_detail::Entries entries);
+    void write(std::string_view key, store_detail::Value value);
+
+    std::filesystem::path path_;
+    std::unique_ptr<store_detail::Connection> connection_;  // null for an in-memory store
+    store_detail::Entries entries_;
+    std::function<void(const std::string&)> errorHandler_;
+};
+
+}  // namespace eyrie
