@@ -291,10 +291,18 @@ void Engine::reparent(Entity& e, Entity* parent, bool keepWorld) {
             return;
         }
     }
+    if (parent && parent->live_ != e.live_) {
+        log_.write("setParent: " + e.path() + " and " + parent->path() +
+                   " are not both in the scene; place detached trees with Engine::adopt");
+        return;
+    }
     // Take ownership out of the old place.
     auto& from = e.parent_ ? e.parent_->children_ : roots_;
     auto it = std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == &e; });
-    if (it == from.end()) return;  // detached entities are placed with adopt()
+    if (it == from.end() || (!e.parent_ && !e.live_)) {
+        log_.write("setParent: " + e.path() + " is the top of a detached tree; place it with Engine::adopt");
+        return;
+    }
     std::unique_ptr<Entity> owned = std::move(*it);
     from.erase(it);
     e.transform_.setParent(parent ? &parent->transform_ : nullptr, keepWorld);
@@ -319,6 +327,13 @@ std::unique_ptr<Entity> Engine::makeDetached(std::string name) {
 
 Entity& Engine::adopt(std::unique_ptr<Entity> tree, Entity* parent, bool keepWorld) {
     Entity& e = *tree;
+    if (parent && !parent->live_) {
+        // Building a detached tree: the child stays detached with its new parent.
+        e.parent_ = parent;
+        e.transform_.setParent(&parent->transform_, keepWorld);
+        parent->children_.push_back(std::move(tree));
+        return e;
+    }
     std::vector<Entity*> stack{&e};
     while (!stack.empty()) {
         Entity* x = stack.back();

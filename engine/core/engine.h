@@ -110,6 +110,7 @@ public:
     // A new entity outside the scenes, for building a scene or a template copy before it goes live.
     std::unique_ptr<Entity> makeDetached(std::string name);
     // Puts a detached tree into the current scene; the lifecycle of its active part runs at once.
+    // Under a detached parent the tree just joins that parent (how scenes and templates are built).
     Entity& adopt(std::unique_ptr<Entity> tree, Entity* parent = nullptr, bool keepWorld = false);
     // Gone from lookups at once, removed at the end of the frame (or once `delay` scaled seconds passed).
     void destroy(Entity& entity, double delay = 0);

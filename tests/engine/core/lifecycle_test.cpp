@@ -163,6 +163,23 @@ TEST_F(Lifecycle, FindLooksOnlyAtActiveEntitiesAndPathsReachChildren) {
     EXPECT_EQ(engine.find("Canvas/Panel"), &panel);
 }
 
+TEST_F(Lifecycle, DetachedTreeGoesLiveParentFirstWithInactiveBranchesLeftAlone) {
+    auto root = engine.makeDetached("root");
+    addRecorder(*root, journal, "root");
+    auto child = engine.makeDetached("child");
+    addRecorder(*child, journal, "child");
+    auto off = engine.makeDetached("off");
+    addRecorder(*off, journal, "off");
+    off->setActive(false);
+    Entity& childRef = engine.adopt(std::move(child), root.get());
+    engine.adopt(std::move(off), &childRef);
+    EXPECT_TRUE(journal.lines.empty()) << "nothing runs while detached";
+    Entity& live = engine.adopt(std::move(root));
+    EXPECT_EQ(journal.lines, (Lines{"root.create", "root.activate", "child.create", "child.activate"}));
+    EXPECT_EQ(engine.findByPath("root/child/off")->path(), "root/child/off");
+    EXPECT_TRUE(live.findChild("child/off")->live());
+}
+
 TEST_F(Lifecycle, ReparentingUnderAnInactiveParentDeactivates) {
     Entity& off = spawn("off", 0, nullptr, false);
     Entity& e = spawn("e", 1);

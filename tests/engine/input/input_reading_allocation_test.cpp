@@ -12,6 +12,8 @@ namespace {
 std::atomic<long> allocationCount{0};
 }
 
+// AddressSanitizer brings its own allocator; the count is only taken in ordinary builds.
+#ifndef __SANITIZE_ADDRESS__
 void* operator new(std::size_t size) {
     allocationCount.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size == 0 ? 1 : size)) {
@@ -25,11 +27,15 @@ void operator delete(void* p) noexcept {
 void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
+#endif
 
 namespace eyrie {
 namespace {
 
 TEST(InputLayerReading, DoesNotAllocate) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "allocations are not counted under AddressSanitizer";
+#endif
     InputLayer input;
     input.feedAxis("Horizontal", 0.5f, InputSource::Gamepad);
     input.feedButton("Sprint", true, InputSource::OnScreen);

@@ -1,0 +1,161 @@
+#include "app/options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <functional>
+#include <limits>
+
+namespace eyrie::app {
+
+namespace {
+
+// One flag: its name, the value's placeholder in the help and what the value must be (both empty for
+// flags without a value), its help line, and how it stores a value (false when it is not acceptable).
+struct Flag {
+    std::string_view name;
+    std::string_view placeholder;
+    std::string_view accepts;
+    std::string_view help;
+    std::function<bool(Options&, std::string_view)> apply;
+};
+
+template <class Number>
+std::optional<Number> parseWhole(std::string_view text) {
+    Number value{};
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool applyFrames(Options& o, std::string_view v) {
+    // Parsed wide so that a huge count reads as out of range rather than as not a number.
+    const auto n = parseWhole<long long>(v);
+    if (!n || *n < 1 || *n > std::numeric_limits<int>::max()) {
+        return false;
+    }
+    o.frames = static_cast<int>(*n);
+    return true;
+}
+
+bool applySeed(Options& o, std::string_view v) {
+    const auto n = parseWhole<std::uint64_t>(v);
+    if (!n) {
+        return false;
+    }
+    o.seed = *n;
+    return true;
+}
+
+bool applyText(std::optional<std::string>& target, std::string_view v) {
+    if (v.empty()) {
+        return false;
+    }
+    target = std::string(v);
+    return true;
+}
+
+const std::vector<Flag>& flags() {
+    static const std::vector<Flag> table = {
+        {"--help", "", "", "list every flag and exit",
+         [](Options& o, std::string_view) { return o.help = true; }},
+        {"--headless", "", "", "run without a window (fixed frame time of 1/60 s)",
+         [](Options& o, std::string_view) { return o.headless = true; }},
+        {"--frames", "N", "a whole number from 1 to 2147483647",
+         "headless: stop after N frames (default 600)", applyFrames},
+        {"--seed", "N", "a whole number from 0 to 18446744073709551615",
+         "seed the game's random generator (default 1)", applySeed},
+        {"--store", "PATH", "a file path", "keep progress in PATH instead of the default file",
+         [](Options& o, std::string_view v) { return applyText(o.store, v); }},
+        {"--scene", "NAME", "a scene name of the build",
+         "start in scene NAME instead of the build's start scene",
+         [](Options& o, std::string_view v) { return applyText(o.scene, v); }},
+        {"--scenario", "FILE", "a scenario file",
+         "run the scenario FILE headless; exit 0 if every expectation held, 1 if not",
+         [](Options& o, std::string_view v) { return applyText(o.scenario, v); }},
+    };
+    return table;
+}
+
+const Flag* findFlag(std::string_view name) {
+    for (const Flag& flag : flags()) {
+        if (flag.name == name) {
+            return &flag;
+        }
+    }
+    return nullptr;
+}
+
+std::string quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+std::string badValue(const Flag& flag, std::optional<std::string_view> value) {
+    return "eyrie: " + std::string(flag.name) + " expects " + std::string(flag.accepts) + ", got " +
+           (value ? quoted(*value) : std::string("nothing"));
+}
+
+}  // namespace
+
+ParseResult parseOptions(const std::vector<std::string>& args) {
+    Options options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (!arg.starts_with("--")) {
+            return "eyrie: unexpected argument " + quoted(arg) +
+                   "; flags start with -- (eyrie --help lists them)";
+        }
+        const auto equals = arg.find('=');
+        const std::string_view name = arg.substr(0, equals);
+        const Flag* flag = findFlag(name);
+        if (!flag) {
+            return "eyrie: unknown flag " + quoted(name) + " (eyrie --help lists every flag)";
+        }
+        std::optional<std::string_view> value;
+        if (equals != std::string_view::npos) {
+            value = arg.substr(equals + 1);
+        } else if (!flag->accepts.empty() && i + 1 < args.size() &&
+                   !std::string_view(args[i + 1]).starts_with("--")) {
+            value = args[++i];
+        }
+        if (flag->accepts.empty()) {
+            if (value) {
+                return "eyrie: " + std::string(flag->name) + " takes no value, got " + quoted(*value);
+            }
+            flag->apply(options, {});
+            continue;
+        }
+        if (!value || !flag->apply(options, *value)) {
+            return badValue(*flag, value);
+        }
+    }
+    return options;
+}
+
+std::optional<std::string> checkSceneOption(const Options& options,
+                                            const std::vector<std::string>& buildList) {
+    if (!options.scene || std::find(buildList.begin(), buildList.end(), *options.scene) != buildList.end()) {
+        return std::nullopt;
+    }
+    std::string names;
+    for (const auto& scene : buildList) {
+        names += (names.empty() ? "" : ", ") + scene;
+    }
+    return "eyrie: --scene expects a scene of the build (" + names + "), got " + quoted(*options.scene);
+}
+
+std::string helpText() {
+    std::string text = "usage: eyrie [flags]\n";
+    for (const Flag& flag : flags()) {
+        std::string left = "  " + std::string(flag.name);
+        if (!flag.placeholder.empty())
+            left += " " + std::string(flag.placeholder);
+        left.resize(std::max<std::size_t>(left.size() + 1, 20), ' ');
+        text += left + std::string(flag.help) + "\n";
+    }
+    return text;
+}
+
+}  // namespace eyrie::app

@@ -1,0 +1,38 @@
+// The `eyrie` command line: the flags, their checks and the --help text. parseOptions is a pure
+// function (no files, no engine), so every flag's good and bad values can be tested from a table;
+// checks that need the engine's build list (--scene) live in checkSceneOption.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace eyrie::app {
+
+struct Options {
+    bool help = false;
+    bool headless = false;
+    int frames = 600;  // headless runs stop after this many frames
+    std::uint64_t seed = 1;
+    std::optional<std::string> store;     // progress file; the default file when absent
+    std::optional<std::string> scene;     // start scene; the build's start scene when absent
+    std::optional<std::string> scenario;  // scenario file to run headless
+};
+
+// Either the options or the one-line message naming the bad flag and what it accepts.
+using ParseResult = std::variant<Options, std::string>;
+
+// `args` are the arguments after the program name. Accepts "--flag value" and "--flag=value".
+ParseResult parseOptions(const std::vector<std::string>& args);
+
+// The one-line message for a --scene that is not in the build list; empty when the scene is fine.
+std::optional<std::string> checkSceneOption(const Options& options,
+                                            const std::vector<std::string>& buildList);
+
+// Every flag with one line each.
+std::string helpText();
+
+}  // namespace eyrie::app

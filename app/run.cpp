@@ -1,0 +1,142 @@
+#include "app/run.h"
+
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "app/options.h"
+#include "app/scenario.h"
+#include "app/scenes.h"
+#include "engine/core.h"
+#include "engine/store.h"
+#include "game/register_game.h"
+
+namespace eyrie::app {
+
+namespace {
+
+constexpr double kHeadlessFrameTime = 1.0 / 60.0;
+
+struct ScenarioFile {
+    std::string text;
+    std::string error;  // the one-line message for --scenario; empty when the file was read
+};
+
+ScenarioFile readScenarioFile(const std::string& file) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const auto status = fs::status(file, error);
+    std::string reason;
+    if (!fs::exists(status)) {
+        reason = "no such file";
+    } else if (fs::is_directory(status)) {
+        reason = "it is a folder";
+    } else if (std::ifstream in(file, std::ios::binary); in) {
+        std::ostringstream text;
+        text << in.rdbuf();
+        return {text.str(), ""};
+    } else {
+        reason = "it cannot be read";
+    }
+    return {"", "eyrie: --scenario expects a readable scenario file, got \"" + file + "\" (" + reason + ")"};
+}
+
+// Scenarios keep their progress in memory unless --store names a file: they never touch the player's.
+bool openStore(Engine& engine, const Options& options, std::ostream& err) {
+    if (options.scenario && !options.store) {
+        return true;
+    }
+    try {
+        const std::filesystem::path file =
+            options.store ? std::filesystem::path(*options.store) : ProgressStore::defaultPath();
+        std::string notice;
+        auto store = ProgressStore::open(file, &notice);
+        if (!notice.empty()) {
+            engine.log().write(notice);
+        }
+        Log* log = &engine.log();
+        store->setErrorHandler([log](const std::string& message) { log->write(message); });
+        engine.setStore(std::move(store));
+        return true;
+    } catch (const StoreError& error) {
+        err << "eyrie: " << error.what() << '\n';
+        return false;
+    }
+}
+
+int runHeadless(Engine& engine, const std::string& scene, int frames, std::ostream& err) {
+    std::vector<std::string> errors;
+    if (!engine.loadSceneNow(scene, &errors)) {
+        for (const auto& e : errors)
+            err << "eyrie: " << e << '\n';
+        return kExitUsage;  // a scene asked for on the command line that cannot load
+    }
+    for (int i = 0; i < frames && !engine.quitRequested(); ++i) {
+        engine.frame();
+    }
+    return kExitOk;
+}
+
+int runScenarioFile(Engine& engine, const std::string& file, const std::string& script,
+                    const std::string& scene, std::ostream& out, std::ostream& err) {
+    ScenarioSettings settings{scene, &out};
+    if (auto failure = runScenario(engine, script, settings)) {
+        err << file << ':' << failure->line << ": " << failure->text << '\n'
+            << "expected " << failure->expected << ", found " << failure->found << '\n';
+        return kExitScenarioFailed;
+    }
+    out << file << ": every expectation held\n";
+    return kExitOk;
+}
+
+}  // namespace
+
+int runEyrie(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    auto parsed = parseOptions(args);
+    if (const auto* message = std::get_if<std::string>(&parsed)) {
+        err << *message << '\n';
+        return kExitUsage;
+    }
+    const Options& options = std::get<Options>(parsed);
+    if (options.help) {
+        out << helpText();
+        return kExitOk;
+    }
+    std::string script;
+    if (options.scenario) {
+        ScenarioFile file = readScenarioFile(*options.scenario);
+        if (!file.error.empty()) {
+            err << file.error << '\n';
+            return kExitUsage;
+        }
+        script = std::move(file.text);
+    }
+
+    EngineSettings settings;
+    settings.seed = options.seed;
+    settings.fixedFrameTime = kHeadlessFrameTime;
+    Engine engine(settings);
+    game::registerGame();
+    const std::string startScene = setUpScenes(engine);
+    if (auto message = checkSceneOption(options, engine.buildList())) {
+        err << *message << '\n';
+        return kExitUsage;
+    }
+    if (!options.headless && !options.scenario) {
+        // The window module replaces this with the windowed run.
+        err << "eyrie: this build has no window yet (it arrives with the renderer); run with --headless "
+               "[--frames N] or --scenario FILE\n";
+        return kExitUsage;
+    }
+    if (!openStore(engine, options, err)) {
+        return kExitUsage;
+    }
+    const std::string scene = options.scene.value_or(startScene);
+    if (options.scenario) {
+        return runScenarioFile(engine, *options.scenario, script, scene, out, err);
+    }
+    return runHeadless(engine, scene, options.frames, err);
+}
+
+}  // namespace eyrie::app

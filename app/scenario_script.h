@@ -1,0 +1,143 @@
+// Reading scenario scripts: lines into words, words into commands. Internal to the scenario runner;
+// nothing here touches the engine, so a script is read completely before any of it runs.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "engine/core/value.h"
+
+namespace eyrie::app::scenario {
+
+// What a line expected and what it found instead.
+struct Problem {
+    std::string expected;
+    std::string found;
+};
+
+// One word of a line. A word may hold quoted parts (Type@"Canvas/Play Button".text); a parenthesised
+// vector "(1, 2, 3)" is one word.
+struct Word {
+    std::string raw;      // as written
+    std::string text;     // quotes removed, escapes applied
+    bool quoted = false;  // the whole word is one quoted text
+};
+
+// Splits a line into words; `#` outside quotes starts a comment.
+std::variant<std::vector<Word>, Problem> splitLine(std::string_view line);
+
+// What an expression reads or writes.
+struct Expression {
+    enum class Root { Store, Time, Scene, Component };
+    std::string text;  // as written, for messages
+    Root root = Root::Component;
+    std::string name;                  // store key, time/scene member, or component type
+    std::optional<std::string> path;   // Type@Object/Path
+    std::vector<std::string> members;  // what follows the component: field, then parts of it
+};
+
+std::variant<Expression, Problem> parseExpression(std::string_view text);
+
+enum class Op { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual, Contains, Lacks };
+std::optional<Op> parseOp(std::string_view text);
+std::string_view opText(Op op);
+
+// A value written in a script: a whole number, a number, true/false, a quoted text, (x, y, z) or
+// (r, g, b, a).
+std::optional<Value> parseLiteral(const Word& word);
+
+struct Check {
+    Expression expression;
+    Op op = Op::Equal;
+    Value value;
+    std::string valueText;         // as written
+    std::string describe() const;  // "Player.speed >= 5"
+};
+
+struct Frames {
+    long long count = 0;
+};
+struct Seconds {
+    double seconds = 0;
+};
+struct Until {
+    Check check;
+    double within = 0;
+};
+struct LoadScene {
+    std::string name;
+};
+struct StoreValue {
+    std::string key;
+    Value value;  // an integer or a text
+};
+struct Button {
+    enum class Action { Press, Release, Tap };
+    Action action = Action::Press;
+    std::string name;
+};
+struct Axis {
+    std::string name;
+    float value = 0;
+};
+struct Key {
+    std::string name;
+};
+struct Pointer {
+    bool down = false;
+};
+struct Autopilot {
+    bool on = false;
+};
+struct Call {
+    Expression target;  // a component; its single member is the method
+    std::optional<Value> argument;
+    std::string argumentText;
+};
+struct Set {
+    Expression expression;
+    Value value;
+    std::string valueText;
+};
+struct Expect {
+    Check check;
+};
+struct ExpectLog {
+    enum class Mode { Contains, Lacks, Count };
+    Mode mode = Mode::Contains;
+    std::string text;
+    Op op = Op::Equal;
+    long long count = 0;
+};
+struct Print {
+    Expression expression;
+};
+struct Screenshot {
+    std::string file;
+};
+
+using Action = std::variant<Frames, Seconds, Until, LoadScene, StoreValue, Button, Axis, Key, Pointer,
+                            Autopilot, Call, Set, Expect, ExpectLog, Print, Screenshot>;
+
+struct Command {
+    int line = 0;
+    std::string text;
+    Action action;
+};
+
+struct ParseFailure {
+    int line = 0;
+    std::string text;
+    Problem problem;
+};
+
+// Every command of the script in order, or the first line that cannot be read.
+std::variant<std::vector<Command>, ParseFailure> parseScript(std::string_view script);
+
+// A value as a message shows it: texts in quotes, numbers in their shortest form.
+std::string describeValue(const Value& value);
+
+}  // namespace eyrie::app::scenario

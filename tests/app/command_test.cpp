@@ -1,0 +1,168 @@
+// The `eyrie` command as a whole: in-process through runEyrie, and the built binary's exit codes and
+// messages.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/run.h"
+
+namespace eyrie::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CommandTest : public testing::Test {
+  protected:
+    CommandTest() : dir_(fs::path(testing::TempDir()) / ("eyrie-command-" + uniqueName())) {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    ~CommandTest() override { fs::remove_all(dir_); }
+
+    static std::string uniqueName() {
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        return std::string(info->name()) + "-" + std::to_string(::getpid());
+    }
+
+    fs::path write(const std::string& name, const std::string& text) const {
+        const fs::path file = dir_ / name;
+        std::ofstream(file) << text;
+        return file;
+    }
+
+    int run(std::vector<std::string> args) {
+        out_.str("");
+        err_.str("");
+        return runEyrie(args, out_, err_);
+    }
+
+    static long lines(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
+
+    std::string store() const { return (dir_ / "progress.db").string(); }
+
+    fs::path dir_;
+    std::ostringstream out_;
+    std::ostringstream err_;
+};
+
+TEST_F(CommandTest, HelpListsTheFlagsAndExitsZero) {
+    EXPECT_EQ(run({"--help"}), kExitOk);
+    EXPECT_NE(out_.str().find("--scenario FILE"), std::string::npos);
+    EXPECT_EQ(err_.str(), "");
+}
+
+TEST_F(CommandTest, WithoutAWindowTheCommandSaysHowToRunHeadless) {
+    EXPECT_EQ(run({"--store", store()}), kExitUsage);
+    EXPECT_NE(err_.str().find("run with --headless"), std::string::npos) << err_.str();
+    EXPECT_EQ(lines(err_.str()), 1);
+}
+
+TEST_F(CommandTest, HeadlessRunsTheFramesWithTheGivenStore) {
+    EXPECT_EQ(run({"--headless", "--frames", "5", "--seed=3", "--store", store()}), kExitOk) << err_.str();
+    EXPECT_TRUE(fs::exists(store()));
+}
+
+TEST_F(CommandTest, BadValuesFoundAfterStartUpExitTwoWithOneLine) {
+    EXPECT_EQ(run({"--headless", "--scene", "Nowhere", "--store", store()}), kExitUsage);
+    EXPECT_EQ(err_.str(), "eyrie: --scene expects a scene of the build (Empty), got \"Nowhere\"\n");
+
+    EXPECT_EQ(run({"--scenario", (dir_ / "missing.scenario").string()}), kExitUsage);
+    EXPECT_EQ(err_.str(), "eyrie: --scenario expects a readable scenario file, got \"" +
+                              (dir_ / "missing.scenario").string() + "\" (no such file)\n");
+
+    // A store that cannot be created: its folder would have to be made inside a file.
+    write("file", "x");
+    EXPECT_EQ(run({"--headless", "--store", (dir_ / "file" / "sub" / "p.db").string()}), kExitUsage);
+    EXPECT_TRUE(err_.str().starts_with("eyrie: ")) << err_.str();
+    EXPECT_EQ(lines(err_.str()), 1) << err_.str();
+}
+
+TEST_F(CommandTest, AnUnreadableStoreIsMovedAsideAndTheRunGoesOn) {
+    write("progress.db", "this is not a database");
+    EXPECT_EQ(run({"--headless", "--frames", "1", "--store", store()}), kExitOk) << err_.str();
+    int asides = 0;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+        if (entry.path().filename().string().starts_with("progress.db.unreadable-"))
+            ++asides;
+    }
+    EXPECT_EQ(asides, 1);
+}
+
+TEST_F(CommandTest, ScenariosKeepProgressInMemoryUnlessAStoreIsNamed) {
+    const fs::path script = write("s.scenario", "store int coins 5\nexpect store.coins == 5\n");
+    const char* previous = std::getenv("XDG_DATA_HOME");
+    const std::string saved = previous ? previous : "";
+    ::setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
+    EXPECT_EQ(run({"--scenario", script.string()}), kExitOk) << err_.str();
+    EXPECT_FALSE(fs::exists(dir_ / "data"));
+    previous ? ::setenv("XDG_DATA_HOME", saved.c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
+
+    EXPECT_EQ(run({"--scenario", script.string(), "--store", store()}), kExitOk) << err_.str();
+    EXPECT_TRUE(fs::exists(store()));
+}
+
+// ---------------------------------------------------------------- the built binary
+
+struct Exit {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+class BinaryTest : public CommandTest {
+  protected:
+    Exit runBinary(const std::string& args) {
+        const std::string binary = EYRIE_BINARY_DIR "/app/eyrie";
+        if (!fs::exists(binary)) {
+            ADD_FAILURE() << binary << " is missing: build the eyrie target before the tests";
+            return {};
+        }
+        const fs::path out = dir_ / "stdout.txt";
+        const fs::path err = dir_ / "stderr.txt";
+        const std::string command =
+            "'" + binary + "' " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
+        const int status = std::system(command.c_str());
+        Exit exit;
+        exit.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        exit.out = read(out);
+        exit.err = read(err);
+        return exit;
+    }
+
+    static std::string read(const fs::path& file) {
+        std::ifstream in(file);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+TEST_F(BinaryTest, ABadFlagExitsTwoWithOneLine) {
+    const Exit exit = runBinary("--headless --frames abc");
+    EXPECT_EQ(exit.code, 2);
+    EXPECT_EQ(exit.err, "eyrie: --frames expects a whole number from 1 to 2147483647, got \"abc\"\n");
+    EXPECT_EQ(exit.out, "");
+}
+
+TEST_F(BinaryTest, AScenarioExitsZeroWhenEveryExpectationHolds) {
+    const fs::path script =
+        write("ok.scenario", "frames 2\nexpect time.frame == 2\nexpect scene.name == \"Empty\"\n");
+    const Exit exit = runBinary("--scenario '" + script.string() + "'");
+    EXPECT_EQ(exit.code, 0) << exit.err;
+}
+
+TEST_F(BinaryTest, AFailingScenarioExitsOneNamingTheLine) {
+    const fs::path script = write("bad.scenario", "# two frames\nframes 2\n  expect time.frame == 99  \n");
+    const Exit exit = runBinary("--scenario '" + script.string() + "'");
+    EXPECT_EQ(exit.code, 1);
+    EXPECT_EQ(exit.err,
+              script.string() + ":3: expect time.frame == 99\nexpected time.frame == 99, found 2\n");
+}
+
+}  // namespace
+}  // namespace eyrie::app

@@ -1,0 +1,117 @@
+// The command line: every flag with good and bad values, and the one-line messages for bad ones.
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+namespace eyrie::app {
+namespace {
+
+struct GoodCase {
+    std::vector<std::string> args;
+    Options expected;
+};
+
+Options with(void (*edit)(Options&)) {
+    Options o;
+    edit(o);
+    return o;
+}
+
+class GoodOptions : public testing::TestWithParam<GoodCase> {};
+
+TEST_P(GoodOptions, Parse) {
+    const auto result = parseOptions(GetParam().args);
+    ASSERT_TRUE(std::holds_alternative<Options>(result)) << std::get<std::string>(result);
+    const Options& got = std::get<Options>(result);
+    const Options& want = GetParam().expected;
+    EXPECT_EQ(got.help, want.help);
+    EXPECT_EQ(got.headless, want.headless);
+    EXPECT_EQ(got.frames, want.frames);
+    EXPECT_EQ(got.seed, want.seed);
+    EXPECT_EQ(got.store, want.store);
+    EXPECT_EQ(got.scene, want.scene);
+    EXPECT_EQ(got.scenario, want.scenario);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GoodOptions,
+    testing::Values(GoodCase{{}, Options{}}, GoodCase{{"--help"}, with([](Options& o) { o.help = true; })},
+                    GoodCase{{"--headless"}, with([](Options& o) { o.headless = true; })},
+                    GoodCase{{"--frames", "1"}, with([](Options& o) { o.frames = 1; })},
+                    GoodCase{{"--frames=2147483647"}, with([](Options& o) { o.frames = 2147483647; })},
+                    GoodCase{{"--seed", "0"}, with([](Options& o) { o.seed = 0; })},
+                    GoodCase{{"--seed=18446744073709551615"}, with([](Options& o) { o.seed = UINT64_MAX; })},
+                    GoodCase{{"--store", "/tmp/p.db"}, with([](Options& o) { o.store = "/tmp/p.db"; })},
+                    GoodCase{{"--store=-odd name.db"}, with([](Options& o) { o.store = "-odd name.db"; })},
+                    GoodCase{{"--scene", "Menu"}, with([](Options& o) { o.scene = "Menu"; })},
+                    GoodCase{{"--scenario=a.scenario"}, with([](Options& o) { o.scenario = "a.scenario"; })},
+                    // Every flag at once, and a repeated flag: the last one counts.
+                    GoodCase{{"--headless", "--frames", "5", "--seed", "9", "--frames=7", "--scene", "S"},
+                             with([](Options& o) {
+                                 o.headless = true;
+                                 o.frames = 7;
+                                 o.seed = 9;
+                                 o.scene = "S";
+                             })}));
+
+struct BadCase {
+    std::vector<std::string> args;
+    std::string message;
+};
+
+class BadOptions : public testing::TestWithParam<BadCase> {};
+
+TEST_P(BadOptions, NameTheFlagAndWhatItAccepts) {
+    const auto result = parseOptions(GetParam().args);
+    ASSERT_TRUE(std::holds_alternative<std::string>(result));
+    const std::string& message = std::get<std::string>(result);
+    EXPECT_EQ(message, GetParam().message);
+    EXPECT_EQ(message.find('\n'), std::string::npos) << "one line";
+}
+
+const std::string kFrames = "eyrie: --frames expects a whole number from 1 to 2147483647, got ";
+const std::string kSeed = "eyrie: --seed expects a whole number from 0 to 18446744073709551615, got ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadOptions,
+    testing::Values(
+        BadCase{{"--frames", "abc"}, kFrames + "\"abc\""}, BadCase{{"--frames"}, kFrames + "nothing"},
+        BadCase{{"--frames", "--headless"}, kFrames + "nothing"}, BadCase{{"--frames=0"}, kFrames + "\"0\""},
+        BadCase{{"--frames=-3"}, kFrames + "\"-3\""},
+        BadCase{{"--frames=2147483648"}, kFrames + "\"2147483648\""},
+        BadCase{{"--frames=1.5"}, kFrames + "\"1.5\""}, BadCase{{"--frames= 4"}, kFrames + "\" 4\""},
+        BadCase{{"--frames="}, kFrames + "\"\""}, BadCase{{"--seed", "-1"}, kSeed + "\"-1\""},
+        BadCase{{"--seed=18446744073709551616"}, kSeed + "\"18446744073709551616\""},
+        BadCase{{"--seed=0x10"}, kSeed + "\"0x10\""}, BadCase{{"--seed"}, kSeed + "nothing"},
+        BadCase{{"--store"}, "eyrie: --store expects a file path, got nothing"},
+        BadCase{{"--store="}, "eyrie: --store expects a file path, got \"\""},
+        BadCase{{"--scene"}, "eyrie: --scene expects a scene name of the build, got nothing"},
+        BadCase{{"--scenario"}, "eyrie: --scenario expects a scenario file, got nothing"},
+        BadCase{{"--headless=yes"}, "eyrie: --headless takes no value, got \"yes\""},
+        BadCase{{"--help=1"}, "eyrie: --help takes no value, got \"1\""},
+        BadCase{{"--bogus"}, "eyrie: unknown flag \"--bogus\" (eyrie --help lists every flag)"},
+        BadCase{{"--bogus=3"}, "eyrie: unknown flag \"--bogus\" (eyrie --help lists every flag)"},
+        BadCase{{"--headless", "600"},
+                "eyrie: unexpected argument \"600\"; flags start with -- (eyrie --help lists them)"},
+        BadCase{{"-h"}, "eyrie: unexpected argument \"-h\"; flags start with -- (eyrie --help lists them)"}));
+
+TEST(SceneOption, MustNameASceneOfTheBuild) {
+    Options options;
+    EXPECT_FALSE(checkSceneOption(options, {"Empty"}));
+    options.scene = "Menu";
+    EXPECT_FALSE(checkSceneOption(options, {"Empty", "Menu"}));
+    options.scene = "menu";
+    EXPECT_EQ(checkSceneOption(options, {"Empty", "Menu"}),
+              "eyrie: --scene expects a scene of the build (Empty, Menu), got \"menu\"");
+}
+
+TEST(Help, ListsEveryFlagOnItsOwnLine) {
+    const std::string help = helpText();
+    for (const char* flag : {"--help", "--headless", "--frames N", "--seed N", "--store PATH", "--scene NAME",
+                             "--scenario FILE"}) {
+        EXPECT_NE(help.find("\n  " + std::string(flag) + " "), std::string::npos) << flag;
+    }
+}
+
+}  // namespace
+}  // namespace eyrie::app
