@@ -299,20 +299,28 @@ Parsed parseKey(const Words& w) {
     return Key{w[1].text};
 }
 
-Parsed parsePointer(const Words& w) {
-    if (auto p = checkCount(w, 2, 2, "pointer down or pointer up"))
+// "COMMAND yes|no": true for `yes`, false for `no`, or the problem with the line.
+std::variant<bool, Problem> parseSwitch(const Words& w, const std::string& yes, const std::string& no) {
+    const std::string& command = w[0].raw;
+    if (auto p = checkCount(w, 2, 2, command + " " + yes + " or " + command + " " + no))
         return *p;
-    if (w[1].raw != "down" && w[1].raw != "up")
-        return Problem{"down or up after pointer", quote(w[1].raw)};
-    return Pointer{w[1].raw == "down"};
+    if (w[1].raw != yes && w[1].raw != no)
+        return Problem{yes + " or " + no + " after " + command, quote(w[1].raw)};
+    return w[1].raw == yes;
+}
+
+Parsed parsePointer(const Words& w) {
+    auto down = parseSwitch(w, "down", "up");
+    if (auto* problem = std::get_if<Problem>(&down))
+        return *problem;
+    return Pointer{std::get<bool>(down)};
 }
 
 Parsed parseAutopilot(const Words& w) {
-    if (auto p = checkCount(w, 2, 2, "autopilot on or autopilot off"))
-        return *p;
-    if (w[1].raw != "on" && w[1].raw != "off")
-        return Problem{"on or off after autopilot", quote(w[1].raw)};
-    return Autopilot{w[1].raw == "on"};
+    auto on = parseSwitch(w, "on", "off");
+    if (auto* problem = std::get_if<Problem>(&on))
+        return *problem;
+    return Autopilot{std::get<bool>(on)};
 }
 
 Parsed parseCall(const Words& w) {

@@ -14,14 +14,10 @@ public:
     void onPhysicsStep() override { benchmark::ClobberMemory(); }
 };
 
-EngineSettings quiet() {
-    EngineSettings s;
-    s.echoLog = false;
-    return s;
-}
+const EngineSettings quiet{.echoLog = false};
 
 void BM_FrameOf1000EntitiesWith3Components(benchmark::State& state) {
-    Engine engine(quiet());
+    Engine engine(quiet);
     for (int i = 0; i < 1000; ++i) {
         Entity& e = engine.createEntity("e" + std::to_string(i));
         for (int c = 0; c < 3; ++c) e.add<Idle>();
@@ -41,7 +37,7 @@ public:
 
 // Each iteration starts a routine and runs the frames that resume it ten times; reported per resume.
 void BM_RoutineResume(benchmark::State& state) {
-    Engine engine(quiet());
+    Engine engine(quiet);
     Entity& e = engine.createEntity("host");
     auto& w = e.add<Waiter>();
     for (auto _ : state) {
@@ -56,7 +52,7 @@ BENCHMARK(BM_RoutineResume)->Unit(benchmark::kMicrosecond);
 
 // The same frames with no routine: subtract to see the resume cost alone.
 void BM_EmptyFrame(benchmark::State& state) {
-    Engine engine(quiet());
+    Engine engine(quiet);
     engine.createEntity("host").add<Waiter>();
     for (auto _ : state) engine.frame();
 }

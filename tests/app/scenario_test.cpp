@@ -88,7 +88,7 @@ struct Twin : Component {
 
 class ScenarioTest : public testing::Test {
   protected:
-    ScenarioTest() : engine_(quiet()) {
+    ScenarioTest() : engine_({.echoLog = false}) {
         TypeRegistry::global().add<Probe>("Probe");
         TypeRegistry::global().add<Marker>("Marker");
         TypeRegistry::global().add<Twin>("Twin");
@@ -100,11 +100,6 @@ class ScenarioTest : public testing::Test {
         });
     }
 
-    static EngineSettings quiet() {
-        EngineSettings settings;
-        settings.echoLog = false;
-        return settings;
-    }
 
     // Roots only: probe, an inactive object with a Marker, and two objects with a Twin each.
     static bool buildScene(Engine& engine, std::vector<std::unique_ptr<Entity>>& roots,

@@ -9,13 +9,8 @@ using Lines = std::vector<std::string>;
 
 class Lifecycle : public ::testing::Test {
 protected:
-    EngineSettings quiet() {
-        EngineSettings s;
-        s.echoLog = false;
-        return s;
-    }
     Journal journal;  // outlives the engine, whose teardown still writes to it
-    Engine engine{quiet()};
+    Engine engine{{.echoLog = false}};
 
     // A detached entity with recorders "<name>A", "<name>B", ... put live at once.
     Entity& spawn(const std::string& name, int recorders = 2, Entity* parent = nullptr, bool active = true) {

@@ -31,13 +31,8 @@ public:
 
 class Reflection : public ::testing::Test {
 protected:
-    static EngineSettings quiet() {
-        EngineSettings s;
-        s.echoLog = false;
-        return s;
-    }
     void SetUp() override { TypeRegistry::global().add<Gauge>("Gauge"); }
-    Engine engine{quiet()};
+    Engine engine{{.echoLog = false}};
 };
 
 TEST_F(Reflection, RegisteredTypeIsMadeByNameWithItsHooksAndFields) {

@@ -53,12 +53,7 @@ public:
 
 class Scenes : public ::testing::Test {
 protected:
-    static EngineSettings quiet() {
-        EngineSettings s;
-        s.echoLog = false;
-        return s;
-    }
-    Engine engine{quiet()};
+    Engine engine{{.echoLog = false}};
 
     void SetUp() override {
         auto managerScene = [](const std::string& marker) {
@@ -171,8 +166,7 @@ TEST_F(Scenes, AsyncLoadOwnedByTheOldSceneEndsWithIt) {
 }
 
 TEST(RunState, ANewRunStartsWithFreshClassWideValues) {
-    EngineSettings s;
-    s.echoLog = false;
+    const EngineSettings s{.echoLog = false};
     static RunStatic<int> counter{7};
     {
         Engine first(s);

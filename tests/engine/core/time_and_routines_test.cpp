@@ -19,13 +19,7 @@ public:
 
 class TimeTest : public ::testing::Test {
 protected:
-    static EngineSettings settings(double frameTime) {
-        EngineSettings s;
-        s.fixedFrameTime = frameTime;
-        s.echoLog = false;
-        return s;
-    }
-    Engine engine{settings(0.02)};
+    Engine engine{{.fixedFrameTime = 0.02, .echoLog = false}};
     Entity& host = engine.createEntity("host");
     Ticker& ticker = host.add<Ticker>();
 };
@@ -101,13 +95,7 @@ public:
 
 class RoutineTest : public ::testing::Test {
 protected:
-    static EngineSettings settings() {
-        EngineSettings s;
-        s.fixedFrameTime = 0.1;
-        s.echoLog = false;
-        return s;
-    }
-    Engine engine{settings()};
+    Engine engine{{.fixedFrameTime = 0.1, .echoLog = false}};
     Entity& host = engine.createEntity("host");
     Waiter& waiter = host.add<Waiter>();
 };
