@@ -12,7 +12,8 @@ namespace eyrie::app {
 // Exit codes of the command.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitScenarioFailed = 1;  // a scenario line failed
-inline constexpr int kExitUsage = 2;  // a bad flag, an unreadable file, no store, no window, a scene that cannot load
+inline constexpr int kExitUsage =
+    2;  // a bad flag, an unreadable file, no store, no window, a scene that cannot load
 
 // `args` are the arguments after the program name; `out` and `err` stand for standard output and error.
 int runEyrie(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

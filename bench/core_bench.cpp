@@ -9,7 +9,7 @@ namespace {
 using namespace eyrie;
 
 class Idle : public Component {
-public:
+  public:
     void onFrame() override { benchmark::ClobberMemory(); }
     void onPhysicsStep() override { benchmark::ClobberMemory(); }
 };
@@ -20,18 +20,21 @@ void BM_FrameOf1000EntitiesWith3Components(benchmark::State& state) {
     Engine engine(quiet);
     for (int i = 0; i < 1000; ++i) {
         Entity& e = engine.createEntity("e" + std::to_string(i));
-        for (int c = 0; c < 3; ++c) e.add<Idle>();
+        for (int c = 0; c < 3; ++c)
+            e.add<Idle>();
     }
     engine.frame();  // runs every onStart
-    for (auto _ : state) engine.frame();
+    for (auto _ : state)
+        engine.frame();
     state.counters["components"] = 3000;
 }
 BENCHMARK(BM_FrameOf1000EntitiesWith3Components)->Unit(benchmark::kMicrosecond);
 
 class Waiter : public Component {
-public:
+  public:
     Routine tenWaits() {
-        for (int i = 0; i < 10; ++i) co_await nextFrame();
+        for (int i = 0; i < 10; ++i)
+            co_await nextFrame();
     }
 };
 
@@ -42,7 +45,8 @@ void BM_RoutineResume(benchmark::State& state) {
     auto& w = e.add<Waiter>();
     for (auto _ : state) {
         w.startRoutine(w.tenWaits());
-        for (int i = 0; i < 10; ++i) engine.frame();
+        for (int i = 0; i < 10; ++i)
+            engine.frame();
     }
     // Seconds per resume, frame included (the empty frame below is the part that is not the resume).
     state.counters["per_resume"] =
@@ -54,7 +58,8 @@ BENCHMARK(BM_RoutineResume)->Unit(benchmark::kMicrosecond);
 void BM_EmptyFrame(benchmark::State& state) {
     Engine engine(quiet);
     engine.createEntity("host").add<Waiter>();
-    for (auto _ : state) engine.frame();
+    for (auto _ : state)
+        engine.frame();
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
 

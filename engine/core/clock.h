@@ -7,8 +7,8 @@
 namespace eyrie {
 
 class Clock {
-public:
-    static constexpr double kPhysicsStep = 0.02;  // seconds of scaled time per physics step
+  public:
+    static constexpr double kPhysicsStep = 0.02;   // seconds of scaled time per physics step
     static constexpr double kMaxFrameDelta = 0.1;  // a stall never advances the game more than this
     static constexpr float kMaxTimeScale = 100.0f;
 
@@ -30,7 +30,7 @@ public:
     void beginFrame(double realDelta);
     void setInPhysicsStep(bool inside) { inPhysicsStep_ = inside; }
 
-private:
+  private:
     float timeScale_ = 1.0f;
     double deltaTime_ = 0;
     double unscaledDelta_ = 0;

@@ -10,19 +10,33 @@ namespace eyrie {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return entity_->transform(); }
+Transform& Component::transform() const {
+    return entity_->transform();
+}
 
-Engine& Component::engine() const { return entity_->engine(); }
+Engine& Component::engine() const {
+    return entity_->engine();
+}
 
-void Component::setEnabled(bool enabled) { engine().setComponentEnabled(*this, enabled); }
+void Component::setEnabled(bool enabled) {
+    engine().setComponentEnabled(*this, enabled);
+}
 
-std::string_view Component::typeName() const { return type_ ? std::string_view(type_->name) : typeid(*this).name(); }
+std::string_view Component::typeName() const {
+    return type_ ? std::string_view(type_->name) : typeid(*this).name();
+}
 
-RoutineId Component::startRoutine(Routine routine) { return engine().startRoutine(*this, std::move(routine)); }
+RoutineId Component::startRoutine(Routine routine) {
+    return engine().startRoutine(*this, std::move(routine));
+}
 
-void Component::stopRoutine(RoutineId id) { engine().stopRoutine(*this, id); }
+void Component::stopRoutine(RoutineId id) {
+    engine().stopRoutine(*this, id);
+}
 
-void Component::stopAllRoutines() { engine().stopRoutines(*this); }
+void Component::stopAllRoutines() {
+    engine().stopRoutines(*this);
+}
 
 void Component::invoke(std::function<void()> call, double seconds) {
     engine().invoke(*this, std::move(call), seconds);
@@ -39,11 +53,14 @@ void Component::invoke(std::string_view method, double seconds) {
     engine().invoke(
         *this,
         [self, info] {
-            if (self) info->call(*self, Value{});
+            if (self)
+                info->call(*self, Value{});
         },
         seconds);
 }
 
-void Component::cancelInvokes() { engine().cancelInvokes(*this); }
+void Component::cancelInvokes() {
+    engine().cancelInvokes(*this);
+}
 
 }  // namespace eyrie

@@ -30,7 +30,7 @@ enum HookBit : unsigned {
 };
 
 class Component : public Object {
-public:
+  public:
     Component() = default;
     ~Component() override;
 
@@ -75,7 +75,7 @@ public:
     void invoke(std::string_view method, double seconds);
     void cancelInvokes();
 
-private:
+  private:
     friend class Engine;
     friend class Entity;
 
@@ -97,13 +97,20 @@ template <class T>
 constexpr unsigned hooksOf() {
     static_assert(std::is_base_of_v<Component, T>);
     unsigned mask = 0;
-    if (!std::is_same_v<decltype(&T::onStart), void (Component::*)()>) mask |= kHookStart;
-    if (!std::is_same_v<decltype(&T::onFrame), void (Component::*)()>) mask |= kHookFrame;
-    if (!std::is_same_v<decltype(&T::onPhysicsStep), void (Component::*)()>) mask |= kHookPhysics;
-    if (!std::is_same_v<decltype(&T::onGui), void (Component::*)()>) mask |= kHookGui;
-    if (!std::is_same_v<decltype(&T::onTriggerEnter), void (Component::*)(Collider&)>) mask |= kHookTrigger;
-    if (!std::is_same_v<decltype(&T::onTriggerStay), void (Component::*)(Collider&)>) mask |= kHookTrigger;
-    if (!std::is_same_v<decltype(&T::onTriggerExit), void (Component::*)(Collider&)>) mask |= kHookTrigger;
+    if (!std::is_same_v<decltype(&T::onStart), void (Component::*)()>)
+        mask |= kHookStart;
+    if (!std::is_same_v<decltype(&T::onFrame), void (Component::*)()>)
+        mask |= kHookFrame;
+    if (!std::is_same_v<decltype(&T::onPhysicsStep), void (Component::*)()>)
+        mask |= kHookPhysics;
+    if (!std::is_same_v<decltype(&T::onGui), void (Component::*)()>)
+        mask |= kHookGui;
+    if (!std::is_same_v<decltype(&T::onTriggerEnter), void (Component::*)(Collider&)>)
+        mask |= kHookTrigger;
+    if (!std::is_same_v<decltype(&T::onTriggerStay), void (Component::*)(Collider&)>)
+        mask |= kHookTrigger;
+    if (!std::is_same_v<decltype(&T::onTriggerExit), void (Component::*)(Collider&)>)
+        mask |= kHookTrigger;
     return mask;
 }
 

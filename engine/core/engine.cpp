@@ -14,7 +14,8 @@ constexpr double kTimeEpsilon = 1e-9;  // absorbs rounding when frame times add 
 
 Engine::Engine(EngineSettings settings)
     : settings_(settings), random_(settings.seed), store_(ProgressStore::inMemory()) {
-    if (g_current) throw std::logic_error("an Engine is already running in this process");
+    if (g_current)
+        throw std::logic_error("an Engine is already running in this process");
     g_current = this;
     log_.setEcho(settings.echoLog);
 }
@@ -28,39 +29,52 @@ Engine::~Engine() {
 }
 
 Engine& Engine::current() {
-    if (!g_current) throw std::logic_error("no Engine is running");
+    if (!g_current)
+        throw std::logic_error("no Engine is running");
     return *g_current;
 }
 
-Engine* Engine::currentOrNull() { return g_current; }
+Engine* Engine::currentOrNull() {
+    return g_current;
+}
 
 void Engine::setStore(std::unique_ptr<ProgressStore> store) {
-    if (store) store_ = std::move(store);
+    if (store)
+        store_ = std::move(store);
 }
 
 // ---------------------------------------------------------------- the frame loop
 
-void Engine::frame() { frame(settings_.fixedFrameTime); }
+void Engine::frame() {
+    frame(settings_.fixedFrameTime);
+}
 
 void Engine::frame(double realDelta) {
+    inFrame_ = true;
     clock_.beginFrame(realDelta);
     input_.beginFrame();
-    for (auto& s : systems_) s->beginFrame();
+    for (auto& s : systems_)
+        s->beginFrame();
     runPendingStarts();
     runPhysicsSteps();
     runPendingStarts();  // components activated during the physics steps start before their first frame
     runHook(kFrameList);
     resumeRoutines();
     runDelayed();
-    for (auto& s : systems_) s->update();
+    for (auto& s : systems_)
+        s->update();
     runHook(kGuiList);
-    for (auto& s : systems_) s->gui();
-    for (auto& s : systems_) s->render();
+    for (auto& s : systems_)
+        s->gui();
+    for (auto& s : systems_)
+        s->render();
+    inFrame_ = false;
     endFrame();
 }
 
 void Engine::runFrames(int count) {
-    for (int i = 0; i < count; ++i) frame();
+    for (int i = 0; i < count; ++i)
+        frame();
 }
 
 void Engine::runSeconds(double seconds) {
@@ -73,18 +87,21 @@ void Engine::runPendingStarts() {
     const std::size_t count = starts.items.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = starts.items[i];
-        if (!c) continue;
+        if (!c)
+            continue;
         starts.items[i] = nullptr;
         c->slots_[kStartList] = -1;
         starts.dirty = true;
         c->started_ = true;
-        if (c->hooks_ & kHookStart) c->onStart();
-        if (c->activated_) scheduleComponent(*c);
+        if (c->hooks_ & kHookStart)
+            c->onStart();
+        if (c->activated_)
+            scheduleComponent(*c);
     }
 }
 
 void Engine::runPhysicsSteps() {
-    physicsAccumulator_ += clock_.deltaTime() ;
+    physicsAccumulator_ += clock_.deltaTime();
     const double step = Clock::kPhysicsStep;
     int steps = 0;
     while (physicsAccumulator_ + kTimeEpsilon >= step) {
@@ -94,7 +111,8 @@ void Engine::runPhysicsSteps() {
         }
         clock_.setInPhysicsStep(true);
         runHook(kPhysicsList);
-        for (auto& s : systems_) s->physicsStep(step);
+        for (auto& s : systems_)
+            s->physicsStep(step);
         clock_.setInPhysicsStep(false);
         physicsAccumulator_ -= step;
         ++steps;
@@ -103,10 +121,14 @@ void Engine::runPhysicsSteps() {
 
 void Engine::runHook(ListKind kind) {
     switch (kind) {
-        case kFrameList: return callEach<&Component::onFrame>(lists_[kind]);
-        case kPhysicsList: return callEach<&Component::onPhysicsStep>(lists_[kind]);
-        case kGuiList: return callEach<&Component::onGui>(lists_[kind]);
-        default: return;
+        case kFrameList:
+            return callEach<&Component::onFrame>(lists_[kind]);
+        case kPhysicsList:
+            return callEach<&Component::onPhysicsStep>(lists_[kind]);
+        case kGuiList:
+            return callEach<&Component::onGui>(lists_[kind]);
+        default:
+            return;
     }
 }
 
@@ -115,20 +137,27 @@ void Engine::callEach(HookList& hooks) {
     // Components listed during this pass run from the next frame on; unlisted ones read as null.
     const std::size_t count = hooks.items.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (Component* c = hooks.items[i]) (c->*Hook)();
+        if (Component* c = hooks.items[i])
+            (c->*Hook)();
     }
 }
 
 bool Engine::wakeReady(const detail::RoutineState& state, const Clock& clock) {
     const detail::Wake& w = state.wake;
-    if (clock.frameCount() <= w.frame) return false;  // never in the frame the wait began
+    if (clock.frameCount() <= w.frame)
+        return false;  // never in the frame the wait began
     switch (w.kind) {
         case detail::WakeKind::Now:
-        case detail::WakeKind::NextFrame: return true;
-        case detail::WakeKind::ScaledTime: return clock.time() + kTimeEpsilon >= w.until;
-        case detail::WakeKind::RealTime: return clock.realTime() + kTimeEpsilon >= w.until;
-        case detail::WakeKind::Predicate: return !w.predicate || w.predicate();
-        case detail::WakeKind::Load: return !w.load || w.load->isDone() || w.load->failed();
+        case detail::WakeKind::NextFrame:
+            return true;
+        case detail::WakeKind::ScaledTime:
+            return clock.time() + kTimeEpsilon >= w.until;
+        case detail::WakeKind::RealTime:
+            return clock.realTime() + kTimeEpsilon >= w.until;
+        case detail::WakeKind::Predicate:
+            return !w.predicate || w.predicate();
+        case detail::WakeKind::Load:
+            return !w.load || w.load->isDone() || w.load->failed();
     }
     return true;
 }
@@ -137,8 +166,10 @@ void Engine::resumeRoutines() {
     const std::size_t count = routines_.size();
     for (std::size_t i = 0; i < count; ++i) {
         detail::RoutineState* state = routines_[i].get();
-        if (state->finished || state->cancelled) continue;
-        if (!wakeReady(*state, clock_)) continue;
+        if (state->finished || state->cancelled)
+            continue;
+        if (!wakeReady(*state, clock_))
+            continue;
         state->wake = {};
         state->wake.kind = detail::WakeKind::Now;
         state->wake.frame = clock_.frameCount();
@@ -161,13 +192,15 @@ void Engine::runDelayed() {
     }
     std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.due < b.due; });
     for (auto& call : due) {
-        if (call.owner && !call.owner->destroyRequested_ && !call.owner->entity_->destroyRequested_) call.call();
+        if (call.owner && !call.owner->destroyRequested_ && !call.owner->entity_->destroyRequested_)
+            call.call();
     }
     for (auto it = delayedDestroys_.begin(); it != delayedDestroys_.end();) {
         if (it->due <= now) {
             Ref<Entity> target = it->entity;
             it = delayedDestroys_.erase(it);
-            if (target) destroy(*target);
+            if (target)
+                destroy(*target);
         } else {
             ++it;
         }
@@ -179,20 +212,25 @@ void Engine::endFrame() {
     advanceSceneLoad();
     cleanupRoutines();
     compactLists();
-    for (auto& s : systems_) s->endFrame();
+    for (auto& s : systems_)
+        s->endFrame();
 }
 
 // ---------------------------------------------------------------- lifecycle
 
-bool Engine::parentActive(const Entity* parent) const { return parent ? parent->activeInHierarchy_ : true; }
+bool Engine::parentActive(const Entity* parent) const {
+    return parent ? parent->activeInHierarchy_ : true;
+}
 
 void Engine::attachComponent(Entity& entity, Component& component) {
-    if (entity.live_ && entity.activeInHierarchy_ && !entity.destroyRequested_) activateComponent(component);
+    if (entity.live_ && entity.activeInHierarchy_ && !entity.destroyRequested_)
+        activateComponent(component);
 }
 
 void Engine::activateComponent(Component& c) {
     Entity& e = *c.entity_;
-    if (c.destroyRequested_ || !e.activeInHierarchy_) return;
+    if (c.destroyRequested_ || !e.activeInHierarchy_)
+        return;
     if (!c.created_) {
         c.created_ = true;
         c.onCreate();
@@ -200,7 +238,8 @@ void Engine::activateComponent(Component& c) {
     if (c.enabled_ && !c.activated_ && e.activeInHierarchy_ && !c.destroyRequested_) {
         c.activated_ = true;
         c.onActivate();
-        if (c.activated_) scheduleComponent(c);
+        if (c.activated_)
+            scheduleComponent(c);
     }
 }
 
@@ -209,20 +248,25 @@ void Engine::scheduleComponent(Component& c) {
         list(c, kStartList);
         return;
     }
-    if (c.hooks_ & kHookFrame) list(c, kFrameList);
-    if (c.hooks_ & kHookPhysics) list(c, kPhysicsList);
-    if (c.hooks_ & kHookGui) list(c, kGuiList);
+    if (c.hooks_ & kHookFrame)
+        list(c, kFrameList);
+    if (c.hooks_ & kHookPhysics)
+        list(c, kPhysicsList);
+    if (c.hooks_ & kHookGui)
+        list(c, kGuiList);
 }
 
 void Engine::list(Component& c, ListKind kind) {
-    if (c.slots_[kind] >= 0) return;
+    if (c.slots_[kind] >= 0)
+        return;
     c.slots_[kind] = static_cast<std::int32_t>(lists_[kind].items.size());
     lists_[kind].items.push_back(&c);
 }
 
 void Engine::unlist(Component& c) {
     for (int kind = 0; kind < kListCount; ++kind) {
-        if (c.slots_[kind] < 0) continue;
+        if (c.slots_[kind] < 0)
+            continue;
         lists_[kind].items[static_cast<std::size_t>(c.slots_[kind])] = nullptr;
         lists_[kind].dirty = true;
         c.slots_[kind] = -1;
@@ -230,23 +274,28 @@ void Engine::unlist(Component& c) {
 }
 
 void Engine::deactivateComponent(Component& c) {
-    if (!c.activated_) return;
+    if (!c.activated_)
+        return;
     c.activated_ = false;
     unlist(c);
     c.onDeactivate();
 }
 
 void Engine::activateTree(Entity& e) {
-    if (e.destroyRequested_) return;
+    if (e.destroyRequested_)
+        return;
     e.activeInHierarchy_ = true;
     for (std::size_t i = 0; i < e.components_.size(); ++i) {
-        if (!e.activeInHierarchy_) return;  // a hook switched it off again
+        if (!e.activeInHierarchy_)
+            return;  // a hook switched it off again
         activateComponent(*e.components_[i]);
     }
     for (std::size_t i = 0; i < e.children_.size(); ++i) {
-        if (!e.activeInHierarchy_) return;
+        if (!e.activeInHierarchy_)
+            return;
         Entity& child = *e.children_[i];
-        if (child.activeSelf_ && !child.activeInHierarchy_) activateTree(child);
+        if (child.activeSelf_ && !child.activeInHierarchy_)
+            activateTree(child);
     }
 }
 
@@ -259,23 +308,30 @@ void Engine::deactivateTree(Entity& e) {
     }
     for (std::size_t i = 0; i < e.children_.size(); ++i) {
         Entity& child = *e.children_[i];
-        if (child.activeInHierarchy_) deactivateTree(child);
+        if (child.activeInHierarchy_)
+            deactivateTree(child);
     }
 }
 
 void Engine::setEntityActive(Entity& e, bool active) {
-    if (e.activeSelf_ == active) return;
+    if (e.activeSelf_ == active)
+        return;
     e.activeSelf_ = active;
-    if (!e.live_ || e.destroyRequested_) return;
+    if (!e.live_ || e.destroyRequested_)
+        return;
     const bool shouldBeActive = active && parentActive(e.parent_);
-    if (shouldBeActive && !e.activeInHierarchy_) activateTree(e);
-    if (!shouldBeActive && e.activeInHierarchy_) deactivateTree(e);
+    if (shouldBeActive && !e.activeInHierarchy_)
+        activateTree(e);
+    if (!shouldBeActive && e.activeInHierarchy_)
+        deactivateTree(e);
 }
 
 void Engine::setComponentEnabled(Component& c, bool enabled) {
-    if (c.enabled_ == enabled) return;
+    if (c.enabled_ == enabled)
+        return;
     c.enabled_ = enabled;
-    if (!c.entity_->live_) return;
+    if (!c.entity_->live_)
+        return;
     if (enabled) {
         activateComponent(c);
     } else {
@@ -284,7 +340,8 @@ void Engine::setComponentEnabled(Component& c, bool enabled) {
 }
 
 void Engine::reparent(Entity& e, Entity* parent, bool keepWorld) {
-    if (e.parent_ == parent) return;
+    if (e.parent_ == parent)
+        return;
     for (Entity* p = parent; p; p = p->parent_) {
         if (p == &e) {
             log_.write("setParent: " + e.path() + " cannot become a child of its own descendant");
@@ -313,13 +370,17 @@ void Engine::reparent(Entity& e, Entity* parent, bool keepWorld) {
         roots_.push_back(std::move(owned));
     }
     const bool shouldBeActive = e.activeSelf_ && parentActive(parent);
-    if (shouldBeActive && !e.activeInHierarchy_) activateTree(e);
-    if (!shouldBeActive && e.activeInHierarchy_) deactivateTree(e);
+    if (shouldBeActive && !e.activeInHierarchy_)
+        activateTree(e);
+    if (!shouldBeActive && e.activeInHierarchy_)
+        deactivateTree(e);
 }
 
 // ---------------------------------------------------------------- entities
 
-Entity& Engine::createEntity(std::string name, Entity* parent) { return adopt(makeDetached(std::move(name)), parent); }
+Entity& Engine::createEntity(std::string name, Entity* parent) {
+    return adopt(makeDetached(std::move(name)), parent);
+}
 
 std::unique_ptr<Entity> Engine::makeDetached(std::string name) {
     return std::make_unique<Entity>(*this, std::move(name));
@@ -339,7 +400,8 @@ Entity& Engine::adopt(std::unique_ptr<Entity> tree, Entity* parent, bool keepWor
         Entity* x = stack.back();
         stack.pop_back();
         x->live_ = true;
-        for (auto& child : x->children_) stack.push_back(child.get());
+        for (auto& child : x->children_)
+            stack.push_back(child.get());
     }
     e.parent_ = parent;
     e.transform_.setParent(parent ? &parent->transform_ : nullptr, keepWorld);
@@ -348,7 +410,8 @@ Entity& Engine::adopt(std::unique_ptr<Entity> tree, Entity* parent, bool keepWor
     } else {
         roots_.push_back(std::move(tree));
     }
-    if (e.activeSelf_ && parentActive(parent)) activateTree(e);
+    if (e.activeSelf_ && parentActive(parent))
+        activateTree(e);
     return e;
 }
 
@@ -358,11 +421,13 @@ void Engine::markDestroyed(Entity& e) {
         unlist(*c);
         stopRoutines(*c);
     }
-    for (auto& child : e.children_) markDestroyed(*child);
+    for (auto& child : e.children_)
+        markDestroyed(*child);
 }
 
 void Engine::destroy(Entity& e, double delay) {
-    if (e.destroyRequested_) return;
+    if (e.destroyRequested_)
+        return;
     if (delay > 0) {
         delayedDestroys_.push_back({Ref<Entity>(&e), clock_.time() + delay});
         return;
@@ -372,7 +437,8 @@ void Engine::destroy(Entity& e, double delay) {
 }
 
 void Engine::destroy(Component& c) {
-    if (c.destroyRequested_) return;
+    if (c.destroyRequested_)
+        return;
     c.destroyRequested_ = true;
     unlist(c);
     stopRoutines(c);
@@ -386,7 +452,8 @@ Entity* Engine::find(std::string_view nameOrPath) const {
     }
     Entity* found = nullptr;
     forEachEntity([&](Entity& e) {
-        if (!found && e.name_ == nameOrPath) found = &e;
+        if (!found && e.name_ == nameOrPath)
+            found = &e;
     });
     return found;
 }
@@ -395,9 +462,12 @@ Entity* Engine::findByPath(std::string_view path) const {
     const auto slash = path.find('/');
     const std::string_view rootName = path.substr(0, slash);
     for (const auto& root : roots_) {
-        if (root->destroyRequested_ || root->name_ != rootName) continue;
-        if (slash == std::string_view::npos) return root.get();
-        if (Entity* e = root->findChild(path.substr(slash + 1))) return e;
+        if (root->destroyRequested_ || root->name_ != rootName)
+            continue;
+        if (slash == std::string_view::npos)
+            return root.get();
+        if (Entity* e = root->findChild(path.substr(slash + 1)))
+            return e;
     }
     return nullptr;
 }
@@ -405,7 +475,8 @@ Entity* Engine::findByPath(std::string_view path) const {
 std::vector<Entity*> Engine::roots() const {
     std::vector<Entity*> out;
     for (const auto& r : roots_) {
-        if (!r->destroyRequested_) out.push_back(r.get());
+        if (!r->destroyRequested_)
+            out.push_back(r.get());
     }
     return out;
 }
@@ -413,13 +484,16 @@ std::vector<Entity*> Engine::roots() const {
 void Engine::forEachEntity(const std::function<void(Entity&)>& visit, bool includeInactive) const {
     // Pre-order, roots in scene order; entities added while visiting are not visited.
     std::vector<Entity*> stack;
-    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it)
+        stack.push_back(it->get());
     while (!stack.empty()) {
         Entity* e = stack.back();
         stack.pop_back();
-        if (e->destroyRequested_ || (!includeInactive && !e->activeInHierarchy_)) continue;
+        if (e->destroyRequested_ || (!includeInactive && !e->activeInHierarchy_))
+            continue;
         visit(*e);
-        for (auto it = e->children_.rbegin(); it != e->children_.rend(); ++it) stack.push_back(it->get());
+        for (auto it = e->children_.rbegin(); it != e->children_.rend(); ++it)
+            stack.push_back(it->get());
     }
 }
 
@@ -428,7 +502,8 @@ std::vector<Component*> Engine::findByTypeName(std::string_view typeName, bool i
     forEachEntity(
         [&](Entity& e) {
             for (const auto& c : e.components_) {
-                if (!c->destroyRequested_ && c->typeName() == typeName) out.push_back(c.get());
+                if (!c->destroyRequested_ && c->typeName() == typeName)
+                    out.push_back(c.get());
             }
         },
         includeInactive);
@@ -443,12 +518,14 @@ void Engine::removeDestroyed() {
         auto components = std::move(pendingComponentDestroys_);
         pendingComponentDestroys_.clear();
         for (auto& ref : components) {
-            if (ref) removeComponent(*ref);
+            if (ref)
+                removeComponent(*ref);
         }
         auto entities = std::move(pendingEntityDestroys_);
         pendingEntityDestroys_.clear();
         for (auto& ref : entities) {
-            if (ref) removeEntity(*ref);
+            if (ref)
+                removeEntity(*ref);
         }
     }
 }
@@ -464,11 +541,13 @@ void Engine::tearDown(Entity& e) {
     }
     for (std::size_t i = 0; i < e.components_.size(); ++i) {
         Component& c = *e.components_[i];
-        if (c.created_) c.onDestroy();
+        if (c.created_)
+            c.onDestroy();
         destroyRoutineFrames(c);
     }
     e.activeInHierarchy_ = false;
-    for (std::size_t i = 0; i < e.children_.size(); ++i) tearDown(*e.children_[i]);
+    for (std::size_t i = 0; i < e.children_.size(); ++i)
+        tearDown(*e.children_[i]);
 }
 
 void Engine::removeEntity(Entity& e) {
@@ -494,7 +573,8 @@ void Engine::removeComponent(Component& c) {
         unlist(c);
         c.onDeactivate();
     }
-    if (c.created_) c.onDestroy();
+    if (c.created_)
+        c.onDestroy();
     destroyRoutineFrames(c);
     auto& list = c.entity_->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
@@ -505,19 +585,23 @@ void Engine::removeComponent(Component& c) {
 }
 
 void Engine::destroyAllEntities() {
-    for (auto& root : roots_) markDestroyed(*root);
-    for (auto& root : roots_) pendingEntityDestroys_.emplace_back(root.get());
+    for (auto& root : roots_)
+        markDestroyed(*root);
+    for (auto& root : roots_)
+        pendingEntityDestroys_.emplace_back(root.get());
     removeDestroyed();
 }
 
 void Engine::compactLists() {
     for (auto& hooks : lists_) {
-        if (!hooks.dirty) continue;
+        if (!hooks.dirty)
+            continue;
         hooks.dirty = false;
         std::size_t out = 0;
         for (std::size_t i = 0; i < hooks.items.size(); ++i) {
             Component* c = hooks.items[i];
-            if (!c) continue;
+            if (!c)
+                continue;
             hooks.items[out] = c;
             c->slots_[&hooks - lists_] = static_cast<std::int32_t>(out);
             ++out;
@@ -529,7 +613,8 @@ void Engine::compactLists() {
 // ---------------------------------------------------------------- routines and delayed calls
 
 RoutineId Engine::startRoutine(Component& owner, Routine routine) {
-    if (!routine.valid()) return 0;
+    if (!routine.valid())
+        return 0;
     if (!owner.entity_->activeInHierarchy_ || owner.destroyRequested_) {
         log_.write("startRoutine: " + owner.entity_->path() + " is inactive; the routine does not run");
         return 0;
@@ -550,19 +635,22 @@ RoutineId Engine::startRoutine(Component& owner, Routine routine) {
 
 void Engine::stopRoutine(Component& owner, RoutineId id) {
     for (auto& s : routines_) {
-        if (s->owner == &owner && s->id == id) s->cancelled = true;
+        if (s->owner == &owner && s->id == id)
+            s->cancelled = true;
     }
 }
 
 void Engine::stopRoutines(Component& owner) {
     for (auto& s : routines_) {
-        if (s->owner == &owner) s->cancelled = true;
+        if (s->owner == &owner)
+            s->cancelled = true;
     }
 }
 
 void Engine::destroyRoutineFrames(Component& owner) {
     for (auto& s : routines_) {
-        if (s->owner != &owner) continue;
+        if (s->owner != &owner)
+            continue;
         s->cancelled = true;
         s->owner = nullptr;
         s->top = Routine{};  // the component is about to go: free the frame while it still exists
@@ -574,13 +662,13 @@ void Engine::cleanupRoutines() {
 }
 
 std::size_t Engine::liveRoutineCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(routines_.begin(), routines_.end(), [](const auto& s) { return !s->finished && !s->cancelled; }));
+    return static_cast<std::size_t>(std::count_if(
+        routines_.begin(), routines_.end(), [](const auto& s) { return !s->finished && !s->cancelled; }));
 }
 
 void Engine::invoke(Component& owner, std::function<void()> call, double seconds) {
-    delayedCalls_.push_back({Ref<Component>(&owner), clock_.time() + std::max(0.0, seconds), clock_.frameCount(),
-                             std::move(call)});
+    delayedCalls_.push_back({Ref<Component>(&owner), clock_.time() + std::max(0.0, seconds),
+                             clock_.frameCount(), std::move(call)});
 }
 
 void Engine::cancelInvokes(Component& owner) {
@@ -589,17 +677,21 @@ void Engine::cancelInvokes(Component& owner) {
 
 // ---------------------------------------------------------------- scenes
 
-void Engine::setBuildList(std::vector<std::string> scenes) { buildList_ = std::move(scenes); }
+void Engine::setBuildList(std::vector<std::string> scenes) {
+    buildList_ = std::move(scenes);
+}
 
 int Engine::buildIndexOf(std::string_view scene) const {
     for (std::size_t i = 0; i < buildList_.size(); ++i) {
-        if (buildList_[i] == scene) return static_cast<int>(i);
+        if (buildList_[i] == scene)
+            return static_cast<int>(i);
     }
     return -1;
 }
 
 void Engine::registerScene(std::string name, SceneBuilder builder) {
-    if (buildIndexOf(name) < 0) buildList_.push_back(name);
+    if (buildIndexOf(name) < 0)
+        buildList_.push_back(name);
     builders_[std::move(name)] = std::move(builder);
 }
 
@@ -617,10 +709,12 @@ bool Engine::sceneExists(std::string_view scene) {
 
 bool Engine::loadScene(std::string_view scene) {
     if (tearingDownScene_) {
-        log_.write("loadScene: \"" + std::string(scene) + "\" was requested while a scene was being unloaded");
+        log_.write("loadScene: \"" + std::string(scene) +
+                   "\" was requested while a scene was being unloaded");
         return false;
     }
-    if (!sceneExists(scene)) return false;
+    if (!sceneExists(scene))
+        return false;
     pendingScene_ = std::string(scene);
     if (pendingLoad_) {
         pendingLoad_->failed_ = true;  // the later request wins
@@ -631,24 +725,29 @@ bool Engine::loadScene(std::string_view scene) {
 
 bool Engine::loadScene(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
-        log_.write("loadScene: there is no scene at position " + std::to_string(buildIndex) + " of the build");
+        log_.write("loadScene: there is no scene at position " + std::to_string(buildIndex) +
+                   " of the build");
         return false;
     }
     return loadScene(buildList_[static_cast<std::size_t>(buildIndex)]);
 }
 
 std::shared_ptr<SceneLoad> Engine::loadSceneAsync(std::string_view scene) {
-    if (tearingDownScene_ || !sceneExists(scene)) return nullptr;
-    if (pendingLoad_) pendingLoad_->failed_ = true;
+    if (tearingDownScene_ || !sceneExists(scene))
+        return nullptr;
+    if (pendingLoad_)
+        pendingLoad_->failed_ = true;
     pendingScene_.clear();
     pendingLoad_ = std::make_shared<SceneLoad>(std::string(scene));
-    if (settings_.sceneLoadFrames <= 0) pendingLoad_->progress_ = 0.9f;
+    if (settings_.sceneLoadFrames <= 0)
+        pendingLoad_->progress_ = 0.9f;
     return pendingLoad_;
 }
 
 std::shared_ptr<SceneLoad> Engine::loadSceneAsync(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
-        log_.write("loadSceneAsync: there is no scene at position " + std::to_string(buildIndex) + " of the build");
+        log_.write("loadSceneAsync: there is no scene at position " + std::to_string(buildIndex) +
+                   " of the build");
         return nullptr;
     }
     return loadSceneAsync(buildList_[static_cast<std::size_t>(buildIndex)]);
@@ -659,32 +758,38 @@ void Engine::advanceSceneLoad() {
     if (!pendingScene_.empty()) {
         const std::string scene = std::exchange(pendingScene_, {});
         if (!switchScene(scene, errors)) {
-            for (const auto& e : errors) log_.write(e);
+            for (const auto& e : errors)
+                log_.write(e);
         }
         return;
     }
-    if (!pendingLoad_) return;
+    if (!pendingLoad_)
+        return;
     SceneLoad& load = *pendingLoad_;
     if (load.progress_ < 0.9f) {
         const float step = 0.9f / static_cast<float>(std::max(1, settings_.sceneLoadFrames));
         load.progress_ = std::min(0.9f, load.progress_ + step);
         return;
     }
-    if (!load.allowActivation_) return;
+    if (!load.allowActivation_)
+        return;
     std::shared_ptr<SceneLoad> finished = std::move(pendingLoad_);
     if (switchScene(finished->scene_, errors)) {
         finished->progress_ = 1.0f;
         finished->done_ = true;
     } else {
         finished->failed_ = true;
-        for (const auto& e : errors) log_.write(e);
+        for (const auto& e : errors)
+            log_.write(e);
     }
 }
 
 bool Engine::buildScene(const std::string& scene, std::vector<std::unique_ptr<Entity>>& roots,
                         std::vector<std::string>& errors) {
-    if (auto it = builders_.find(scene); it != builders_.end()) return it->second(*this, roots, errors);
-    if (sceneSource_) return sceneSource_(scene, *this, roots, errors);
+    if (auto it = builders_.find(scene); it != builders_.end())
+        return it->second(*this, roots, errors);
+    if (sceneSource_)
+        return sceneSource_(scene, *this, roots, errors);
     errors.push_back("nothing can build the scene \"" + scene + "\"");
     return false;
 }
@@ -693,13 +798,14 @@ bool Engine::switchScene(const std::string& scene, std::vector<std::string>& err
     // Build first: a scene that cannot be built leaves the current one untouched.
     std::vector<std::unique_ptr<Entity>> roots;
     if (!buildScene(scene, roots, errors)) {
-        errors.insert(errors.begin(), "the scene \"" + scene + "\" could not be loaded; \"" + activeScene_ +
-                                          "\" stays");
+        errors.insert(errors.begin(),
+                      "the scene \"" + scene + "\" could not be loaded; \"" + activeScene_ + "\" stays");
         return false;
     }
     tearingDownScene_ = true;
     for (auto& root : roots_) {
-        if (!root->kept_ && !root->destroyRequested_) destroy(*root);
+        if (!root->kept_ && !root->destroyRequested_)
+            destroy(*root);
     }
     removeDestroyed();
     tearingDownScene_ = false;
@@ -713,19 +819,27 @@ bool Engine::switchScene(const std::string& scene, std::vector<std::string>& err
             Entity* x = stack.back();
             stack.pop_back();
             x->live_ = true;
-            for (auto& child : x->children_) stack.push_back(child.get());
+            for (auto& child : x->children_)
+                stack.push_back(child.get());
         }
         added.push_back(root.get());
         roots_.push_back(std::move(root));
     }
     for (Entity* root : added) {
-        if (root->activeSelf_ && !root->destroyRequested_) activateTree(*root);
+        if (root->activeSelf_ && !root->destroyRequested_)
+            activateTree(*root);
     }
-    for (auto& s : systems_) s->sceneChanged();
+    for (auto& s : systems_)
+        s->sceneChanged();
     return true;
 }
 
 bool Engine::loadSceneNow(std::string_view scene, std::vector<std::string>* errors) {
+    if (inFrame_) {
+        // Tearing the scene down now would free the very component (or routine) that asked.
+        log_.write("loadSceneNow: called during a frame; \"" + std::string(scene) + "\" loads at its end");
+        return loadScene(scene);
+    }
     std::vector<std::string> local;
     auto& out = errors ? *errors : local;
     if (buildIndexOf(scene) < 0) {
@@ -735,14 +849,16 @@ bool Engine::loadSceneNow(std::string_view scene, std::vector<std::string>* erro
     removeDestroyed();
     const bool ok = switchScene(std::string(scene), out);
     if (!ok && !errors) {
-        for (const auto& e : local) log_.write(e);
+        for (const auto& e : local)
+            log_.write(e);
     }
     return ok;
 }
 
 void Engine::keepAcrossLoads(Entity& entity) {
     Entity& root = entity.root();
-    if (&root != &entity) log_.write("keepAcrossLoads: " + entity.path() + " is not a root; its root is kept");
+    if (&root != &entity)
+        log_.write("keepAcrossLoads: " + entity.path() + " is not a root; its root is kept");
     root.kept_ = true;
 }
 

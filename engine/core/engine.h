@@ -32,7 +32,7 @@ namespace eyrie {
 
 // An engine module that takes part in the frame: physics, audio, animation, UI, rendering.
 class EngineSystem {
-public:
+  public:
     virtual ~EngineSystem() = default;
     virtual void beginFrame() {}
     virtual void physicsStep(double /*step*/) {}  // after every component's onPhysicsStep
@@ -45,22 +45,23 @@ public:
 
 // Builds a scene's root entities (detached, not yet live). Returns false with messages when the
 // scene cannot be built; the current scene then stays.
-using SceneBuilder =
-    std::function<bool(Engine&, std::vector<std::unique_ptr<Entity>>& roots, std::vector<std::string>& errors)>;
+using SceneBuilder = std::function<bool(Engine&, std::vector<std::unique_ptr<Entity>>& roots,
+                                        std::vector<std::string>& errors)>;
 // Builds any scene by name (the content loader); consulted for names without a registered builder.
-using SceneSource = std::function<bool(std::string_view scene, Engine&, std::vector<std::unique_ptr<Entity>>& roots,
-                                       std::vector<std::string>& errors)>;
+using SceneSource =
+    std::function<bool(std::string_view scene, Engine&, std::vector<std::unique_ptr<Entity>>& roots,
+                       std::vector<std::string>& errors)>;
 
 struct EngineSettings {
     double fixedFrameTime = 1.0 / 60.0;  // headless runs advance exactly this much per frame
     std::uint64_t seed = 1;
-    int sceneLoadFrames = 4;      // frames an asynchronous load takes to reach 0.9
+    int sceneLoadFrames = 4;  // frames an asynchronous load takes to reach 0.9
     int maxPhysicsStepsPerFrame = 10;
     bool echoLog = true;
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineSettings settings = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -98,6 +99,7 @@ public:
     std::shared_ptr<SceneLoad> loadSceneAsync(std::string_view scene);
     std::shared_ptr<SceneLoad> loadSceneAsync(int buildIndex);
     // Replaces the current scene at once (start-up, tools, tests); false with messages on failure.
+    // Called from inside a frame (a component), it becomes an ordinary request for the frame's end.
     bool loadSceneNow(std::string_view scene, std::vector<std::string>* errors = nullptr);
     const std::string& activeSceneName() const { return activeScene_; }
     int activeSceneIndex() const { return buildIndexOf(activeScene_); }
@@ -154,7 +156,7 @@ public:
     void reparent(Entity& entity, Entity* parent, bool keepWorld);
     std::size_t liveRoutineCount() const;
 
-private:
+  private:
     enum ListKind { kStartList, kFrameList, kPhysicsList, kGuiList, kListCount };
     struct HookList {
         std::vector<Component*> items;
@@ -241,6 +243,7 @@ private:
     std::string pendingScene_;  // a plain load requested this frame
     std::shared_ptr<SceneLoad> pendingLoad_;
     bool tearingDownScene_ = false;
+    bool inFrame_ = false;  // between the start of a frame and its end-of-frame phase
 
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::unordered_map<std::type_index, EngineSystem*> systemsByType_;
@@ -254,7 +257,8 @@ std::vector<T*> Engine::findAll(bool includeInactive) const {
     forEachEntity(
         [&](Entity& e) {
             for (const auto& c : e.components()) {
-                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested_) out.push_back(t);
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested_)
+                    out.push_back(t);
             }
         },
         includeInactive);
@@ -284,7 +288,8 @@ S* Engine::system() const {
 template <class T>
 T& Engine::runSlot(const void* key, const T& initial) {
     auto& slot = runSlots_[key];
-    if (!slot) slot = std::make_unique<Slot<T>>(initial);
+    if (!slot)
+        slot = std::make_unique<Slot<T>>(initial);
     return static_cast<Slot<T>*>(slot.get())->value;
 }
 

@@ -9,9 +9,13 @@ Entity::Entity(Engine& engine, std::string name) : engine_(&engine), name_(std::
 
 Entity::~Entity() = default;
 
-void Entity::setActive(bool active) { engine_->setEntityActive(*this, active); }
+void Entity::setActive(bool active) {
+    engine_->setEntityActive(*this, active);
+}
 
-void Entity::setParent(Entity* parent, bool keepWorld) { engine_->reparent(*this, parent, keepWorld); }
+void Entity::setParent(Entity* parent, bool keepWorld) {
+    engine_->reparent(*this, parent, keepWorld);
+}
 
 Entity* Entity::findChild(std::string_view path) const {
     const Entity* at = this;
@@ -25,28 +29,34 @@ Entity* Entity::findChild(std::string_view path) const {
                 break;
             }
         }
-        if (!next) return nullptr;
+        if (!next)
+            return nullptr;
         at = next;
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     }
     return const_cast<Entity*>(at);
 }
 
-std::string Entity::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
+std::string Entity::path() const {
+    return parent_ ? parent_->path() + "/" + name_ : name_;
+}
 
 Entity& Entity::root() {
     Entity* at = this;
-    while (at->parent_) at = at->parent_;
+    while (at->parent_)
+        at = at->parent_;
     return *at;
 }
 
 Component* Entity::addByName(std::string_view typeName) {
     const ComponentType* type = TypeRegistry::global().find(typeName);
-    if (!type) return nullptr;
+    if (!type)
+        return nullptr;
     return &addComponent(type->create(), type, type->hooks);
 }
 
-Component& Entity::addComponent(std::unique_ptr<Component> component, const ComponentType* type, unsigned hooks) {
+Component& Entity::addComponent(std::unique_ptr<Component> component, const ComponentType* type,
+                                unsigned hooks) {
     Component& ref = *component;
     ref.entity_ = this;
     ref.type_ = type ? type : TypeRegistry::global().find(typeid(ref));
@@ -58,7 +68,8 @@ Component& Entity::addComponent(std::unique_ptr<Component> component, const Comp
 
 Component* Entity::getByTypeName(std::string_view typeName) const {
     for (const auto& c : components_) {
-        if (!c->destroyRequested_ && c->typeName() == typeName) return c.get();
+        if (!c->destroyRequested_ && c->typeName() == typeName)
+            return c.get();
     }
     return nullptr;
 }

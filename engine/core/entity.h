@@ -17,7 +17,7 @@ class Engine;
 struct ComponentType;
 
 class Entity : public Object {
-public:
+  public:
     // Entities are made by the Engine (createEntity, makeDetached) so that they belong to a run.
     Entity(Engine& engine, std::string name);
     ~Entity() override;
@@ -68,7 +68,7 @@ public:
     bool live() const { return live_; }
     bool keptAcrossLoads() const { return kept_; }
 
-private:
+  private:
     friend class Engine;
 
     Engine* engine_;

@@ -11,7 +11,9 @@ void Log::write(std::string_view line) {
     }
 }
 
-bool Log::contains(std::string_view text) const { return count(text) > 0; }
+bool Log::contains(std::string_view text) const {
+    return count(text) > 0;
+}
 
 int Log::count(std::string_view text) const {
     int n = 0;

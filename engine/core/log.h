@@ -8,7 +8,7 @@
 namespace eyrie {
 
 class Log {
-public:
+  public:
     void write(std::string_view line);
     const std::vector<std::string>& lines() const { return lines_; }
     bool contains(std::string_view text) const;
@@ -17,7 +17,7 @@ public:
     // Benchmarks and quiet runs keep the buffer but stop echoing to standard error.
     void setEcho(bool echo) { echo_ = echo; }
 
-private:
+  private:
     std::vector<std::string> lines_;
     bool echo_ = true;
 };

@@ -15,7 +15,7 @@ struct Liveness {
 }  // namespace detail
 
 class Object {
-public:
+  public:
     Object() : liveness_(std::make_shared<detail::Liveness>()) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -23,7 +23,7 @@ public:
 
     const std::shared_ptr<detail::Liveness>& liveness() const { return liveness_; }
 
-private:
+  private:
     std::shared_ptr<detail::Liveness> liveness_;
 };
 
@@ -31,7 +31,7 @@ private:
 // the frame in which it was destroyed, or when its scene is unloaded).
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : ptr_(target) {
@@ -41,8 +41,7 @@ public:
     }
     Ref(T& target) : Ref(&target) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     T* get() const { return (liveness_ && liveness_->alive) ? ptr_ : nullptr; }
     T* operator->() const { return get(); }
@@ -61,7 +60,7 @@ public:
     }
     friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::shared_ptr<detail::Liveness> liveness_;
 };

@@ -9,7 +9,9 @@ std::uint64_t splitMix(std::uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
-std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+std::uint64_t rotl(std::uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 }  // namespace
 
 void Random::reseed(std::uint64_t seed) {
@@ -51,6 +53,8 @@ float Random::value() {
     return static_cast<float>(bits) / 16777215.0f;
 }
 
-float Random::range(float low, float high) { return low + (high - low) * value(); }
+float Random::range(float low, float high) {
+    return low + (high - low) * value();
+}
 
 }  // namespace eyrie

@@ -7,7 +7,7 @@
 namespace eyrie {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 1) { reseed(seed); }
     void reseed(std::uint64_t seed);
 
@@ -19,7 +19,7 @@ public:
     // A number in [0, 1], both ends included.
     float value();
 
-private:
+  private:
     std::uint64_t state_[4] = {};
 };
 

@@ -6,14 +6,16 @@ namespace eyrie {
 
 const FieldInfo* ComponentType::field(std::string_view fieldName) const {
     for (const auto& f : fields) {
-        if (f.name == fieldName) return &f;
+        if (f.name == fieldName)
+            return &f;
     }
     return nullptr;
 }
 
 const MethodInfo* ComponentType::method(std::string_view methodName) const {
     for (const auto& m : methods) {
-        if (m.name == methodName) return &m;
+        if (m.name == methodName)
+            return &m;
     }
     return nullptr;
 }
@@ -35,7 +37,8 @@ const ComponentType* TypeRegistry::find(std::type_index type) const {
 
 std::vector<const ComponentType*> TypeRegistry::all() const {
     std::vector<const ComponentType*> out;
-    for (const auto& t : types_) out.push_back(t.get());
+    for (const auto& t : types_)
+        out.push_back(t.get());
     std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->name < b->name; });
     return out;
 }

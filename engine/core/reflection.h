@@ -5,7 +5,8 @@
 //   struct Speedometer : Component {
 //       float speed = 0;
 //       void Reset() { speed = 0; }
-//       static void reflect(Reflector<Speedometer>& r) { r.field("speed", &Speedometer::speed); r.method("Reset", &Speedometer::Reset); }
+//       static void reflect(Reflector<Speedometer>& r) { r.field("speed", &Speedometer::speed);
+//       r.method("Reset", &Speedometer::Reset); }
 //   };
 //   TypeRegistry::global().add<Speedometer>("Speedometer");
 #pragma once
@@ -50,7 +51,7 @@ struct ComponentType {
 
 template <class T>
 class Reflector {
-public:
+  public:
     explicit Reflector(ComponentType& type) : type_(type) {}
 
     template <class V>
@@ -70,7 +71,8 @@ public:
         type_.fields.push_back(FieldInfo{
             std::move(name), kind, [get](const Component& c) { return Value(get(static_cast<const T&>(c))); },
             [set](Component& c, const Value& v) {
-                if (set) set(static_cast<T&>(c), std::get<V>(v));
+                if (set)
+                    set(static_cast<T&>(c), std::get<V>(v));
             }});
     }
 
@@ -88,26 +90,35 @@ public:
                                            }});
     }
 
-private:
+  private:
     template <class V>
     static constexpr ValueKind kindFor() {
-        if constexpr (std::is_same_v<V, bool>) return ValueKind::Bool;
-        else if constexpr (std::is_same_v<V, std::int32_t>) return ValueKind::Int;
-        else if constexpr (std::is_same_v<V, float>) return ValueKind::Float;
-        else if constexpr (std::is_same_v<V, std::string>) return ValueKind::Text;
-        else if constexpr (std::is_same_v<V, Vec3>) return ValueKind::Vector;
-        else if constexpr (std::is_same_v<V, Color>) return ValueKind::Colour;
-        else return ValueKind::None;
+        if constexpr (std::is_same_v<V, bool>)
+            return ValueKind::Bool;
+        else if constexpr (std::is_same_v<V, std::int32_t>)
+            return ValueKind::Int;
+        else if constexpr (std::is_same_v<V, float>)
+            return ValueKind::Float;
+        else if constexpr (std::is_same_v<V, std::string>)
+            return ValueKind::Text;
+        else if constexpr (std::is_same_v<V, Vec3>)
+            return ValueKind::Vector;
+        else if constexpr (std::is_same_v<V, Color>)
+            return ValueKind::Colour;
+        else
+            return ValueKind::None;
     }
 
     ComponentType& type_;
 };
 
 template <class T>
-concept Reflectable = requires(Reflector<T>& r) { T::reflect(r); };
+concept Reflectable = requires(Reflector<T>& r) {
+    T::reflect(r);
+};
 
 class TypeRegistry {
-public:
+  public:
     // The types are code, so one registry serves every run in the process.
     static TypeRegistry& global();
 
@@ -117,7 +128,7 @@ public:
     const ComponentType* find(std::type_index type) const;
     std::vector<const ComponentType*> all() const;  // sorted by name
 
-private:
+  private:
     const ComponentType& insert(std::unique_ptr<ComponentType> type);
 
     std::vector<std::unique_ptr<ComponentType>> types_;

@@ -9,14 +9,16 @@ namespace eyrie {
 
 Routine& Routine::operator=(Routine&& other) noexcept {
     if (this != &other) {
-        if (handle_) handle_.destroy();
+        if (handle_)
+            handle_.destroy();
         handle_ = std::exchange(other.handle_, {});
     }
     return *this;
 }
 
 Routine::~Routine() {
-    if (handle_) handle_.destroy();
+    if (handle_)
+        handle_.destroy();
 }
 
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
@@ -24,10 +26,12 @@ std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
     promise_type& p = h.promise();
     if (p.continuation) {
         // Back to the awaiting routine, which becomes the innermost one again.
-        if (p.state) p.state->leaf = p.continuation;
+        if (p.state)
+            p.state->leaf = p.continuation;
         return p.continuation;
     }
-    if (p.state) p.state->finished = true;
+    if (p.state)
+        p.state->finished = true;
     return std::noop_coroutine();
 }
 
@@ -39,30 +43,41 @@ void Routine::promise_type::unhandled_exception() {
         what = e.what();
     } catch (...) {
     }
-    if (state && state->engine) state->engine->log().write("routine stopped by an error: " + what);
+    if (state && state->engine)
+        state->engine->log().write("routine stopped by an error: " + what);
 }
 
 std::coroutine_handle<> Routine::NestedAwaiter::await_suspend(Handle parent) noexcept {
     auto& childPromise = child.handle_.promise();
     childPromise.state = parent.promise().state;
     childPromise.continuation = parent;
-    if (childPromise.state) childPromise.state->leaf = child.handle_;
+    if (childPromise.state)
+        childPromise.state->leaf = child.handle_;
     return child.handle_;
 }
 
 namespace detail {
 
-std::uint64_t currentFrame(const RoutineState& state) { return state.engine->clock().frameCount(); }
-double scaledNow(const RoutineState& state) { return state.engine->clock().time(); }
-double realNow(const RoutineState& state) { return state.engine->clock().realTime(); }
+std::uint64_t currentFrame(const RoutineState& state) {
+    return state.engine->clock().frameCount();
+}
+double scaledNow(const RoutineState& state) {
+    return state.engine->clock().time();
+}
+double realNow(const RoutineState& state) {
+    return state.engine->clock().realTime();
+}
 
 void suspendOn(Routine::Handle h, Wake wake) {
     RoutineState* state = h.promise().state;
-    if (!state) return;  // a routine that was never started by a component cannot be resumed
+    if (!state)
+        return;  // a routine that was never started by a component cannot be resumed
     state->leaf = h;
     wake.frame = currentFrame(*state);
-    if (wake.kind == WakeKind::ScaledTime) wake.until += scaledNow(*state);
-    if (wake.kind == WakeKind::RealTime) wake.until += realNow(*state);
+    if (wake.kind == WakeKind::ScaledTime)
+        wake.until += scaledNow(*state);
+    if (wake.kind == WakeKind::RealTime)
+        wake.until += realNow(*state);
     state->wake = std::move(wake);
 }
 
@@ -76,7 +91,9 @@ detail::Wake wakeOf(detail::WakeKind kind) {
 }
 }  // namespace
 
-detail::WakeAwaiter nextFrame() { return {wakeOf(detail::WakeKind::NextFrame)}; }
+detail::WakeAwaiter nextFrame() {
+    return {wakeOf(detail::WakeKind::NextFrame)};
+}
 
 detail::WakeAwaiter wait(double seconds) {
     detail::Wake w = wakeOf(detail::WakeKind::ScaledTime);

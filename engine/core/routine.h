@@ -43,12 +43,14 @@ struct RoutineState;
 }  // namespace detail
 
 class Routine {
-public:
+  public:
     struct promise_type {
         detail::RoutineState* state = nullptr;  // the top-level routine this one runs inside
         std::coroutine_handle<> continuation;   // the routine awaiting this one, if nested
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
@@ -84,7 +86,7 @@ public:
     NestedAwaiter operator co_await() & { return NestedAwaiter{*this}; }
     NestedAwaiter operator co_await() && { return NestedAwaiter{*this}; }
 
-private:
+  private:
     Handle handle_;
 };
 

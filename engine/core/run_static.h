@@ -10,7 +10,7 @@ namespace eyrie {
 
 template <class T>
 class RunStatic {
-public:
+  public:
     RunStatic() = default;
     explicit RunStatic(T initial) : initial_(std::move(initial)) {}
     RunStatic(const RunStatic&) = delete;
@@ -25,7 +25,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     T initial_{};
 };
 

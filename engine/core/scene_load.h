@@ -7,7 +7,7 @@
 namespace eyrie {
 
 class SceneLoad {
-public:
+  public:
     explicit SceneLoad(std::string scene) : scene_(std::move(scene)) {}
 
     const std::string& sceneName() const { return scene_; }
@@ -18,7 +18,7 @@ public:
     // A load that was replaced by a later request, or whose scene could not be built.
     bool failed() const { return failed_; }
 
-private:
+  private:
     friend class Engine;
     std::string scene_;
     float progress_ = 0;

@@ -8,13 +8,20 @@ namespace eyrie {
 
 const char* kindName(ValueKind kind) {
     switch (kind) {
-        case ValueKind::None: return "nothing";
-        case ValueKind::Bool: return "a bool";
-        case ValueKind::Int: return "an integer";
-        case ValueKind::Float: return "a number";
-        case ValueKind::Text: return "a text";
-        case ValueKind::Vector: return "a vector";
-        case ValueKind::Colour: return "a colour";
+        case ValueKind::None:
+            return "nothing";
+        case ValueKind::Bool:
+            return "a bool";
+        case ValueKind::Int:
+            return "an integer";
+        case ValueKind::Float:
+            return "a number";
+        case ValueKind::Text:
+            return "a text";
+        case ValueKind::Vector:
+            return "a vector";
+        case ValueKind::Colour:
+            return "a colour";
     }
     return "?";
 }
@@ -41,7 +48,8 @@ std::string formatValue(const Value& v) {
         static std::string tuple(std::initializer_list<float> parts) {
             std::string out = "(";
             for (float part : parts) {
-                if (out.size() > 1) out.append(", ");
+                if (out.size() > 1)
+                    out.append(", ");
                 out.append(formatNumber(part));
             }
             out.append(")");

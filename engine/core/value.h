@@ -15,7 +15,9 @@ using Value = std::variant<std::monostate, bool, std::int32_t, float, std::strin
 
 enum class ValueKind { None, Bool, Int, Float, Text, Vector, Colour };
 
-inline ValueKind kindOf(const Value& v) { return static_cast<ValueKind>(v.index()); }
+inline ValueKind kindOf(const Value& v) {
+    return static_cast<ValueKind>(v.index());
+}
 const char* kindName(ValueKind kind);
 
 // Shortest text that reads back as the same value: 50, 0.5, 12.25, true, "text", (1, 2, 3).

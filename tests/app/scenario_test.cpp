@@ -100,7 +100,6 @@ class ScenarioTest : public testing::Test {
         });
     }
 
-
     // Roots only: probe, an inactive object with a Marker, and two objects with a Twin each.
     static bool buildScene(Engine& engine, std::vector<std::unique_ptr<Entity>>& roots,
                            std::vector<std::string>&) {

@@ -8,14 +8,15 @@ namespace {
 using Lines = std::vector<std::string>;
 
 class Lifecycle : public ::testing::Test {
-protected:
+  protected:
     Journal journal;  // outlives the engine, whose teardown still writes to it
     Engine engine{{.echoLog = false}};
 
     // A detached entity with recorders "<name>A", "<name>B", ... put live at once.
     Entity& spawn(const std::string& name, int recorders = 2, Entity* parent = nullptr, bool active = true) {
         auto e = engine.makeDetached(name);
-        for (int i = 0; i < recorders; ++i) addRecorder(*e, journal, name + static_cast<char>('A' + i));
+        for (int i = 0; i < recorders; ++i)
+            addRecorder(*e, journal, name + static_cast<char>('A' + i));
         e->setActive(active);
         return engine.adopt(std::move(e), parent);
     }
@@ -52,8 +53,8 @@ TEST_F(Lifecycle, EntityActivatedInsideAnotherFrameStartsJustBeforeItsOwnFirstFr
         self.onFrameDo = nullptr;
     };
     engine.frame();  // trig starts and, in its frame, activates late
-    EXPECT_EQ(journal.lines,
-              (Lines{"trigA.create", "trigA.activate", "trigA.start", "trigA.frame", "lateA.create", "lateA.activate"}));
+    EXPECT_EQ(journal.lines, (Lines{"trigA.create", "trigA.activate", "trigA.start", "trigA.frame",
+                                    "lateA.create", "lateA.activate"}));
     journal.lines.clear();
     engine.frame();
     EXPECT_EQ(journal.only("late"), (Lines{"lateA.start", "lateA.physics", "lateA.frame"}));

@@ -16,14 +16,15 @@ struct Journal {
     std::vector<std::string> only(const std::string& filter) const {
         std::vector<std::string> out;
         for (const auto& l : lines)
-            if (l.find(filter) != std::string::npos) out.push_back(l);
+            if (l.find(filter) != std::string::npos)
+                out.push_back(l);
         return out;
     }
 };
 
 // Records the lifecycle and per-frame hooks as "<label>.<hook>".
 class Recorder : public Component {
-public:
+  public:
     Journal* journal = nullptr;
     std::string label;
     std::function<void(Recorder&)> onFrameDo;  // optional action inside onFrame
@@ -33,19 +34,22 @@ public:
     void onActivate() override { note("activate"); }
     void onStart() override {
         note("start");
-        if (onStartDo) onStartDo(*this);
+        if (onStartDo)
+            onStartDo(*this);
     }
     void onFrame() override {
         note("frame");
-        if (onFrameDo) onFrameDo(*this);
+        if (onFrameDo)
+            onFrameDo(*this);
     }
     void onPhysicsStep() override { note("physics"); }
     void onDeactivate() override { note("deactivate"); }
     void onDestroy() override { note("destroy"); }
 
-private:
+  private:
     void note(const char* hook) {
-        if (journal) journal->add(label + "." + hook);
+        if (journal)
+            journal->add(label + "." + hook);
     }
 };
 

@@ -6,7 +6,7 @@ namespace eyrie::testing {
 namespace {
 
 class Gauge : public Component {
-public:
+  public:
     float level = 1.5f;
     std::int32_t count = 0;
     std::string label = "start";
@@ -30,7 +30,7 @@ public:
 };
 
 class Reflection : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { TypeRegistry::global().add<Gauge>("Gauge"); }
     Engine engine{{.echoLog = false}};
 };
@@ -87,8 +87,8 @@ TEST(ValueText, NumbersAreWrittenInTheShortestFormThatReadsBack) {
         const char* text;
     };
     for (const Case& c : {Case{Value(50.0f), "50"}, Case{Value(0.5f), "0.5"}, Case{Value(12.25f), "12.25"},
-                          Case{Value(0.1f), "0.1"}, Case{Value(std::int32_t{-3}), "-3"}, Case{Value(true), "true"},
-                          Case{Value(std::string("a b")), "a b"}}) {
+                          Case{Value(0.1f), "0.1"}, Case{Value(std::int32_t{-3}), "-3"},
+                          Case{Value(true), "true"}, Case{Value(std::string("a b")), "a b"}}) {
         EXPECT_EQ(formatValue(c.value), c.text);
     }
     EXPECT_EQ(convertValue(Value(std::int32_t{2}), ValueKind::Float), std::optional<Value>(Value(2.0f)));

@@ -7,7 +7,7 @@ namespace {
 
 // A single-instance service that survives scene loads; a later copy destroys itself.
 class Service : public Component {
-public:
+  public:
     static inline RunStatic<Ref<Service>> instance;
     int id = 0;
     void onCreate() override {
@@ -22,7 +22,7 @@ public:
 
 // A per-scene manager: its class-wide reference must read empty once its scene is gone.
 class Manager : public Component {
-public:
+  public:
     static inline RunStatic<Ref<Manager>> instance;
     int frames = 0;
     void onCreate() override { instance = Ref<Manager>(this); }
@@ -36,7 +36,7 @@ public:
 
 // Drives an asynchronous load the way a loading screen does and records what it saw.
 class Loader : public Component {
-public:
+  public:
     std::vector<float> progress;
     std::shared_ptr<SceneLoad> load;
     bool sawDone = false;
@@ -52,20 +52,21 @@ public:
 };
 
 class Scenes : public ::testing::Test {
-protected:
+  protected:
     Engine engine{{.echoLog = false}};
 
     void SetUp() override {
         auto managerScene = [](const std::string& marker) {
-            return [marker](Engine& e, std::vector<std::unique_ptr<Entity>>& roots, std::vector<std::string>&) {
-                auto root = e.makeDetached(marker);
-                root->add<Manager>();
-                auto svc = e.makeDetached("Service");
-                svc->add<Service>();
-                roots.push_back(std::move(root));
-                roots.push_back(std::move(svc));
-                return true;
-            };
+            return
+                [marker](Engine& e, std::vector<std::unique_ptr<Entity>>& roots, std::vector<std::string>&) {
+                    auto root = e.makeDetached(marker);
+                    root->add<Manager>();
+                    auto svc = e.makeDetached("Service");
+                    svc->add<Service>();
+                    roots.push_back(std::move(root));
+                    roots.push_back(std::move(svc));
+                    return true;
+                };
         };
         engine.registerScene("First", managerScene("FirstRoot"));
         engine.registerScene("Second", managerScene("SecondRoot"));
@@ -137,7 +138,8 @@ TEST_F(Scenes, AsyncLoadRisesToNineTenthsHoldsUntilAllowedThenReplacesTheScene) 
     loader.startRoutine(loader.run("Second", false));
     engine.runFrames(8);
     ASSERT_GE(loader.progress.size(), 6u);
-    for (std::size_t i = 1; i < loader.progress.size(); ++i) EXPECT_GE(loader.progress[i], loader.progress[i - 1]);
+    for (std::size_t i = 1; i < loader.progress.size(); ++i)
+        EXPECT_GE(loader.progress[i], loader.progress[i - 1]);
     EXPECT_FLOAT_EQ(loader.progress.front(), 0.0f);
     EXPECT_FLOAT_EQ(loader.progress.back(), 0.9f);
     EXPECT_FALSE(loader.load->isDone());
@@ -152,6 +154,18 @@ TEST_F(Scenes, AsyncLoadRisesToNineTenthsHoldsUntilAllowedThenReplacesTheScene) 
     EXPECT_FALSE(old);
     engine.frame();
     EXPECT_TRUE(loader.sawDone);
+}
+
+TEST_F(Scenes, ImmediateLoadFromInsideAFrameWaitsForTheFramesEnd) {
+    auto* manager = Manager::instance->get();
+    auto& loader = manager->entity().add<Loader>();
+    loader.startRoutine([](Loader& self) -> Routine {
+        co_await nextFrame();
+        self.engine().loadSceneNow("Second");
+        EXPECT_EQ(self.engine().activeSceneName(), "First") << "the caller is still alive";
+    }(loader));
+    engine.runFrames(2);
+    EXPECT_EQ(engine.activeSceneName(), "Second");
 }
 
 TEST_F(Scenes, AsyncLoadOwnedByTheOldSceneEndsWithIt) {

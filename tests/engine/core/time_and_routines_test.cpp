@@ -7,7 +7,7 @@ namespace {
 
 // Counts physics steps and frames; runs a routine given by the test.
 class Ticker : public Component {
-public:
+  public:
     int frames = 0;
     int steps = 0;
     void onFrame() override { ++frames; }
@@ -18,7 +18,7 @@ public:
 };
 
 class TimeTest : public ::testing::Test {
-protected:
+  protected:
     Engine engine{{.fixedFrameTime = 0.02, .echoLog = false}};
     Entity& host = engine.createEntity("host");
     Ticker& ticker = host.add<Ticker>();
@@ -60,7 +60,7 @@ TEST_F(TimeTest, ClockClampsAStallAndClampsTheScale) {
 
 // A component whose routine records at which frame each wait ended.
 class Waiter : public Component {
-public:
+  public:
     std::vector<std::uint64_t> resumedAt;
     bool flag = false;
     Routine scaled(double s) {
@@ -94,7 +94,7 @@ public:
 };
 
 class RoutineTest : public ::testing::Test {
-protected:
+  protected:
     Engine engine{{.fixedFrameTime = 0.1, .echoLog = false}};
     Entity& host = engine.createEntity("host");
     Waiter& waiter = host.add<Waiter>();
@@ -121,7 +121,8 @@ TEST_F(RoutineTest, WaitsResumeOnTheRightFrame) {
         waiter.startRoutine(c.start(waiter));
         engine.runFrames(5);
         std::vector<std::uint64_t> relative;
-        for (auto f : waiter.resumedAt) relative.push_back(f - base);
+        for (auto f : waiter.resumedAt)
+            relative.push_back(f - base);
         EXPECT_EQ(relative, c.expected) << c.name;
     }
 }
