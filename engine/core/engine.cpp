@@ -313,17 +313,40 @@ void Engine::deactivateTree(Entity& e) {
     }
 }
 
+bool Engine::inTransition(const Entity* e) const {
+    for (; e; e = e->parent_) {
+        if (std::find(transitioning_.begin(), transitioning_.end(), e) != transitioning_.end())
+            return true;
+    }
+    return false;
+}
+
+void Engine::applyActivation(Entity& e) {
+    const bool shouldBeActive = e.activeSelf_ && parentActive(e.parent_);
+    if (shouldBeActive == e.activeInHierarchy_)
+        return;
+    transitioning_.push_back(&e);
+    if (shouldBeActive) {
+        activateTree(e);
+    } else {
+        deactivateTree(e);
+    }
+    transitioning_.pop_back();
+}
+
 void Engine::setEntityActive(Entity& e, bool active) {
     if (e.activeSelf_ == active)
         return;
+    if (e.live_ && inTransition(&e)) {
+        // A hook of this very change asked for another one: finishing both would leave the tree half
+        // switched, so the second is refused.
+        log_.write("setActive: " + e.path() + " is being activated or deactivated; the change is ignored");
+        return;
+    }
     e.activeSelf_ = active;
     if (!e.live_ || e.destroyRequested_)
         return;
-    const bool shouldBeActive = active && parentActive(e.parent_);
-    if (shouldBeActive && !e.activeInHierarchy_)
-        activateTree(e);
-    if (!shouldBeActive && e.activeInHierarchy_)
-        deactivateTree(e);
+    applyActivation(e);
 }
 
 void Engine::setComponentEnabled(Component& c, bool enabled) {
@@ -348,6 +371,10 @@ void Engine::reparent(Entity& e, Entity* parent, bool keepWorld) {
             return;
         }
     }
+    if (inTransition(&e) || inTransition(parent)) {
+        log_.write("setParent: " + e.path() + " is being activated or deactivated; it stays where it is");
+        return;
+    }
     if (parent && parent->live_ != e.live_) {
         log_.write("setParent: " + e.path() + " and " + parent->path() +
                    " are not both in the scene; place detached trees with Engine::adopt");
@@ -369,11 +396,7 @@ void Engine::reparent(Entity& e, Entity* parent, bool keepWorld) {
     } else {
         roots_.push_back(std::move(owned));
     }
-    const bool shouldBeActive = e.activeSelf_ && parentActive(parent);
-    if (shouldBeActive && !e.activeInHierarchy_)
-        activateTree(e);
-    if (!shouldBeActive && e.activeInHierarchy_)
-        deactivateTree(e);
+    applyActivation(e);
 }
 
 // ---------------------------------------------------------------- entities
@@ -395,14 +418,7 @@ Entity& Engine::adopt(std::unique_ptr<Entity> tree, Entity* parent, bool keepWor
         parent->children_.push_back(std::move(tree));
         return e;
     }
-    std::vector<Entity*> stack{&e};
-    while (!stack.empty()) {
-        Entity* x = stack.back();
-        stack.pop_back();
-        x->live_ = true;
-        for (auto& child : x->children_)
-            stack.push_back(child.get());
-    }
+    markLive(e);
     e.parent_ = parent;
     e.transform_.setParent(parent ? &parent->transform_ : nullptr, keepWorld);
     if (parent) {
@@ -410,9 +426,14 @@ Entity& Engine::adopt(std::unique_ptr<Entity> tree, Entity* parent, bool keepWor
     } else {
         roots_.push_back(std::move(tree));
     }
-    if (e.activeSelf_ && parentActive(parent))
-        activateTree(e);
+    applyActivation(e);
     return e;
+}
+
+void Engine::markLive(Entity& e) {
+    e.live_ = true;
+    for (auto& child : e.children_)
+        markLive(*child);
 }
 
 void Engine::markDestroyed(Entity& e) {
@@ -615,8 +636,9 @@ void Engine::compactLists() {
 RoutineId Engine::startRoutine(Component& owner, Routine routine) {
     if (!routine.valid())
         return 0;
-    if (!owner.entity_->activeInHierarchy_ || owner.destroyRequested_) {
-        log_.write("startRoutine: " + owner.entity_->path() + " is inactive; the routine does not run");
+    if (!owner.entity_->activeInHierarchy_ || owner.destroyRequested_ || owner.entity_->destroyRequested_) {
+        log_.write("startRoutine: " + owner.entity_->path() +
+                   " is inactive or destroyed; the routine does not run");
         return 0;
     }
     auto state = std::make_unique<detail::RoutineState>();
@@ -814,20 +836,13 @@ bool Engine::switchScene(const std::string& scene, std::vector<std::string>& err
     // Everything of the new scene exists (and can be found) before any of its hooks run.
     std::vector<Entity*> added;
     for (auto& root : roots) {
-        std::vector<Entity*> stack{root.get()};
-        while (!stack.empty()) {
-            Entity* x = stack.back();
-            stack.pop_back();
-            x->live_ = true;
-            for (auto& child : x->children_)
-                stack.push_back(child.get());
-        }
+        markLive(*root);
         added.push_back(root.get());
         roots_.push_back(std::move(root));
     }
     for (Entity* root : added) {
-        if (root->activeSelf_ && !root->destroyRequested_)
-            activateTree(*root);
+        if (!root->destroyRequested_)
+            applyActivation(*root);
     }
     for (auto& s : systems_)
         s->sceneChanged();

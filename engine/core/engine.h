@@ -191,6 +191,10 @@ class Engine {
     void unlist(Component& component);
     void markDestroyed(Entity& entity);
     bool parentActive(const Entity* parent) const;
+    // Brings the entity's active-in-hierarchy state in line with its flags and its parent's.
+    void applyActivation(Entity& entity);
+    bool inTransition(const Entity* entity) const;
+    void markLive(Entity& entity);
 
     // frame phases
     void runPendingStarts();
@@ -243,7 +247,9 @@ class Engine {
     std::string pendingScene_;  // a plain load requested this frame
     std::shared_ptr<SceneLoad> pendingLoad_;
     bool tearingDownScene_ = false;
-    bool inFrame_ = false;  // between the start of a frame and its end-of-frame phase
+    bool inFrame_ = false;
+    std::vector<Entity*> transitioning_;  // entities whose activation change is running right now  // between
+                                          // the start of a frame and its end-of-frame phase
 
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::unordered_map<std::type_index, EngineSystem*> systemsByType_;

@@ -176,6 +176,21 @@ TEST_F(Lifecycle, DetachedTreeGoesLiveParentFirstWithInactiveBranchesLeftAlone) 
     EXPECT_TRUE(live.findChild("child/off")->live());
 }
 
+TEST_F(Lifecycle, ReactivatingFromInsideItsOwnDeactivationIsRefused) {
+    Entity& e = spawn("e", 2);
+    struct Stubborn : Component {
+        void onDeactivate() override { entity().setActive(true); }
+    };
+    e.add<Stubborn>();
+    engine.frame();
+    e.setActive(false);
+    EXPECT_FALSE(e.activeSelf());
+    EXPECT_FALSE(e.activeInHierarchy());
+    for (auto* r : e.getAll<Recorder>())
+        EXPECT_FALSE(r->isActiveAndEnabled());
+    EXPECT_TRUE(engine.log().contains("is being activated or deactivated"));
+}
+
 TEST_F(Lifecycle, ReparentingUnderAnInactiveParentDeactivates) {
     Entity& off = spawn("off", 0, nullptr, false);
     Entity& e = spawn("e", 1);

@@ -181,10 +181,13 @@ TEST_F(RoutineTest, RoutineKeepsRunningWhenOnlyItsComponentIsDisabled) {
     EXPECT_EQ(waiter.resumedAt.size(), 3u);
 }
 
-TEST_F(RoutineTest, StartingOnAnInactiveEntityLogsAndDoesNothing) {
+TEST_F(RoutineTest, StartingOnAnInactiveOrDestroyedEntityLogsAndDoesNothing) {
     host.setActive(false);
     EXPECT_EQ(waiter.startRoutine(waiter.frames(1)), 0u);
-    EXPECT_TRUE(engine.log().contains("inactive"));
+    host.setActive(true);
+    engine.destroy(host);
+    EXPECT_EQ(waiter.startRoutine(waiter.frames(1)), 0u) << "destroyed, though still in memory this frame";
+    EXPECT_EQ(engine.log().count("the routine does not run"), 2);
 }
 
 TEST_F(RoutineTest, DelayedCallsCountScaledTimeAndDieWithTheirComponent) {
