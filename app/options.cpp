@@ -1,4 +1,5 @@
 #include "app/options.h"
+#include "app/text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -88,13 +89,9 @@ const Flag* findFlag(std::string_view name) {
     return nullptr;
 }
 
-std::string quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
-
 std::string badValue(const Flag& flag, std::optional<std::string_view> value) {
     return "eyrie: " + std::string(flag.name) + " expects " + std::string(flag.accepts) + ", got " +
-           (value ? quoted(*value) : std::string("nothing"));
+           (value ? quote(*value) : std::string("nothing"));
 }
 
 }  // namespace
@@ -104,14 +101,14 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (!arg.starts_with("--")) {
-            return "eyrie: unexpected argument " + quoted(arg) +
+            return "eyrie: unexpected argument " + quote(arg) +
                    "; flags start with -- (eyrie --help lists them)";
         }
         const auto equals = arg.find('=');
         const std::string_view name = arg.substr(0, equals);
         const Flag* flag = findFlag(name);
         if (!flag) {
-            return "eyrie: unknown flag " + quoted(name) + " (eyrie --help lists every flag)";
+            return "eyrie: unknown flag " + quote(name) + " (eyrie --help lists every flag)";
         }
         std::optional<std::string_view> value;
         if (equals != std::string_view::npos) {
@@ -122,7 +119,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         }
         if (flag->accepts.empty()) {
             if (value) {
-                return "eyrie: " + std::string(flag->name) + " takes no value, got " + quoted(*value);
+                return "eyrie: " + std::string(flag->name) + " takes no value, got " + quote(*value);
             }
             flag->apply(options, {});
             continue;
@@ -139,11 +136,8 @@ std::optional<std::string> checkSceneOption(const Options& options,
     if (!options.scene || std::find(buildList.begin(), buildList.end(), *options.scene) != buildList.end()) {
         return std::nullopt;
     }
-    std::string names;
-    for (const auto& scene : buildList) {
-        names += (names.empty() ? "" : ", ") + scene;
-    }
-    return "eyrie: --scene expects a scene of the build (" + names + "), got " + quoted(*options.scene);
+    return "eyrie: --scene expects a scene of the build (" + join(buildList) + "), got " +
+           quote(*options.scene);
 }
 
 std::string helpText() {

@@ -1,4 +1,5 @@
 #include "app/scenario.h"
+#include "app/text.h"
 
 #include <cmath>
 #include <ostream>
@@ -52,10 +53,8 @@ class ScenarioRun {
         std::vector<std::string> errors;
         if (engine_.loadSceneNow(name, &errors))
             return std::nullopt;
-        std::string found;
-        for (const auto& e : errors)
-            found += (found.empty() ? "" : "; ") + e;
-        return Problem{std::move(expected), found.empty() ? std::string("a failed load") : found};
+        return Problem{std::move(expected),
+                       errors.empty() ? std::string("a failed load") : join(errors, "; ")};
     }
 
     // One frame; a `key` press is let go once the frame that saw it has begun.
@@ -154,13 +153,14 @@ class ScenarioRun {
         const ComponentType* type = component.type();
         const MethodInfo* method = type ? type->method(name) : nullptr;
         if (!method) {
-            std::string names;
+            std::vector<std::string> names;
             if (type) {
                 for (const auto& m : type->methods)
-                    names += (names.empty() ? "" : ", ") + m.name;
+                    names.push_back(m.name);
             }
-            return Problem{"a method " + name + " on " + c.target.name,
-                           names.empty() ? std::string("no callable methods") : "its methods: " + names};
+            return Problem{
+                "a method " + name + " on " + c.target.name,
+                names.empty() ? std::string("no callable methods") : "its methods: " + join(names)};
         }
         const std::string callee = c.target.name + "." + name;
         if (method->argument == ValueKind::None) {

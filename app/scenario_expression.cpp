@@ -1,4 +1,5 @@
 #include "app/scenario_expression.h"
+#include "app/text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,13 +37,6 @@ const std::vector<EnginePart>& engineParts() {
          [](Component& c, const Value& v) { c.transform().setLocalScale(std::get<Vec3>(v)); }},
     };
     return parts;
-}
-
-std::string join(const std::vector<std::string>& items) {
-    std::string out;
-    for (const auto& item : items)
-        out += (out.empty() ? "" : ", ") + item;
-    return out;
 }
 
 std::string describeWithKind(const Value& value) {

@@ -1,4 +1,5 @@
 #include "app/scenario_script.h"
+#include "app/text.h"
 
 #include <charconv>
 #include <cmath>
@@ -30,10 +31,6 @@ bool isName(std::string_view text) {
         }
     }
     return true;
-}
-
-std::string quote(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
 }
 
 // Reads a quoted part starting at line[i] == '"' into `word`; i ends after the closing quote.
@@ -451,11 +448,10 @@ Parsed parseCommand(const Words& words) {
     if (auto later = laterCommand(first.raw)) {
         return Problem{"a command of this build", quote(first.raw) + " (" + std::string(*later) + ")"};
     }
-    std::string names;
-    for (const auto& [name, parser] : parsers) {
-        names += (names.empty() ? "" : ", ") + name;
-    }
-    return Problem{"a command (" + names + ")", quote(first.raw)};
+    std::vector<std::string> names;
+    for (const auto& [name, parser] : parsers)
+        names.push_back(name);
+    return Problem{"a command (" + join(names) + ")", quote(first.raw)};
 }
 
 }  // namespace

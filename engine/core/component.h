@@ -87,6 +87,7 @@ class Component : public Object {
     bool activated_ = false;  // onActivate has run and onDeactivate not yet
     bool started_ = false;
     bool destroyRequested_ = false;
+    bool ownsRoutines_ = false;  // has ever started a routine; others skip the routine scans
     // Position in the engine's per-hook lists (start, frame, physics, gui); -1 when not listed.
     std::int32_t slots_[4] = {-1, -1, -1, -1};
 };

@@ -58,12 +58,12 @@ void Engine::frame(double realDelta) {
     runPendingStarts();
     runPhysicsSteps();
     runPendingStarts();  // components activated during the physics steps start before their first frame
-    runHook(kFrameList);
+    callEach<&Component::onFrame>(lists_[kFrameList]);
     resumeRoutines();
     runDelayed();
     for (auto& s : systems_)
         s->update();
-    runHook(kGuiList);
+    callEach<&Component::onGui>(lists_[kGuiList]);
     for (auto& s : systems_)
         s->gui();
     for (auto& s : systems_)
@@ -110,25 +110,12 @@ void Engine::runPhysicsSteps() {
             break;
         }
         clock_.setInPhysicsStep(true);
-        runHook(kPhysicsList);
+        callEach<&Component::onPhysicsStep>(lists_[kPhysicsList]);
         for (auto& s : systems_)
             s->physicsStep(step);
         clock_.setInPhysicsStep(false);
         physicsAccumulator_ -= step;
         ++steps;
-    }
-}
-
-void Engine::runHook(ListKind kind) {
-    switch (kind) {
-        case kFrameList:
-            return callEach<&Component::onFrame>(lists_[kind]);
-        case kPhysicsList:
-            return callEach<&Component::onPhysicsStep>(lists_[kind]);
-        case kGuiList:
-            return callEach<&Component::onGui>(lists_[kind]);
-        default:
-            return;
     }
 }
 
@@ -192,7 +179,7 @@ void Engine::runDelayed() {
     }
     std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.due < b.due; });
     for (auto& call : due) {
-        if (call.owner && !call.owner->destroyRequested_ && !call.owner->entity_->destroyRequested_)
+        if (call.owner && !isGone(*call.owner))
             call.call();
     }
     for (auto it = delayedDestroys_.begin(); it != delayedDestroys_.end();) {
@@ -217,6 +204,10 @@ void Engine::endFrame() {
 }
 
 // ---------------------------------------------------------------- lifecycle
+
+bool Engine::isGone(const Component& c) {
+    return c.destroyRequested_ || c.entity_->destroyRequested_;
+}
 
 bool Engine::parentActive(const Entity* parent) const {
     return parent ? parent->activeInHierarchy_ : true;
@@ -380,23 +371,29 @@ void Engine::reparent(Entity& e, Entity* parent, bool keepWorld) {
                    " are not both in the scene; place detached trees with Engine::adopt");
         return;
     }
-    // Take ownership out of the old place.
-    auto& from = e.parent_ ? e.parent_->children_ : roots_;
-    auto it = std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == &e; });
-    if (it == from.end() || (!e.parent_ && !e.live_)) {
+    std::unique_ptr<Entity> owned = takeFromOwner(e);
+    if (!owned) {
         log_.write("setParent: " + e.path() + " is the top of a detached tree; place it with Engine::adopt");
         return;
     }
+    place(std::move(owned), parent, keepWorld);
+    applyActivation(e);
+}
+
+std::unique_ptr<Entity> Engine::takeFromOwner(Entity& e) {
+    auto& from = e.parent_ ? e.parent_->children_ : roots_;
+    auto it = std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == &e; });
+    if (it == from.end())
+        return nullptr;
     std::unique_ptr<Entity> owned = std::move(*it);
     from.erase(it);
-    e.transform_.setParent(parent ? &parent->transform_ : nullptr, keepWorld);
-    e.parent_ = parent;
-    if (parent) {
-        parent->children_.push_back(std::move(owned));
-    } else {
-        roots_.push_back(std::move(owned));
-    }
-    applyActivation(e);
+    return owned;
+}
+
+void Engine::place(std::unique_ptr<Entity> e, Entity* parent, bool keepWorld) {
+    e->transform_.setParent(parent ? &parent->transform_ : nullptr, keepWorld);
+    e->parent_ = parent;
+    (parent ? parent->children_ : roots_).push_back(std::move(e));
 }
 
 // ---------------------------------------------------------------- entities
@@ -411,22 +408,13 @@ std::unique_ptr<Entity> Engine::makeDetached(std::string name) {
 
 Entity& Engine::adopt(std::unique_ptr<Entity> tree, Entity* parent, bool keepWorld) {
     Entity& e = *tree;
-    if (parent && !parent->live_) {
-        // Building a detached tree: the child stays detached with its new parent.
-        e.parent_ = parent;
-        e.transform_.setParent(&parent->transform_, keepWorld);
-        parent->children_.push_back(std::move(tree));
-        return e;
-    }
-    markLive(e);
-    e.parent_ = parent;
-    e.transform_.setParent(parent ? &parent->transform_ : nullptr, keepWorld);
-    if (parent) {
-        parent->children_.push_back(std::move(tree));
-    } else {
-        roots_.push_back(std::move(tree));
-    }
-    applyActivation(e);
+    // Under a detached parent the tree stays detached: that is how scenes and templates are built.
+    const bool goesLive = !parent || parent->live_;
+    if (goesLive)
+        markLive(e);
+    place(std::move(tree), parent, keepWorld);
+    if (goesLive)
+        applyActivation(e);
     return e;
 }
 
@@ -551,21 +539,18 @@ void Engine::removeDestroyed() {
     }
 }
 
+void Engine::finishComponent(Component& c) {
+    if (c.created_)
+        c.onDestroy();
+    destroyRoutineFrames(c);
+}
+
 void Engine::tearDown(Entity& e) {
-    for (std::size_t i = 0; i < e.components_.size(); ++i) {
-        Component& c = *e.components_[i];
-        if (c.activated_) {
-            c.activated_ = false;
-            unlist(c);
-            c.onDeactivate();
-        }
-    }
-    for (std::size_t i = 0; i < e.components_.size(); ++i) {
-        Component& c = *e.components_[i];
-        if (c.created_)
-            c.onDestroy();
-        destroyRoutineFrames(c);
-    }
+    // Every component is deactivated before any is told it is destroyed.
+    for (std::size_t i = 0; i < e.components_.size(); ++i)
+        deactivateComponent(*e.components_[i]);
+    for (std::size_t i = 0; i < e.components_.size(); ++i)
+        finishComponent(*e.components_[i]);
     e.activeInHierarchy_ = false;
     for (std::size_t i = 0; i < e.children_.size(); ++i)
         tearDown(*e.children_[i]);
@@ -580,23 +565,12 @@ void Engine::removeEntity(Entity& e) {
         }
     }
     tearDown(e);
-    auto& from = e.parent_ ? e.parent_->children_ : roots_;
-    auto it = std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == &e; });
-    if (it != from.end()) {
-        std::unique_ptr<Entity> doomed = std::move(*it);
-        from.erase(it);
-    }
+    takeFromOwner(e);  // the returned owner goes out of scope here: the tree is freed
 }
 
 void Engine::removeComponent(Component& c) {
-    if (c.activated_) {
-        c.activated_ = false;
-        unlist(c);
-        c.onDeactivate();
-    }
-    if (c.created_)
-        c.onDestroy();
-    destroyRoutineFrames(c);
+    deactivateComponent(c);
+    finishComponent(c);
     auto& list = c.entity_->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
     if (it != list.end()) {
@@ -636,11 +610,12 @@ void Engine::compactLists() {
 RoutineId Engine::startRoutine(Component& owner, Routine routine) {
     if (!routine.valid())
         return 0;
-    if (!owner.entity_->activeInHierarchy_ || owner.destroyRequested_ || owner.entity_->destroyRequested_) {
+    if (!owner.entity_->activeInHierarchy_ || isGone(owner)) {
         log_.write("startRoutine: " + owner.entity_->path() +
                    " is inactive or destroyed; the routine does not run");
         return 0;
     }
+    owner.ownsRoutines_ = true;
     auto state = std::make_unique<detail::RoutineState>();
     state->engine = this;
     state->owner = &owner;
@@ -663,6 +638,8 @@ void Engine::stopRoutine(Component& owner, RoutineId id) {
 }
 
 void Engine::stopRoutines(Component& owner) {
+    if (!owner.ownsRoutines_)
+        return;  // most components never start one: deactivating them costs no scan
     for (auto& s : routines_) {
         if (s->owner == &owner)
             s->cancelled = true;
@@ -670,6 +647,8 @@ void Engine::stopRoutines(Component& owner) {
 }
 
 void Engine::destroyRoutineFrames(Component& owner) {
+    if (!owner.ownsRoutines_)
+        return;
     for (auto& s : routines_) {
         if (s->owner != &owner)
             continue;
@@ -717,49 +696,59 @@ void Engine::registerScene(std::string name, SceneBuilder builder) {
     builders_[std::move(name)] = std::move(builder);
 }
 
-bool Engine::sceneExists(std::string_view scene) {
+bool Engine::sceneExists(std::string_view scene, const char* caller) {
     if (buildIndexOf(scene) < 0) {
-        log_.write("loadScene: \"" + std::string(scene) + "\" is not in the build's scene list");
+        log_.write(std::string(caller) + ": \"" + std::string(scene) + "\" is not in the build's scene list");
         return false;
     }
     if (builders_.find(scene) == builders_.end() && !sceneSource_) {
-        log_.write("loadScene: nothing can build the scene \"" + std::string(scene) + "\"");
+        log_.write(std::string(caller) + ": nothing can build the scene \"" + std::string(scene) + "\"");
         return false;
     }
     return true;
 }
 
-bool Engine::loadScene(std::string_view scene) {
+bool Engine::acceptLoadRequest(std::string_view scene, const char* caller) {
     if (tearingDownScene_) {
-        log_.write("loadScene: \"" + std::string(scene) +
+        log_.write(std::string(caller) + ": \"" + std::string(scene) +
                    "\" was requested while a scene was being unloaded");
         return false;
     }
-    if (!sceneExists(scene))
+    if (!sceneExists(scene, caller))
         return false;
-    pendingScene_ = std::string(scene);
+    // The latest request wins over any still pending.
+    pendingScene_.clear();
     if (pendingLoad_) {
-        pendingLoad_->failed_ = true;  // the later request wins
+        pendingLoad_->failed_ = true;
         pendingLoad_.reset();
     }
     return true;
 }
 
-bool Engine::loadScene(int buildIndex) {
+const std::string* Engine::sceneAt(int buildIndex, const char* caller) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
-        log_.write("loadScene: there is no scene at position " + std::to_string(buildIndex) +
+        log_.write(std::string(caller) + ": there is no scene at position " + std::to_string(buildIndex) +
                    " of the build");
-        return false;
+        return nullptr;
     }
-    return loadScene(buildList_[static_cast<std::size_t>(buildIndex)]);
+    return &buildList_[static_cast<std::size_t>(buildIndex)];
+}
+
+bool Engine::loadScene(std::string_view scene) {
+    if (!acceptLoadRequest(scene, "loadScene"))
+        return false;
+    pendingScene_ = std::string(scene);
+    return true;
+}
+
+bool Engine::loadScene(int buildIndex) {
+    const std::string* scene = sceneAt(buildIndex, "loadScene");
+    return scene && loadScene(*scene);
 }
 
 std::shared_ptr<SceneLoad> Engine::loadSceneAsync(std::string_view scene) {
-    if (tearingDownScene_ || !sceneExists(scene))
+    if (!acceptLoadRequest(scene, "loadSceneAsync"))
         return nullptr;
-    if (pendingLoad_)
-        pendingLoad_->failed_ = true;
-    pendingScene_.clear();
     pendingLoad_ = std::make_shared<SceneLoad>(std::string(scene));
     if (settings_.sceneLoadFrames <= 0)
         pendingLoad_->progress_ = 0.9f;
@@ -767,12 +756,8 @@ std::shared_ptr<SceneLoad> Engine::loadSceneAsync(std::string_view scene) {
 }
 
 std::shared_ptr<SceneLoad> Engine::loadSceneAsync(int buildIndex) {
-    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
-        log_.write("loadSceneAsync: there is no scene at position " + std::to_string(buildIndex) +
-                   " of the build");
-        return nullptr;
-    }
-    return loadSceneAsync(buildList_[static_cast<std::size_t>(buildIndex)]);
+    const std::string* scene = sceneAt(buildIndex, "loadSceneAsync");
+    return scene ? loadSceneAsync(*scene) : nullptr;
 }
 
 void Engine::advanceSceneLoad() {

@@ -199,7 +199,6 @@ class Engine {
     // frame phases
     void runPendingStarts();
     void runPhysicsSteps();
-    void runHook(ListKind kind);
     template <void (Component::*Hook)()>
     static void callEach(HookList& hooks);
     void resumeRoutines();
@@ -209,6 +208,11 @@ class Engine {
     void removeEntity(Entity& entity);
     void tearDown(Entity& entity);
     void removeComponent(Component& component);
+    void finishComponent(Component& component);      // onDestroy and its routines' frames freed
+    static bool isGone(const Component& component);  // it or its entity was destroyed
+    // The entity's owner (parent or the scene's roots) lets go of it; null for a detached top.
+    std::unique_ptr<Entity> takeFromOwner(Entity& entity);
+    void place(std::unique_ptr<Entity> entity, Entity* parent, bool keepWorld);
     void destroyRoutineFrames(Component& owner);
     void cleanupRoutines();
     void compactLists();
@@ -218,7 +222,9 @@ class Engine {
     bool switchScene(const std::string& scene, std::vector<std::string>& errors);
     bool buildScene(const std::string& scene, std::vector<std::unique_ptr<Entity>>& roots,
                     std::vector<std::string>& errors);
-    bool sceneExists(std::string_view scene);
+    bool sceneExists(std::string_view scene, const char* caller);
+    bool acceptLoadRequest(std::string_view scene, const char* caller);
+    const std::string* sceneAt(int buildIndex, const char* caller);
     void destroyAllEntities();
 
     static bool wakeReady(const detail::RoutineState& state, const Clock& clock);
