@@ -76,6 +76,11 @@ const std::vector<Flag>& flags() {
         {"--scenario", "FILE", "a scenario file",
          "run the scenario FILE headless; exit 0 if every expectation held, 1 if not",
          [](Options& o, std::string_view v) { return applyText(o.scenario, v); }},
+        {"--content", "DIR", "a content folder", "read the game's scenes and templates from DIR",
+         [](Options& o, std::string_view v) { return applyText(o.content, v); }},
+        {"--check-content", "", "",
+         "load every scene and template, report every problem; exit 0 only when there are none",
+         [](Options& o, std::string_view) { return o.checkContent = true; }},
     };
     return table;
 }

@@ -20,6 +20,8 @@ struct Options {
     std::optional<std::string> store;     // progress file; the default file when absent
     std::optional<std::string> scene;     // start scene; the build's start scene when absent
     std::optional<std::string> scenario;  // scenario file to run headless
+    std::optional<std::string> content;   // the content folder; the installed one when absent
+    bool checkContent = false;            // check every scene and template, then exit
 };
 
 // Either the options or the one-line message naming the bad flag and what it accepts.

@@ -68,8 +68,9 @@ bool openStore(Engine& engine, const Options& options, std::ostream& err) {
 int runHeadless(Engine& engine, const std::string& scene, int frames, std::ostream& err) {
     std::vector<std::string> errors;
     if (!engine.loadSceneNow(scene, &errors)) {
-        for (const auto& e : errors)
-            err << "eyrie: " << e << '\n';
+        // The first line says which scene; the ones after it say why.
+        for (std::size_t i = 0; i < errors.size(); ++i)
+            err << (i == 0 ? "eyrie: " : "") << errors[i] << '\n';
         return kExitUsage;  // a scene asked for on the command line that cannot load
     }
     for (int i = 0; i < frames && !engine.quitRequested(); ++i) {
@@ -118,7 +119,19 @@ int runEyrie(const std::vector<std::string>& args, std::ostream& out, std::ostre
     settings.fixedFrameTime = kHeadlessFrameTime;
     Engine engine(settings);
     game::registerGame();
-    const std::string startScene = setUpScenes(engine);
+    std::vector<std::string> contentErrors;
+    const std::string startScene = setUpScenes(
+        engine, options.content ? std::filesystem::path(*options.content) : installedContentFolder(),
+        contentErrors);
+    if (startScene.empty()) {
+        for (const auto& line : contentErrors)
+            err << line << '\n';
+        err << "eyrie: the game's content cannot be read\n";
+        return options.checkContent ? kExitScenarioFailed : kExitUsage;
+    }
+    if (options.checkContent) {
+        return checkContent(engine, out, err) ? kExitOk : kExitScenarioFailed;
+    }
     if (auto message = checkSceneOption(options, engine.buildList())) {
         err << *message << '\n';
         return kExitUsage;

@@ -149,7 +149,7 @@ class ScenarioRun {
         if (auto* problem = std::get_if<Problem>(&target))
             return *problem;
         Component& component = *std::get<Component*>(target);
-        const std::string& name = c.target.members.front();
+        const std::string& name = c.target.members.front().name;
         const ComponentType* type = component.type();
         const MethodInfo* method = type ? type->method(name) : nullptr;
         if (!method) {
@@ -169,11 +169,14 @@ class ScenarioRun {
             method->call(component, Value{});
             return std::nullopt;
         }
+        // A scene name travels as a text; the method itself reports a scene that is not in the build.
+        const std::string wanted =
+            method->sceneArgument ? std::string("a scene name (a text)") : kindName(method->argument);
         if (!c.argument)
-            return Problem{callee + " with " + kindName(method->argument), "no argument"};
+            return Problem{callee + " with " + wanted, "no argument"};
         const auto converted = convertValue(*c.argument, method->argument);
         if (!converted) {
-            return Problem{callee + " with " + kindName(method->argument),
+            return Problem{callee + " with " + wanted,
                            describeValue(*c.argument) + " (" + kindName(kindOf(*c.argument)) + ")"};
         }
         method->call(component, *converted);

@@ -4,143 +4,498 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace eyrie::app::scenario {
 
 namespace {
 
-// What the engine itself exposes on every component (through its entity and transform), whatever the
-// component's own reflected fields. Engine parts that only some components have (a label's text, a
-// slider's value, a group's alpha, a sound's isPlaying) are added here with `appliesTo`.
+// ---------------------------------------------------------------- engine parts
+
+// What an engine part is read on: an object, and the component the expression reached it through
+// (null after an entity reference, where the expression names the object itself).
+struct Subject {
+    Entity* entity = nullptr;
+    Component* component = nullptr;
+};
+
+bool onComponents(const Subject& s) {
+    return s.component != nullptr;
+}
+bool onObjects(const Subject& s) {
+    return s.component == nullptr;
+}
+
+// What the engine itself exposes through an object and its transform, whatever the component's own
+// reflected fields (a reflected field of the same name comes first). Parts that only some components
+// have (a label's text, a slider's value, a group's alpha, a sound's isPlaying) are added here with
+// `appliesTo`.
 struct EnginePart {
     std::string_view name;
     ValueKind kind;
-    bool (*appliesTo)(const Component&);  // null: every component
-    Value (*get)(const Component&);
-    void (*set)(Component&, const Value&);  // null: read-only
+    bool (*appliesTo)(const Subject&);  // null: every component and object
+    Value (*get)(const Subject&);
+    void (*set)(const Subject&, const Value&);  // null: read-only
 };
+
+Value eulerOf(const Subject& s) {
+    return Value(s.entity->transform().euler());
+}
+void setEulerOf(const Subject& s, const Value& v) {
+    s.entity->transform().setEuler(std::get<Vec3>(v));
+}
 
 const std::vector<EnginePart>& engineParts() {
     static const std::vector<EnginePart> parts = {
         {"active", ValueKind::Bool, nullptr,
-         [](const Component& c) { return Value(c.entity().activeInHierarchy()); },
-         [](Component& c, const Value& v) { c.entity().setActive(std::get<bool>(v)); }},
-        {"enabled", ValueKind::Bool, nullptr, [](const Component& c) { return Value(c.enabled()); },
-         [](Component& c, const Value& v) { c.setEnabled(std::get<bool>(v)); }},
+         [](const Subject& s) { return Value(s.entity->activeInHierarchy()); },
+         [](const Subject& s, const Value& v) { s.entity->setActive(std::get<bool>(v)); }},
+        {"enabled", ValueKind::Bool, onComponents,
+         [](const Subject& s) { return Value(s.component->enabled()); },
+         [](const Subject& s, const Value& v) { s.component->setEnabled(std::get<bool>(v)); }},
         {"position", ValueKind::Vector, nullptr,
-         [](const Component& c) { return Value(c.transform().position()); },
-         [](Component& c, const Value& v) { c.transform().setPosition(std::get<Vec3>(v)); }},
-        {"euler", ValueKind::Vector, nullptr, [](const Component& c) { return Value(c.transform().euler()); },
-         [](Component& c, const Value& v) { c.transform().setEuler(std::get<Vec3>(v)); }},
+         [](const Subject& s) { return Value(s.entity->transform().position()); },
+         [](const Subject& s, const Value& v) { s.entity->transform().setPosition(std::get<Vec3>(v)); }},
+        {"rotation", ValueKind::Vector, nullptr, eulerOf, setEulerOf},
+        {"euler", ValueKind::Vector, nullptr, eulerOf, setEulerOf},
         {"scale", ValueKind::Vector, nullptr,
-         [](const Component& c) { return Value(c.transform().localScale()); },
-         [](Component& c, const Value& v) { c.transform().setLocalScale(std::get<Vec3>(v)); }},
+         [](const Subject& s) { return Value(s.entity->transform().localScale()); },
+         [](const Subject& s, const Value& v) { s.entity->transform().setLocalScale(std::get<Vec3>(v)); }},
+        {"name", ValueKind::Text, onObjects, [](const Subject& s) { return Value(s.entity->name()); },
+         [](const Subject& s, const Value& v) { s.entity->setName(std::get<std::string>(v)); }},
+        {"tag", ValueKind::Text, onObjects, [](const Subject& s) { return Value(s.entity->tag()); },
+         [](const Subject& s, const Value& v) { s.entity->setTag(std::get<std::string>(v)); }},
     };
     return parts;
+}
+
+// The part called `name` that applies to the subject; every applying name is added to `names`.
+const EnginePart* findPart(const Subject& subject, std::string_view name, std::vector<std::string>& names) {
+    const EnginePart* found = nullptr;
+    for (const EnginePart& part : engineParts()) {
+        if (part.appliesTo && !part.appliesTo(subject))
+            continue;
+        if (part.name == name && !found)
+            found = &part;
+        names.emplace_back(part.name);
+    }
+    return found;
 }
 
 std::string describeWithKind(const Value& value) {
     return describeValue(value) + " (" + kindName(kindOf(value)) + ")";
 }
 
-Place fieldPlace(Component& component, const FieldInfo& field) {
-    Ref<Component> target(component);
-    return Place{[target, &field](ValueKind) { return target ? field.get(*target) : Value{}; },
-                 [target, &field](const Value& v) -> std::optional<Problem> {
-                     if (target)
-                         field.set(*target, v);
-                     return std::nullopt;
-                 },
-                 field.kind};
+// "a list of LevelsData", "an event".
+std::string withArticle(const std::string& label) {
+    const bool vowel =
+        !label.empty() && std::string_view("aeiouAEIOU").find(label.front()) != std::string_view::npos;
+    return (vowel ? "an " : "a ") + label;
 }
 
-Place enginePartPlace(Component& component, const EnginePart& part) {
-    Ref<Component> target(component);
-    Place place{[target, &part](ValueKind) { return target ? part.get(*target) : Value{}; }, nullptr,
-                part.kind};
-    if (part.set) {
-        place.set = [target, &part](const Value& v) -> std::optional<Problem> {
-            if (target)
-                part.set(*target, v);
+std::string countOf(std::size_t n, std::string_view one, std::string_view many) {
+    return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+// ---------------------------------------------------------------- walking the reflection
+
+// Where a walk stands: on a component or an object between members (an expression may also end on a
+// component it found on a referenced object), or on what an expression reads and writes.
+struct FieldSpot {  // a field of a component or record (members and properties)
+    void* owner;
+    const FieldInfo* field;
+};
+struct ElementSpot {  // an element of a list
+    void* storage;
+    const FieldType* type;
+};
+struct PartSpot {
+    Subject subject;
+    const EnginePart* part;
+};
+struct CountSpot {  // list.count
+    std::size_t count;
+};
+using Stand = std::variant<Component*, Entity*, FieldSpot, ElementSpot, PartSpot, CountSpot>;
+
+struct Reached {
+    Stand stand;
+    int part = -1;  // x, y, z of a vector or r, g, b, a of a colour: one number of the scalar stood on
+};
+
+// The field type at a field or list element; null elsewhere (engine parts have only a value kind).
+const FieldType* typeAt(const Stand& stand) {
+    if (const auto* f = std::get_if<FieldSpot>(&stand))
+        return f->field->type;
+    if (const auto* e = std::get_if<ElementSpot>(&stand))
+        return e->type;
+    return nullptr;
+}
+
+void* storageAt(const Stand& stand) {
+    if (const auto* f = std::get_if<FieldSpot>(&stand))
+        return f->field->locate(f->owner);
+    if (const auto* e = std::get_if<ElementSpot>(&stand))
+        return e->storage;
+    return nullptr;
+}
+
+// The Value kind a stand reads and writes as; None for components, references, lists, records, events.
+ValueKind scalarKind(const Reached& at) {
+    if (at.part >= 0)
+        return ValueKind::Float;
+    if (const FieldType* type = typeAt(at.stand))
+        return isScalar(type->kind) ? type->valueKind : ValueKind::None;
+    if (const auto* p = std::get_if<PartSpot>(&at.stand))
+        return p->part->kind;
+    if (std::holds_alternative<CountSpot>(at.stand))
+        return ValueKind::Int;
+    return ValueKind::None;
+}
+
+Value readWhole(const Stand& stand) {
+    if (const auto* f = std::get_if<FieldSpot>(&stand))
+        return f->field->read(f->owner);
+    if (const auto* e = std::get_if<ElementSpot>(&stand))
+        return e->type->read(e->storage);
+    if (const auto* p = std::get_if<PartSpot>(&stand))
+        return p->part->get(p->subject);
+    if (const auto* c = std::get_if<CountSpot>(&stand)) {
+        const auto limit = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
+        return Value(static_cast<std::int32_t>(std::min(c->count, limit)));
+    }
+    return Value{};
+}
+
+// The names of the numbers of a vector-like value, in order: "xyz", "xy", "rgba"; empty for others.
+std::string_view partNames(const Value& value) {
+    if (std::holds_alternative<Vec3>(value))
+        return "xyz";
+    if (std::holds_alternative<Vec2>(value))
+        return "xy";
+    if (std::holds_alternative<Color>(value))
+        return "rgba";
+    return {};
+}
+
+float& numberOf(Value& value, int index) {
+    if (auto* v = std::get_if<Vec3>(&value))
+        return (*v)[index];
+    if (auto* v = std::get_if<Vec2>(&value))
+        return (*v)[index];
+    Color& c = std::get<Color>(value);
+    float* parts[] = {&c.r, &c.g, &c.b, &c.a};
+    return *parts[index];
+}
+
+Value readScalar(const Reached& at) {
+    Value whole = readWhole(at.stand);
+    if (at.part < 0 || std::holds_alternative<std::monostate>(whole))
+        return whole;
+    return Value(numberOf(whole, at.part));
+}
+
+bool writeWhole(const Stand& stand, const Value& value) {
+    if (const auto* f = std::get_if<FieldSpot>(&stand))
+        return f->field->write(f->owner, value);
+    if (const auto* e = std::get_if<ElementSpot>(&stand)) {
+        e->type->write(e->storage, value);
+        return true;
+    }
+    if (const auto* p = std::get_if<PartSpot>(&stand); p && p->part->set) {
+        p->part->set(p->subject, value);
+        return true;
+    }
+    return false;
+}
+
+// `value` already has the stand's scalar kind.
+bool writeScalar(const Reached& at, const Value& value) {
+    if (at.part < 0)
+        return writeWhole(at.stand, value);
+    Value whole = readWhole(at.stand);
+    numberOf(whole, at.part) = std::get<float>(value);
+    return writeWhole(at.stand, whole);
+}
+
+bool writable(const Reached& at) {
+    if (const auto* f = std::get_if<FieldSpot>(&at.stand))
+        return f->field->address || f->field->set;
+    if (const auto* p = std::get_if<PartSpot>(&at.stand))
+        return p->part->set != nullptr;
+    return std::holds_alternative<ElementSpot>(at.stand);
+}
+
+std::string pathOf(const FieldType& type, const void* storage) {
+    const Object* target = type.getRef(storage);
+    if (!target)
+        return "null";
+    if (type.kind == FieldKind::EntityRef)
+        return static_cast<const Entity*>(target)->path();
+    return static_cast<const Component*>(target)->entity().path();
+}
+
+// "an object", "a Slider": what a reference names.
+std::string targetName(const FieldType& type) {
+    if (type.kind == FieldKind::EntityRef)
+        return "an object";
+    const ComponentType* target = TypeRegistry::global().find(type.target);
+    return "a " + (target ? target->name : std::string("component"));
+}
+
+// How a reference, list, event or record reads: the target's path or "null", "3 items", "2 calls",
+// and a record's fields in braces.
+std::string summary(const FieldType& type, void* storage) {
+    switch (type.kind) {
+        case FieldKind::EntityRef:
+        case FieldKind::ComponentRef:
+            return pathOf(type, storage);
+        case FieldKind::Array:
+            return countOf(type.size(storage), "item", "items");
+        case FieldKind::Event:
+            return countOf(static_cast<const Event*>(storage)->calls.size(), "call", "calls");
+        case FieldKind::Record: {
+            std::string out = "{";
+            for (const FieldInfo& field : type.fields) {
+                if (out.size() > 1)
+                    out += ", ";
+                out += field.name + ": ";
+                out += isScalar(field.type->kind) ? describeValue(field.read(storage))
+                                                  : summary(*field.type, field.locate(storage));
+            }
+            return out + "}";
+        }
+        default:
+            return describeValue(type.read(storage));
+    }
+}
+
+Value readAny(const Reached& at) {
+    if (scalarKind(at) != ValueKind::None)
+        return readScalar(at);
+    if (auto* const* c = std::get_if<Component*>(&at.stand))
+        return Value((*c)->entity().path());
+    if (auto* const* e = std::get_if<Entity*>(&at.stand))
+        return Value((*e)->path());
+    return Value(summary(*typeAt(at.stand), storageAt(at.stand)));
+}
+
+// Why a stand that is not a scalar cannot be set, as the found part of the Problem.
+std::string notSettable(const Reached& at, const std::string& text) {
+    const FieldType* type = typeAt(at.stand);
+    if (!type)
+        return text + " is a component; set its fields";
+    const std::string is = text + " is " + withArticle(typeLabel(*type));
+    switch (type->kind) {
+        case FieldKind::Array:
+            return is + (isScalar(type->element->kind) ? "; set its elements (" + text + "[0])"
+                                                       : "; set its elements' fields");
+        case FieldKind::Record:
+            return is + "; set its fields";
+        case FieldKind::Event:
+            return is + "; events are not set (call the methods they name)";
+        default:
+            return is + "; references are not set (set the fields of what they name)";
+    }
+}
+
+class Walk {
+  public:
+    Walk(Component& root, std::string head) : at_{&root}, head_(std::move(head)) {}
+
+    std::variant<Reached, Problem> through(const std::vector<Member>& members) {
+        for (const Member& member : members) {
+            if (auto problem = step(member.name))
+                return *problem;
+            head_ += "." + member.name;
+            for (std::size_t index : member.indices) {
+                if (auto problem = element(index))
+                    return *problem;
+                head_ += "[" + std::to_string(index) + "]";
+            }
+        }
+        return at_;
+    }
+
+  private:
+    using Outcome = std::optional<Problem>;
+
+    Outcome step(const std::string& name) {
+        if (at_.part >= 0)
+            return numberPart(name);
+        if (auto problem = follow())
+            return *problem;
+        if (auto* const* c = std::get_if<Component*>(&at_.stand))
+            return componentMember(**c, name);
+        if (auto* const* e = std::get_if<Entity*>(&at_.stand))
+            return objectMember(**e, name);
+        const FieldType* type = typeAt(at_.stand);
+        if (type && type->kind == FieldKind::Record)
+            return recordMember(*type, name);
+        if (type && type->kind == FieldKind::Array) {
+            if (name == "count") {
+                at_.stand = CountSpot{type->size(storageAt(at_.stand))};
+                return std::nullopt;
+            }
+            return Problem{"count or an index [0] after " + head_,
+                           quote(name) + " (" + head_ + " is " + withArticle(typeLabel(*type)) + ")"};
+        }
+        if (type && type->kind == FieldKind::Event) {
+            return Problem{"a field " + name + " on " + head_, head_ + " is an event; it has no fields"};
+        }
+        return numberPart(name);
+    }
+
+    // A reference is followed into its target before its member is looked up.
+    Outcome follow() {
+        const FieldType* type = typeAt(at_.stand);
+        if (!type || (type->kind != FieldKind::EntityRef && type->kind != FieldKind::ComponentRef))
+            return std::nullopt;
+        Object* target = type->getRef(storageAt(at_.stand));
+        if (!target)
+            return Problem{head_ + " to name " + targetName(*type), head_ + " is empty (null)"};
+        if (type->kind == FieldKind::EntityRef)
+            at_.stand = static_cast<Entity*>(target);
+        else
+            at_.stand = static_cast<Component*>(target);
+        return std::nullopt;
+    }
+
+    Outcome componentMember(Component& component, const std::string& name) {
+        const ComponentType* type = component.type();
+        if (const FieldInfo* field = type ? type->field(name) : nullptr) {
+            at_.stand = FieldSpot{type->self(component), field};
+            return std::nullopt;
+        }
+        const Subject subject{&component.entity(), &component};
+        std::vector<std::string> parts;
+        if (const EnginePart* part = findPart(subject, name, parts)) {
+            at_.stand = PartSpot{subject, part};
+            return std::nullopt;
+        }
+        std::vector<std::string> fields;
+        if (type) {
+            for (const auto& f : type->fields)
+                fields.push_back(f.name);
+        }
+        return Problem{"a field " + name + " on " + head_,
+                       "its fields: " + (fields.empty() ? std::string("none") : join(fields)) +
+                           "; engine parts: " + join(parts)};
+    }
+
+    // After an entity reference: an engine part of the object, or one of its components by type name.
+    Outcome objectMember(Entity& entity, const std::string& name) {
+        const Subject subject{&entity, nullptr};
+        std::vector<std::string> parts;
+        if (const EnginePart* part = findPart(subject, name, parts)) {
+            at_.stand = PartSpot{subject, part};
+            return std::nullopt;
+        }
+        if (Component* component = entity.getByTypeName(name)) {
+            at_.stand = component;
+            return std::nullopt;
+        }
+        std::vector<std::string> components;
+        for (const auto& c : entity.components())
+            components.emplace_back(c->typeName());
+        return Problem{"an engine part or a component " + name + " on " + head_ + " (" + entity.path() + ")",
+                       "engine parts: " + join(parts) + "; its components: " +
+                           (components.empty() ? std::string("none") : join(components))};
+    }
+
+    Outcome recordMember(const FieldType& type, const std::string& name) {
+        if (const FieldInfo* field = type.field(name)) {
+            at_.stand = FieldSpot{storageAt(at_.stand), field};
+            return std::nullopt;
+        }
+        std::vector<std::string> fields;
+        for (const auto& f : type.fields)
+            fields.push_back(f.name);
+        return Problem{"a field " + name + " on " + head_ + " (" + withArticle(type.name) + ")",
+                       "its fields: " + (fields.empty() ? std::string("none") : join(fields))};
+    }
+
+    // x, y, z of a vector and r, g, b, a of a colour, read and written through the whole value.
+    Outcome numberPart(const std::string& name) {
+        const Value value = readScalar(at_);
+        const std::string_view names = at_.part >= 0 ? std::string_view{} : partNames(value);
+        if (names.empty())
+            return Problem{"a vector or colour before ." + name, head_ + " is " + describeWithKind(value)};
+        const auto index = name.size() == 1 ? names.find(name.front()) : std::string_view::npos;
+        if (index == std::string_view::npos) {
+            std::string choices;
+            for (std::size_t i = 0; i < names.size(); ++i)
+                choices += std::string(i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+            return Problem{choices + " after " + head_, quote(name)};
+        }
+        at_.part = static_cast<int>(index);
+        return std::nullopt;
+    }
+
+    Outcome element(std::size_t index) {
+        const FieldType* type = at_.part < 0 ? typeAt(at_.stand) : nullptr;
+        if (!type || type->kind != FieldKind::Array) {
+            const std::string what = type                                 ? withArticle(typeLabel(*type))
+                                     : scalarKind(at_) != ValueKind::None ? describeWithKind(readScalar(at_))
+                                                                          : std::string("a component");
+            return Problem{"a list before [" + std::to_string(index) + "]", head_ + " is " + what};
+        }
+        void* storage = storageAt(at_.stand);
+        const std::size_t size = type->size(storage);
+        if (index >= size) {
+            return Problem{"an index below the size of " + head_,
+                           "[" + std::to_string(index) + "]; " + head_ + " has " +
+                               (size == 0 ? std::string("no items") : countOf(size, "item", "items"))};
+        }
+        at_.stand = ElementSpot{type->at(storage, index), type->element};
+        return std::nullopt;
+    }
+
+    Reached at_;
+    std::string head_;
+};
+
+// A component expression keeps its root and members, and walks them again on every read and write: a
+// list may have grown (moving its elements) and a reference may name another object since.
+struct ComponentPath {
+    Ref<Component> root;
+    std::string head;  // "Type" or "Type@Object/Path"
+    std::vector<Member> members;
+
+    std::variant<Reached, Problem> walk() const { return Walk(*root, head).through(members); }
+};
+
+Place componentPlace(Component& root, const Expression& expression, const Reached& first) {
+    auto path = std::make_shared<const ComponentPath>(
+        ComponentPath{Ref<Component>(root), expression.name + (expression.path ? "@" + *expression.path : ""),
+                      expression.members});
+    const ValueKind kind = scalarKind(first);
+    Place place{[path](ValueKind) {
+                    if (!path->root)
+                        return Value{};
+                    auto at = path->walk();
+                    return std::holds_alternative<Reached>(at) ? readAny(std::get<Reached>(at)) : Value{};
+                },
+                nullptr, kind};
+    if (kind == ValueKind::None) {
+        // Components, references, lists, records and events: say what to set instead.
+        place.set = [problem = Problem{"something that can be set", notSettable(first, expression.text)}](
+                        const Value&) -> std::optional<Problem> { return problem; };
+    } else if (writable(first)) {
+        place.set = [path](const Value& v) -> std::optional<Problem> {
+            if (!path->root)
+                return std::nullopt;
+            auto at = path->walk();
+            if (auto* problem = std::get_if<Problem>(&at))
+                return *problem;
+            writeScalar(std::get<Reached>(at), v);
             return std::nullopt;
         };
     }
     return place;
 }
 
-std::variant<Place, Problem> memberOf(Component& component, const std::string& head,
-                                      const std::string& member) {
-    const ComponentType* type = component.type();
-    if (type) {
-        if (const FieldInfo* field = type->field(member))
-            return fieldPlace(component, *field);
-    }
-    std::vector<std::string> names;
-    for (const EnginePart& part : engineParts()) {
-        if (part.appliesTo && !part.appliesTo(component))
-            continue;
-        if (part.name == member)
-            return enginePartPlace(component, part);
-        names.emplace_back(part.name);
-    }
-    std::vector<std::string> fields;
-    if (type) {
-        for (const auto& f : type->fields)
-            fields.push_back(f.name);
-    }
-    return Problem{"a field " + member + " on " + head,
-                   "its fields: " + (fields.empty() ? std::string("none") : join(fields)) +
-                       "; engine parts: " + join(names)};
-}
-
-// x, y, z of a vector and r, g, b, a of a colour, read and written through the whole value.
-std::variant<Place, Problem> partOf(const Place& whole, const std::string& head, const std::string& member) {
-    const Value value = whole.get(ValueKind::None);
-    int index = -1;
-    if (std::holds_alternative<Vec3>(value)) {
-        static const std::string_view names[] = {"x", "y", "z"};
-        for (int i = 0; i < 3; ++i) {
-            if (names[i] == member)
-                index = i;
-        }
-        if (index < 0)
-            return Problem{"x, y or z after " + head, "\"" + member + "\""};
-    } else if (std::holds_alternative<Color>(value)) {
-        static const std::string_view names[] = {"r", "g", "b", "a"};
-        for (int i = 0; i < 4; ++i) {
-            if (names[i] == member)
-                index = i;
-        }
-        if (index < 0)
-            return Problem{"r, g, b or a after " + head, "\"" + member + "\""};
-    } else {
-        return Problem{"a vector or colour before ." + member, head + " is " + describeWithKind(value)};
-    }
-    auto component = [index](Value& v) -> float& {
-        if (auto* vec = std::get_if<Vec3>(&v))
-            return (*vec)[index];
-        Color& c = std::get<Color>(v);
-        float* parts[] = {&c.r, &c.g, &c.b, &c.a};
-        return *parts[index];
-    };
-    Place place{[whole, component](ValueKind) {
-                    Value v = whole.get(ValueKind::None);
-                    if (std::holds_alternative<std::monostate>(v))
-                        return v;
-                    return Value(component(v));
-                },
-                nullptr, ValueKind::Float};
-    if (whole.set) {
-        place.set = [whole, component](const Value& part) {
-            Value v = whole.get(ValueKind::None);
-            if (std::holds_alternative<std::monostate>(v))
-                return std::optional<Problem>{};
-            component(v) = std::get<float>(part);
-            return whole.set(v);
-        };
-    }
-    return place;
-}
+// ---------------------------------------------------------------- store, time and scene
 
 Place storePlace(Engine& engine, const std::string& key) {
     Engine* e = &engine;
@@ -242,6 +597,10 @@ bool sameVector(const Value& a, const Value& b) {
         const Vec3& v = std::get<Vec3>(b);
         return near(u->x, v.x) && near(u->y, v.y) && near(u->z, v.z);
     }
+    if (const auto* u = std::get_if<Vec2>(&a)) {
+        const Vec2& v = std::get<Vec2>(b);
+        return near(u->x, v.x) && near(u->y, v.y);
+    }
     const Color& c = std::get<Color>(a);
     const Color& d = std::get<Color>(b);
     return near(c.r, d.r) && near(c.g, d.g) && near(c.b, d.b) && near(c.a, d.a);
@@ -296,16 +655,12 @@ std::variant<Place, Problem> resolve(Engine& engine, const Expression& expressio
     if (auto* problem = std::get_if<Problem>(&target))
         return *problem;
     Component& component = *std::get<Component*>(target);
-    std::string head = expression.name + (expression.path ? "@" + *expression.path : "");
-    auto place = memberOf(component, head, expression.members.front());
-    head += "." + expression.members.front();
-    for (std::size_t i = 1; i < expression.members.size(); ++i) {
-        if (auto* problem = std::get_if<Problem>(&place))
-            return *problem;
-        place = partOf(std::get<Place>(place), head, expression.members[i]);
-        head += "." + expression.members[i];
-    }
-    return place;
+    // Walked once now for the line's problems and the place's kind, then again on every use.
+    auto reached = Walk(component, expression.name + (expression.path ? "@" + *expression.path : ""))
+                       .through(expression.members);
+    if (auto* problem = std::get_if<Problem>(&reached))
+        return *problem;
+    return componentPlace(component, expression, std::get<Reached>(reached));
 }
 
 std::variant<bool, Problem> compare(const Value& found, Op op, const Value& wanted) {

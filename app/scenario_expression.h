@@ -1,6 +1,8 @@
 // Resolving scenario expressions against a running engine: what `store.KEY`, `time.scale`,
-// `scene.name` and `Type@Object/Path.field.part` read and write, and how found values compare with
-// the values a script names. Internal to the scenario runner.
+// `scene.name` and `Type@Object/Path.member...` read and write, and how found values compare with the
+// values a script names. Component expressions walk the reflection (records, list elements, references
+// into their targets, engine parts, vector parts) again on every read and write. Internal to the
+// scenario runner.
 #pragma once
 
 #include <functional>

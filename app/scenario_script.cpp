@@ -21,18 +21,6 @@ bool isNameChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-bool isName(std::string_view text) {
-    if (text.empty()) {
-        return false;
-    }
-    for (char c : text) {
-        if (!isNameChar(c)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Reads a quoted part starting at line[i] == '"' into `word`; i ends after the closing quote.
 std::optional<Problem> readQuoted(std::string_view line, std::size_t& i, Word& word) {
     word.raw += line[i++];
@@ -113,6 +101,9 @@ std::optional<Value> parseVector(std::string_view inner) {
         }
         inner.remove_prefix(comma + 1);
     }
+    if (parts.size() == 2) {
+        return Value(Vec2(parts[0], parts[1]));
+    }
     if (parts.size() == 3) {
         return Value(Vec3(parts[0], parts[1], parts[2]));
     }
@@ -123,6 +114,35 @@ std::optional<Value> parseVector(std::string_view inner) {
 }
 
 // ---------------------------------------------------------------- expressions
+
+// One member between dots: a name, then any number of [index] (levels[0], grid[1][2]).
+std::variant<Member, Problem> parseMember(std::string_view text, const std::string& head) {
+    std::size_t i = 0;
+    while (i < text.size() && isNameChar(text[i]))
+        ++i;
+    if (i == 0 || (i < text.size() && text[i] != '[')) {
+        return Problem{"a field name (letters, digits, _) after " + head + ".", quote(text)};
+    }
+    Member member{std::string(text.substr(0, i)), {}};
+    while (i < text.size()) {
+        const std::string at = head + "." + member.text();
+        if (text[i] != '[')
+            return Problem{"a . or [ after " + at, quote(text.substr(i))};
+        const auto close = text.find(']', i);
+        if (close == std::string_view::npos)
+            return Problem{"a closing ] after " + at + "[", quote(text.substr(i))};
+        const std::string_view inner = text.substr(i + 1, close - i - 1);
+        std::size_t index = 0;
+        const char* end = inner.data() + inner.size();
+        auto [ptr, ec] = std::from_chars(inner.data(), end, index);
+        if (inner.empty() || ec != std::errc() || ptr != end) {
+            return Problem{"an index (0, 1, 2, ...) inside [ ] after " + at, quote(inner)};
+        }
+        member.indices.push_back(index);
+        i = close + 1;
+    }
+    return member;
+}
 
 std::variant<Expression, Problem> parseComponentExpression(std::string_view text, Expression expression) {
     std::size_t i = 0;
@@ -165,12 +185,12 @@ std::variant<Expression, Problem> parseComponentExpression(std::string_view text
     while (!rest.empty()) {
         rest.remove_prefix(1);  // the dot
         const auto dot = rest.find('.');
-        const std::string_view member = rest.substr(0, dot);
-        if (!isName(member)) {
-            return Problem{"a field name (letters, digits, _) after " + head + ".", quote(member)};
+        auto member = parseMember(rest.substr(0, dot), head);
+        if (auto* problem = std::get_if<Problem>(&member)) {
+            return *problem;
         }
-        expression.members.emplace_back(member);
-        head += "." + std::string(member);
+        expression.members.push_back(std::get<Member>(std::move(member)));
+        head += "." + expression.members.back().text();
         rest = dot == std::string_view::npos ? std::string_view{} : rest.substr(dot);
     }
     return expression;
@@ -327,7 +347,8 @@ Parsed parseCall(const Words& w) {
     if (auto* problem = std::get_if<Problem>(&target))
         return *problem;
     auto& expression = std::get<Expression>(target);
-    if (expression.root != Expression::Root::Component || expression.members.size() != 1) {
+    if (expression.root != Expression::Root::Component || expression.members.size() != 1 ||
+        !expression.members.front().indices.empty()) {
         return Problem{"a component and a method (Type.Method or Type@Object/Path.Method)", quote(w[1].raw)};
     }
     Call call{std::move(expression), std::nullopt, ""};
@@ -587,6 +608,13 @@ std::optional<Value> parseLiteral(const Word& word) {
     if (const auto number = parseNumber(raw))
         return Value(static_cast<float>(*number));
     return std::nullopt;
+}
+
+std::string Member::text() const {
+    std::string out = name;
+    for (std::size_t index : indices)
+        out += "[" + std::to_string(index) + "]";
+    return out;
 }
 
 std::string Check::describe() const {

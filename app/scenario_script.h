@@ -2,6 +2,7 @@
 // nothing here touches the engine, so a script is read completely before any of it runs.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,14 +30,22 @@ struct Word {
 // Splits a line into words; `#` outside quotes starts a comment.
 std::variant<std::vector<Word>, Problem> splitLine(std::string_view line);
 
+// One step of an expression after the component: a field, an engine part, a component on a referenced
+// object, a part of a vector, or `count`; then the list indices written right after it (levels[0]).
+struct Member {
+    std::string name;
+    std::vector<std::size_t> indices;
+    std::string text() const;  // "levels[0]"
+};
+
 // What an expression reads or writes.
 struct Expression {
     enum class Root { Store, Time, Scene, Component };
     std::string text;  // as written, for messages
     Root root = Root::Component;
-    std::string name;                  // store key, time/scene member, or component type
-    std::optional<std::string> path;   // Type@Object/Path
-    std::vector<std::string> members;  // what follows the component: field, then parts of it
+    std::string name;                 // store key, time/scene member, or component type
+    std::optional<std::string> path;  // Type@Object/Path
+    std::vector<Member> members;      // what follows the component, walked through reflection
 };
 
 std::variant<Expression, Problem> parseExpression(std::string_view text);
@@ -45,8 +54,8 @@ enum class Op { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual, Con
 std::optional<Op> parseOp(std::string_view text);
 std::string_view opText(Op op);
 
-// A value written in a script: a whole number, a number, true/false, a quoted text, (x, y, z) or
-// (r, g, b, a).
+// A value written in a script: a whole number, a number, true/false, a quoted text, (x, y),
+// (x, y, z) or (r, g, b, a).
 std::optional<Value> parseLiteral(const Word& word);
 
 struct Check {

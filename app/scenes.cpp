@@ -1,13 +1,46 @@
 #include "app/scenes.h"
 
+#include <set>
+
 namespace eyrie::app {
 
-std::string setUpScenes(Engine& engine) {
-    if (engine.buildList().empty()) {
-        engine.registerScene(std::string(kEmptySceneName), [](Engine&, std::vector<std::unique_ptr<Entity>>&,
-                                                              std::vector<std::string>&) { return true; });
+std::filesystem::path installedContentFolder() {
+    return EYRIE_CONTENT_DIR;
+}
+
+std::string setUpScenes(Engine& engine, const std::filesystem::path& folder,
+                        std::vector<std::string>& errors) {
+    std::vector<ContentProblem> problems;
+    auto library = ContentLibrary::open(folder, problems);
+    if (!problems.empty()) {
+        errors = problemTexts(problems);
+        return {};
     }
-    return engine.buildList().front();
+    ContentLibrary& content = ContentLibrary::attach(engine, std::move(library));
+    content.preload();
+    return content.startScene();
+}
+
+bool checkContent(Engine& engine, std::ostream& out, std::ostream& err) {
+    ContentLibrary* library = ContentLibrary::of(engine);
+    if (!library) {
+        err << "eyrie: no content is attached\n";
+        return false;
+    }
+    const std::vector<std::string> problems = problemTexts(library->checkAll(engine));
+    for (const std::string& line : problems)
+        err << line << '\n';
+    const std::size_t scenes = library->scenes().size();
+    const std::size_t templates = library->templatePaths().size();
+    const std::string checked = std::to_string(scenes) + (scenes == 1 ? " scene" : " scenes") + " and " +
+                                std::to_string(templates) + (templates == 1 ? " template" : " templates");
+    if (!problems.empty()) {
+        err << "eyrie: " << problems.size() << (problems.size() == 1 ? " problem" : " problems") << " in "
+            << checked << " of " << library->folder().string() << '\n';
+        return false;
+    }
+    out << "eyrie: content is sound: " << checked << " of " << library->folder().string() << '\n';
+    return true;
 }
 
 }  // namespace eyrie::app

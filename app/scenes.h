@@ -1,18 +1,27 @@
-// The scenes a run starts with. Until the content loader reads the build list from content/, the app
-// registers one built-in scene, "Empty" (no entities), whenever nothing else registered a scene;
-// setUpScenes is the one place the content loader replaces.
+// The game's content for a run: the content folder's build list, scenes and templates attached to
+// the engine, and the check behind --check-content.
 #pragma once
 
+#include <filesystem>
+#include <ostream>
 #include <string>
-#include <string_view>
+#include <vector>
 
+#include "engine/content.h"
 #include "engine/core.h"
 
 namespace eyrie::app {
 
-inline constexpr std::string_view kEmptySceneName = "Empty";
+// The content folder the game was installed with.
+std::filesystem::path installedContentFolder();
 
-// Makes sure the engine has a build list and returns the scene a run starts in (the first of the build).
-std::string setUpScenes(Engine& engine);
+// Attaches the folder's content to the engine. Returns the start scene, or empty with the problems'
+// texts in `errors` when the build list cannot be read.
+std::string setUpScenes(Engine& engine, const std::filesystem::path& folder,
+                        std::vector<std::string>& errors);
+
+// Checks every scene and template of the attached content; prints every problem to `err` and a
+// summary to `out`. True when there is none.
+bool checkContent(Engine& engine, std::ostream& out, std::ostream& err);
 
 }  // namespace eyrie::app

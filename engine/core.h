@@ -3,10 +3,13 @@
 // generator, the log and per-run class-wide values. Include this one header.
 #pragma once
 
+#include "engine/core/asset_name.h"
 #include "engine/core/clock.h"
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
 #include "engine/core/entity.h"
+#include "engine/core/event.h"
+#include "engine/core/inspector.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/random.h"

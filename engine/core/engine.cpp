@@ -805,8 +805,8 @@ bool Engine::switchScene(const std::string& scene, std::vector<std::string>& err
     // Build first: a scene that cannot be built leaves the current one untouched.
     std::vector<std::unique_ptr<Entity>> roots;
     if (!buildScene(scene, roots, errors)) {
-        errors.insert(errors.begin(),
-                      "the scene \"" + scene + "\" could not be loaded; \"" + activeScene_ + "\" stays");
+        errors.insert(errors.begin(), "the scene \"" + scene + "\" could not be loaded" +
+                                          (activeScene_.empty() ? "" : "; \"" + activeScene_ + "\" stays"));
         return false;
     }
     tearingDownScene_ = true;

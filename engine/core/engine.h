@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/asset_name.h"
 #include "engine/core/clock.h"
 #include "engine/core/component.h"
 #include "engine/core/entity.h"
@@ -77,6 +78,9 @@ class Engine {
     Log& log() { return log_; }
     InputLayer& input() { return input_; }
     ProgressStore& store() { return *store_; }
+    // The asset names this run has; engine modules fill it as they load or make their assets.
+    AssetCatalog& assets() { return assets_; }
+    const AssetCatalog& assets() const { return assets_; }
     void setStore(std::unique_ptr<ProgressStore> store);
 
     // ---- the frame loop
@@ -235,6 +239,7 @@ class Engine {
     Log log_;
     InputLayer input_;
     std::unique_ptr<ProgressStore> store_;
+    AssetCatalog assets_;
 
     std::vector<std::unique_ptr<Entity>> roots_;
     HookList lists_[kListCount];

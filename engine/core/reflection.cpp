@@ -4,6 +4,67 @@
 
 namespace eyrie {
 
+bool isScalar(FieldKind kind) {
+    switch (kind) {
+        case FieldKind::EntityRef:
+        case FieldKind::ComponentRef:
+        case FieldKind::Event:
+        case FieldKind::Array:
+        case FieldKind::Record:
+            return false;
+        default:
+            return true;
+    }
+}
+
+Value FieldInfo::read(const void* owner) const {
+    if (get)
+        return get(owner);
+    return type->read ? type->read(address(const_cast<void*>(owner))) : Value{};
+}
+
+bool FieldInfo::write(void* owner, const Value& value) const {
+    if (address && type->write) {
+        type->write(address(owner), value);
+        return true;
+    }
+    if (set) {
+        set(owner, value);
+        return true;
+    }
+    return false;
+}
+
+Value readField(const Component& component, const FieldInfo& field) {
+    auto& c = const_cast<Component&>(component);
+    return c.type() ? field.read(c.type()->self(c)) : Value{};
+}
+
+bool writeField(Component& component, const FieldInfo& field, const Value& value) {
+    return component.type() && field.write(component.type()->self(component), value);
+}
+
+const FieldInfo* FieldType::field(std::string_view fieldName) const {
+    for (const auto& f : fields) {
+        if (f.name == fieldName)
+            return &f;
+    }
+    return nullptr;
+}
+
+std::string typeLabel(const FieldType& type) {
+    switch (type.kind) {
+        case FieldKind::Array:
+            return "list of " + typeLabel(*type.element);
+        case FieldKind::ComponentRef: {
+            const ComponentType* target = TypeRegistry::global().find(type.target);
+            return "Ref<" + (target ? target->name : std::string("Component")) + ">";
+        }
+        default:
+            return type.name;
+    }
+}
+
 const FieldInfo* ComponentType::field(std::string_view fieldName) const {
     for (const auto& f : fields) {
         if (f.name == fieldName)

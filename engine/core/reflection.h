@@ -4,36 +4,114 @@
 //
 //   struct Speedometer : Component {
 //       float speed = 0;
+//       Ref<Entity> needle;
+//       std::vector<LapRecord> laps;          // LapRecord has its own reflect (a record)
 //       void Reset() { speed = 0; }
-//       static void reflect(Reflector<Speedometer>& r) { r.field("speed", &Speedometer::speed);
-//       r.method("Reset", &Speedometer::Reset); }
+//       static void reflect(Reflector<Speedometer>& r) {
+//           r.field("speed", &Speedometer::speed);
+//           r.field("needle", &Speedometer::needle);
+//           r.field("laps", &Speedometer::laps);
+//           r.method("Reset", &Speedometer::Reset);
+//       }
 //   };
 //   TypeRegistry::global().add<Speedometer>("Speedometer");
+//
+// Field kinds: bool, int32, float, text, Vec2, Vec3, Color, rotation (Quat, written as Euler
+// angles), scene names, asset names, references to an entity or a component, events, lists of any
+// kind, and records (plain structs with their own reflect).
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/asset_name.h"
 #include "engine/core/component.h"
+#include "engine/core/entity.h"
+#include "engine/core/event.h"
+#include "engine/core/run_static.h"
 #include "engine/core/value.h"
 
 namespace eyrie {
 
+enum class FieldKind {
+    Bool,
+    Int,
+    Float,
+    Text,
+    Vector2,
+    Vector,
+    Colour,
+    Rotation,
+    SceneName,
+    Asset,
+    EntityRef,
+    ComponentRef,
+    Event,
+    Array,
+    Record,
+};
+
+// Scalar kinds read and write as one Value; the others are walked (arrays, records) or resolved
+// (references, events).
+bool isScalar(FieldKind kind);
+
+struct FieldType;
+
+// One reflected field of a component or record: a member (with an address) or a property (a
+// scalar reached through functions).
 struct FieldInfo {
     std::string name;
-    ValueKind kind = ValueKind::None;
-    std::function<Value(const Component&)> get;
-    std::function<void(Component&, const Value&)> set;  // the value already has `kind`
+    const FieldType* type = nullptr;
+    std::function<void*(void*)> address;           // members: the field inside its owner
+    std::function<Value(const void*)> get;         // properties
+    std::function<void(void*, const Value&)> set;  // properties; null when read-only
+
+    // The address of the field's storage inside `owner`; null for properties.
+    void* locate(void* owner) const { return address ? address(owner) : nullptr; }
+    // Scalar kinds only: the current value (rotations as Euler angles, names as texts).
+    Value read(const void* owner) const;
+    // Scalar kinds only; `value` already has the field's value kind. False when read-only.
+    bool write(void* owner, const Value& value) const;
+};
+
+// Everything the engine knows about one C++ type that fields can have. One instance per type.
+struct FieldType {
+    FieldKind kind = FieldKind::Int;
+    std::string name;  // "float", "LevelsData"; use typeLabel() for the full name of lists and references
+
+    // Scalars: the Value kind they read and write as, and how.
+    ValueKind valueKind = ValueKind::None;
+    Value (*read)(const void*) = nullptr;
+    void (*write)(void*, const Value&) = nullptr;
+    AssetKind asset = AssetKind::Mesh;  // Asset fields
+
+    // References: the target's component of the field's class (ComponentRef), and the stored target.
+    std::type_index target = typeid(void);
+    Component* (*pick)(const Entity&) = nullptr;
+    Object* (*getRef)(const void*) = nullptr;
+    void (*setRef)(void*, Object*) = nullptr;  // Entity* for EntityRef, Component* for ComponentRef
+
+    // Arrays.
+    const FieldType* element = nullptr;
+    std::size_t (*size)(const void*) = nullptr;
+    void (*resize)(void*, std::size_t) = nullptr;
+    void* (*at)(void*, std::size_t) = nullptr;
+
+    // Records.
+    std::vector<FieldInfo> fields;
+    const FieldInfo* field(std::string_view fieldName) const;
 };
 
 struct MethodInfo {
     std::string name;
     ValueKind argument = ValueKind::None;  // None: takes no argument
+    bool sceneArgument = false;            // the text argument names a scene of the build
     std::function<void(Component&, const Value&)> call;
 };
 
@@ -42,80 +120,248 @@ struct ComponentType {
     std::type_index type = typeid(void);
     unsigned hooks = kAllHooks;
     std::function<std::unique_ptr<Component>()> create;
+    void* (*self)(Component&) = nullptr;  // the component as its own class, where fields are found
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
+    // The class's single `instance`, when it declares one; read when an event calls it.
+    std::function<Component*()> instance;
 
     const FieldInfo* field(std::string_view fieldName) const;
     const MethodInfo* method(std::string_view methodName) const;
 };
 
 template <class T>
-class Reflector {
-  public:
-    explicit Reflector(ComponentType& type) : type_(type) {}
-
-    template <class V>
-    void field(std::string name, V T::*member) {
-        constexpr ValueKind kind = kindFor<V>();
-        static_assert(kind != ValueKind::None, "this field kind cannot be reflected");
-        type_.fields.push_back(FieldInfo{
-            std::move(name), kind,
-            [member](const Component& c) { return Value(static_cast<const T&>(c).*member); },
-            [member](Component& c, const Value& v) { static_cast<T&>(c).*member = std::get<V>(v); }});
-    }
-
-    // A value reached through functions instead of a member.
-    template <class V>
-    void property(std::string name, std::function<V(const T&)> get, std::function<void(T&, V)> set) {
-        constexpr ValueKind kind = kindFor<V>();
-        type_.fields.push_back(FieldInfo{
-            std::move(name), kind, [get](const Component& c) { return Value(get(static_cast<const T&>(c))); },
-            [set](Component& c, const Value& v) {
-                if (set)
-                    set(static_cast<T&>(c), std::get<V>(v));
-            }});
-    }
-
-    void method(std::string name, void (T::*fn)()) {
-        type_.methods.push_back(MethodInfo{std::move(name), ValueKind::None,
-                                           [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); }});
-    }
-    template <class A>
-    void method(std::string name, void (T::*fn)(A)) {
-        using Arg = std::remove_cvref_t<A>;
-        constexpr ValueKind kind = kindFor<Arg>();
-        static_assert(kind != ValueKind::None, "this argument kind cannot be passed by name");
-        type_.methods.push_back(MethodInfo{std::move(name), kind, [fn](Component& c, const Value& v) {
-                                               (static_cast<T&>(c).*fn)(std::get<Arg>(v));
-                                           }});
-    }
-
-  private:
-    template <class V>
-    static constexpr ValueKind kindFor() {
-        if constexpr (std::is_same_v<V, bool>)
-            return ValueKind::Bool;
-        else if constexpr (std::is_same_v<V, std::int32_t>)
-            return ValueKind::Int;
-        else if constexpr (std::is_same_v<V, float>)
-            return ValueKind::Float;
-        else if constexpr (std::is_same_v<V, std::string>)
-            return ValueKind::Text;
-        else if constexpr (std::is_same_v<V, Vec3>)
-            return ValueKind::Vector;
-        else if constexpr (std::is_same_v<V, Color>)
-            return ValueKind::Colour;
-        else
-            return ValueKind::None;
-    }
-
-    ComponentType& type_;
-};
+class Reflector;
 
 template <class T>
 concept Reflectable = requires(Reflector<T>& r) {
     T::reflect(r);
 };
+
+template <class V>
+const FieldType& fieldTypeOf();
+
+namespace detail {
+
+template <class V>
+struct IsVector : std::false_type {};
+template <class V>
+struct IsVector<std::vector<V>> : std::true_type {
+    using Element = V;
+};
+template <class V>
+struct IsRef : std::false_type {};
+template <class V>
+struct IsRef<Ref<V>> : std::true_type {
+    using Target = V;
+};
+template <class V>
+struct IsAssetName : std::false_type {};
+template <AssetKind K>
+struct IsAssetName<AssetName<K>> : std::true_type {
+    static constexpr AssetKind kind = K;
+};
+
+template <class V>
+constexpr ValueKind scalarValueKind() {
+    if constexpr (std::is_same_v<V, bool>)
+        return ValueKind::Bool;
+    else if constexpr (std::is_same_v<V, std::int32_t>)
+        return ValueKind::Int;
+    else if constexpr (std::is_same_v<V, float>)
+        return ValueKind::Float;
+    else if constexpr (std::is_same_v<V, std::string> || std::is_same_v<V, SceneName> ||
+                       IsAssetName<V>::value)
+        return ValueKind::Text;
+    else if constexpr (std::is_same_v<V, Vec2>)
+        return ValueKind::Vector2;
+    else if constexpr (std::is_same_v<V, Vec3> || std::is_same_v<V, Quat>)
+        return ValueKind::Vector;
+    else if constexpr (std::is_same_v<V, Color>)
+        return ValueKind::Colour;
+    else
+        return ValueKind::None;
+}
+
+template <class V>
+Value readScalar(const void* p) {
+    const V& v = *static_cast<const V*>(p);
+    if constexpr (std::is_same_v<V, Quat>)
+        return Value(eulerFromQuat(v));
+    else if constexpr (std::is_same_v<V, SceneName> || IsAssetName<V>::value)
+        return Value(v.name);
+    else
+        return Value(v);
+}
+
+template <class V>
+void writeScalar(void* p, const Value& value) {
+    V& v = *static_cast<V*>(p);
+    if constexpr (std::is_same_v<V, Quat>)
+        v = quatFromEuler(std::get<Vec3>(value));
+    else if constexpr (std::is_same_v<V, SceneName> || IsAssetName<V>::value)
+        v.name = std::get<std::string>(value);
+    else
+        v = std::get<V>(value);
+}
+
+template <class V>
+FieldType makeFieldType() {
+    FieldType t;
+    if constexpr (scalarValueKind<V>() != ValueKind::None) {
+        t.valueKind = scalarValueKind<V>();
+        t.read = &readScalar<V>;
+        t.write = &writeScalar<V>;
+        if constexpr (std::is_same_v<V, bool>) {
+            t.kind = FieldKind::Bool, t.name = "bool";
+        } else if constexpr (std::is_same_v<V, std::int32_t>) {
+            t.kind = FieldKind::Int, t.name = "int";
+        } else if constexpr (std::is_same_v<V, float>) {
+            t.kind = FieldKind::Float, t.name = "float";
+        } else if constexpr (std::is_same_v<V, std::string>) {
+            t.kind = FieldKind::Text, t.name = "text";
+        } else if constexpr (std::is_same_v<V, SceneName>) {
+            t.kind = FieldKind::SceneName, t.name = "scene name";
+        } else if constexpr (IsAssetName<V>::value) {
+            t.kind = FieldKind::Asset, t.asset = IsAssetName<V>::kind;
+            t.name = std::string(assetKindName(t.asset)) + " name";
+        } else if constexpr (std::is_same_v<V, Vec2>) {
+            t.kind = FieldKind::Vector2, t.name = "Vec2";
+        } else if constexpr (std::is_same_v<V, Vec3>) {
+            t.kind = FieldKind::Vector, t.name = "Vec3";
+        } else if constexpr (std::is_same_v<V, Quat>) {
+            t.kind = FieldKind::Rotation, t.name = "rotation";
+        } else {
+            t.kind = FieldKind::Colour, t.name = "Color";
+        }
+    } else if constexpr (IsRef<V>::value) {
+        using Target = typename IsRef<V>::Target;
+        t.getRef = [](const void* p) -> Object* { return static_cast<const V*>(p)->get(); };
+        if constexpr (std::is_same_v<Target, Entity>) {
+            t.kind = FieldKind::EntityRef, t.name = "Ref<Entity>";
+            t.setRef = [](void* p, Object* o) { *static_cast<V*>(p) = static_cast<Entity*>(o); };
+        } else {
+            static_assert(std::is_base_of_v<Component, Target>, "references name entities or components");
+            t.kind = FieldKind::ComponentRef;
+            t.target = typeid(Target);
+            t.pick = [](const Entity& e) -> Component* { return e.get<Target>(); };
+            t.setRef = [](void* p, Object* o) {
+                *static_cast<V*>(p) = dynamic_cast<Target*>(static_cast<Component*>(o));
+            };
+        }
+    } else if constexpr (std::is_same_v<V, Event>) {
+        t.kind = FieldKind::Event, t.name = "event";
+    } else if constexpr (IsVector<V>::value) {
+        using E = typename IsVector<V>::Element;
+        t.kind = FieldKind::Array;
+        t.element = &fieldTypeOf<E>();
+        t.name = "list of " + t.element->name;
+        t.size = [](const void* p) { return static_cast<const V*>(p)->size(); };
+        t.resize = [](void* p, std::size_t n) { static_cast<V*>(p)->resize(n); };
+        t.at = [](void* p, std::size_t i) -> void* { return &(*static_cast<V*>(p))[i]; };
+    } else {
+        static_assert(Reflectable<V>,
+                      "this field type cannot be reflected (give the struct a reflect function)");
+        t.kind = FieldKind::Record;
+        Reflector<V> reflector(t.fields, nullptr);
+        V::reflect(reflector);
+        t.name = reflector.recordName().empty() ? std::string("record") : reflector.recordName();
+    }
+    return t;
+}
+
+}  // namespace detail
+
+// The descriptor of a field type, built once on first use.
+template <class V>
+const FieldType& fieldTypeOf() {
+    static const FieldType type = detail::makeFieldType<V>();
+    return type;
+}
+
+// How messages and the inspector name a field type: "float", "Ref<Slider>", "list of LevelsData".
+// Built on use, since a referenced component class may register after the field's type was made.
+std::string typeLabel(const FieldType& type);
+
+// Lists a component's or record's fields and methods. Records use `field` (and `named`) only.
+template <class T>
+class Reflector {
+  public:
+    Reflector(std::vector<FieldInfo>& fields, ComponentType* component)
+        : fields_(fields), component_(component) {}
+
+    template <class V>
+    void field(std::string name, V T::*member) {
+        fields_.push_back(FieldInfo{
+            std::move(name), &fieldTypeOf<V>(),
+            [member](void* owner) -> void* { return &(static_cast<T*>(owner)->*member); }, nullptr, nullptr});
+    }
+
+    // A scalar reached through functions instead of a member; `set` may be null (read-only).
+    template <class V>
+    void property(std::string name, std::function<V(const T&)> get, std::function<void(T&, V)> set) {
+        static_assert(detail::scalarValueKind<V>() != ValueKind::None, "properties are scalar");
+        FieldInfo info{std::move(name), &fieldTypeOf<V>(), nullptr,
+                       [get](const void* owner) {
+                           V v = get(*static_cast<const T*>(owner));
+                           return detail::readScalar<V>(&v);
+                       },
+                       nullptr};
+        if (set) {
+            info.set = [set](void* owner, const Value& value) {
+                V v{};
+                detail::writeScalar<V>(&v, value);
+                set(*static_cast<T*>(owner), std::move(v));
+            };
+        }
+        fields_.push_back(std::move(info));
+    }
+
+    void method(std::string name, void (T::*fn)()) {
+        component().methods.push_back(
+            MethodInfo{std::move(name), ValueKind::None, false,
+                       [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); }});
+    }
+    template <class A>
+    void method(std::string name, void (T::*fn)(A)) {
+        using Arg = std::remove_cvref_t<A>;
+        constexpr ValueKind kind = detail::scalarValueKind<Arg>();
+        static_assert(kind == ValueKind::Bool || kind == ValueKind::Int || kind == ValueKind::Float ||
+                          kind == ValueKind::Text,
+                      "methods called by name take no argument, or one bool, int, float, text or scene name");
+        component().methods.push_back(MethodInfo{std::move(name), kind, std::is_same_v<Arg, SceneName>,
+                                                 [fn](Component& c, const Value& v) {
+                                                     Arg arg{};
+                                                     detail::writeScalar<Arg>(&arg, v);
+                                                     (static_cast<T&>(c).*fn)(std::move(arg));
+                                                 }});
+    }
+
+    // The class-wide single instance that events may name as their target.
+    void instance(RunStatic<Ref<T>>* slot) {
+        component().instance = [slot]() -> Component* { return slot->get().get(); };
+    }
+
+    // A record's name, as messages show it.
+    void named(std::string name) { recordName_ = std::move(name); }
+    const std::string& recordName() const { return recordName_; }
+
+  private:
+    ComponentType& component() {
+        // Records have fields only; a method on a record is a programming error caught at start-up.
+        if (!component_)
+            throw std::logic_error("records cannot have methods or instances");
+        return *component_;
+    }
+
+    std::vector<FieldInfo>& fields_;
+    ComponentType* component_;
+    std::string recordName_;
+};
+
+// A component's scalar field by its registered type: the value, or false when read-only.
+Value readField(const Component& component, const FieldInfo& field);
+bool writeField(Component& component, const FieldInfo& field, const Value& value);
 
 class TypeRegistry {
   public:
@@ -146,8 +392,9 @@ const ComponentType& TypeRegistry::add(std::string name) {
     type->type = typeid(T);
     type->hooks = hooksOf<T>();
     type->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+    type->self = [](Component& c) -> void* { return static_cast<T*>(&c); };
     if constexpr (Reflectable<T>) {
-        Reflector<T> reflector(*type);
+        Reflector<T> reflector(type->fields, type.get());
         T::reflect(reflector);
     }
     return insert(std::move(type));

@@ -22,6 +22,8 @@ const char* kindName(ValueKind kind) {
             return "a vector";
         case ValueKind::Colour:
             return "a colour";
+        case ValueKind::Vector2:
+            return "a 2D vector";
     }
     return "?";
 }
@@ -45,6 +47,7 @@ std::string formatValue(const Value& v) {
         std::string operator()(const std::string& s) const { return s; }
         std::string operator()(const Vec3& p) const { return tuple({p.x, p.y, p.z}); }
         std::string operator()(const Color& c) const { return tuple({c.r, c.g, c.b, c.a}); }
+        std::string operator()(const Vec2& p) const { return tuple({p.x, p.y}); }
         static std::string tuple(std::initializer_list<float> parts) {
             std::string out = "(";
             for (float part : parts) {

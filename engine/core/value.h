@@ -11,16 +11,17 @@
 
 namespace eyrie {
 
-using Value = std::variant<std::monostate, bool, std::int32_t, float, std::string, Vec3, Color>;
+using Value = std::variant<std::monostate, bool, std::int32_t, float, std::string, Vec3, Color, Vec2>;
 
-enum class ValueKind { None, Bool, Int, Float, Text, Vector, Colour };
+// In the order of Value's alternatives.
+enum class ValueKind { None, Bool, Int, Float, Text, Vector, Colour, Vector2 };
 
 inline ValueKind kindOf(const Value& v) {
     return static_cast<ValueKind>(v.index());
 }
 const char* kindName(ValueKind kind);
 
-// Shortest text that reads back as the same value: 50, 0.5, 12.25, true, "text", (1, 2, 3).
+// Shortest text that reads back as the same value: 50, 0.5, 12.25, true, "text", (1, 2, 3), (1, 2).
 std::string formatValue(const Value& v);
 std::string formatNumber(double number);
 

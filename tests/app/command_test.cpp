@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/run.h"
+#include "tests/support/content_fixture.h"
 
 namespace eyrie::app {
 namespace {
@@ -31,6 +32,7 @@ class CommandTest : public testing::Test {
 
     fs::path write(const std::string& name, const std::string& text) const {
         const fs::path file = dir_ / name;
+        fs::create_directories(file.parent_path());
         std::ofstream(file) << text;
         return file;
     }
@@ -69,7 +71,7 @@ TEST_F(CommandTest, HeadlessRunsTheFramesWithTheGivenStore) {
 
 TEST_F(CommandTest, BadValuesFoundAfterStartUpExitTwoWithOneLine) {
     EXPECT_EQ(run({"--headless", "--scene", "Nowhere", "--store", store()}), kExitUsage);
-    EXPECT_EQ(err_.str(), "eyrie: --scene expects a scene of the build (Empty), got \"Nowhere\"\n");
+    EXPECT_EQ(err_.str(), "eyrie: --scene expects a scene of the build (Splash), got \"Nowhere\"\n");
 
     EXPECT_EQ(run({"--scenario", (dir_ / "missing.scenario").string()}), kExitUsage);
     EXPECT_EQ(err_.str(), "eyrie: --scenario expects a readable scenario file, got \"" +
@@ -80,6 +82,33 @@ TEST_F(CommandTest, BadValuesFoundAfterStartUpExitTwoWithOneLine) {
     EXPECT_EQ(run({"--headless", "--store", (dir_ / "file" / "sub" / "p.db").string()}), kExitUsage);
     EXPECT_TRUE(err_.str().starts_with("eyrie: ")) << err_.str();
     EXPECT_EQ(lines(err_.str()), 1) << err_.str();
+}
+
+TEST_F(CommandTest, CheckContentReportsEveryProblemAndExitsOneUnlessThereAreNone) {
+    fixture::registerFixtureTypes();
+    const std::string bad = fixture::fixtureFolder("bad");
+    EXPECT_EQ(run({"--check-content", "--content", bad}), kExitScenarioFailed);
+    EXPECT_NE(err_.str().find("scenes/Broken.json:4:81: objects[1].components[0].fields.target: no object at "
+                              "\"Missing/Object\"\n"),
+              std::string::npos)
+        << err_.str();
+    EXPECT_NE(err_.str().find("eyrie: 9 problems in 3 scenes and 3 templates of " + bad + "\n"),
+              std::string::npos)
+        << err_.str();
+
+    write("content/build.json", R"({"scenes": ["Only"], "start": "Only"})");
+    write("content/scenes/Only.json", R"({"objects": [{"name": "A", "children": [{"name": "B"}]}]})");
+    EXPECT_EQ(run({"--check-content", "--content", (dir_ / "content").string()}), kExitOk) << err_.str();
+    EXPECT_EQ(out_.str(),
+              "eyrie: content is sound: 1 scene and 0 templates of " + (dir_ / "content").string() + "\n");
+
+    // A scene asked for on the command line that cannot load: exit 2 with its messages.
+    EXPECT_EQ(run({"--headless", "--content", bad, "--scene", "Syntax", "--store", store()}), kExitUsage);
+    EXPECT_EQ(err_.str(),
+              "eyrie: the scene \"Syntax\" could not be loaded\nscenes/Syntax.json:1:32: expected ',' or "
+              "']', found '}'\n");
+    EXPECT_EQ(run({"--headless", "--content", (dir_ / "nowhere").string()}), kExitUsage);
+    EXPECT_NE(err_.str().find("is not a content folder"), std::string::npos) << err_.str();
 }
 
 TEST_F(CommandTest, AnUnreadableStoreIsMovedAsideAndTheRunGoesOn) {
@@ -151,7 +180,7 @@ TEST_F(BinaryTest, ABadFlagExitsTwoWithOneLine) {
 
 TEST_F(BinaryTest, AScenarioExitsZeroWhenEveryExpectationHolds) {
     const fs::path script =
-        write("ok.scenario", "frames 2\nexpect time.frame == 2\nexpect scene.name == \"Empty\"\n");
+        write("ok.scenario", "frames 2\nexpect time.frame == 2\nexpect scene.name == \"Splash\"\n");
     const Exit exit = runBinary("--scenario '" + script.string() + "'");
     EXPECT_EQ(exit.code, 0) << exit.err;
 }

@@ -1,10 +1,13 @@
-// The scenario runner against a tiny scene built here: a Probe component with fields of every kind,
-// callable methods and a record of the input it saw each frame.
+// The scenario runner against tiny scenes built here: a Probe component with fields of every kind,
+// callable methods and a record of the input it saw each frame; and a Menu whose expressions walk
+// records, lists and references into other objects and components.
 #include "app/scenario.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
+
+#include "app/scenario_expression.h"
 
 namespace eyrie::app {
 namespace {
@@ -86,18 +89,70 @@ struct Twin : Component {
     }
 };
 
+// A list element with a vector and a list of its own.
+struct Level {
+    std::string label;
+    Vec2 start;
+    std::vector<float> times;
+    static void reflect(Reflector<Level>& r) {
+        r.named("Level");
+        r.field("label", &Level::label);
+        r.field("start", &Level::start);
+        r.field("times", &Level::times);
+    }
+};
+
+struct Mover : Component {
+    float speed = 2;
+    static void reflect(Reflector<Mover>& r) { r.field("speed", &Mover::speed); }
+};
+
+// What expressions walk: a list of records, references to an object and to a component (set and
+// empty), a 2D vector, a rotation, an event and a read-only property.
+struct Menu : Component {
+    std::vector<Level> levels{{"Meadow", {1, 2}, {0.5f, 1, 1.5f}}, {"Cliffs", {3, 4}, {}}};
+    Ref<Entity> player;
+    Ref<Entity> panel;
+    Ref<Mover> mover;
+    Ref<Mover> spare;
+    Vec2 anchor{1, 2};
+    Quat tilt = quatFromEuler({0, 90, 0});
+    Event clicked;
+    std::string opened;
+
+    void Open(SceneName scene) { opened = scene.name; }
+
+    static void reflect(Reflector<Menu>& r) {
+        r.field("levels", &Menu::levels);
+        r.field("player", &Menu::player);
+        r.field("panel", &Menu::panel);
+        r.field("mover", &Menu::mover);
+        r.field("spare", &Menu::spare);
+        r.field("anchor", &Menu::anchor);
+        r.field("tilt", &Menu::tilt);
+        r.field("clicked", &Menu::clicked);
+        r.field("opened", &Menu::opened);
+        r.property<std::int32_t>(
+            "unlocked", [](const Menu& m) { return static_cast<std::int32_t>(m.levels.size()); }, nullptr);
+        r.method("Open", &Menu::Open);
+    }
+};
+
 class ScenarioTest : public testing::Test {
   protected:
     ScenarioTest() : engine_({.echoLog = false}) {
         TypeRegistry::global().add<Probe>("Probe");
         TypeRegistry::global().add<Marker>("Marker");
         TypeRegistry::global().add<Twin>("Twin");
+        TypeRegistry::global().add<Mover>("Mover");
+        TypeRegistry::global().add<Menu>("Menu");
         engine_.registerScene("Start", buildScene);
         engine_.registerScene("Other", [](Engine&, auto&, auto&) { return true; });
         engine_.registerScene("Broken", [](Engine&, auto&, std::vector<std::string>& errors) {
             errors.push_back("Broken.json:3:7: a missing template");
             return false;
         });
+        engine_.registerScene("Menus", buildMenus);
     }
 
     // Roots only: probe, an inactive object with a Marker, and two objects with a Twin each.
@@ -116,6 +171,25 @@ class ScenarioTest : public testing::Test {
             twin->add<Twin>().id = name[0] == 'L' ? 1 : 2;
             roots.push_back(std::move(twin));
         }
+        return true;
+    }
+
+    // World/Player (a Mover, tagged Hero, at (7, 0, 0)) and UI with the Menu that refers to it.
+    static bool buildMenus(Engine& engine, std::vector<std::unique_ptr<Entity>>& roots,
+                           std::vector<std::string>&) {
+        auto world = engine.makeDetached("World");
+        auto player = engine.makeDetached("Player");
+        player->setTag("Hero");
+        player->transform().setPosition({7, 0, 0});
+        Mover& mover = player->add<Mover>();
+        auto ui = engine.makeDetached("UI");
+        Menu& menu = ui->add<Menu>();
+        menu.player = player.get();
+        menu.mover = &mover;
+        menu.clicked.calls.push_back(BoundCall{menu.player, "World/Player", "Mover", "", "Stop", {}});
+        engine.adopt(std::move(player), world.get());
+        roots.push_back(std::move(world));
+        roots.push_back(std::move(ui));
         return true;
     }
 
@@ -308,13 +382,14 @@ struct FailureCase {
     int line;
     std::string expected;
     std::string found;
+    std::string start = "Start";
 };
 
 class ScenarioFailures : public ScenarioTest, public testing::WithParamInterface<FailureCase> {};
 
 TEST_P(ScenarioFailures, ReportTheLineWhatWasExpectedAndWhatWasFound) {
     const FailureCase& c = GetParam();
-    const auto failure = run(c.script);
+    const auto failure = run(c.script, c.start);
     ASSERT_TRUE(failure) << c.script;
     EXPECT_EQ(failure->line, c.line);
     EXPECT_EQ(failure->expected, c.expected);
@@ -343,7 +418,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "none in the loaded scenes"},
         FailureCase{"expect Twin@Probe.id == 1\n", 1, "a Twin on Probe", "its components: Probe"},
         FailureCase{"expect Marker.size == 1\n", 1, "a field size on Marker",
-                    "its fields: id; engine parts: active, enabled, position, euler, scale"},
+                    "its fields: id; engine parts: active, enabled, position, rotation, euler, scale"},
         FailureCase{"expect Probe.offset.w == 1\n", 1, "x, y or z after Probe.offset", "\"w\""},
         FailureCase{"expect Probe.count.x == 1\n", 1, "a vector or colour before .x",
                     "Probe.count is 0 (an integer)"},
@@ -415,6 +490,213 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"expect log count \"x\" contains 1\n", 1, "an operator (==, !=, <, <=, >, >=)",
                     "\"contains\""},
         FailureCase{"expect log has \"x\"\n", 1, "contains, lacks or count after expect log", "\"has\""}));
+
+// ---------------------------------------------------------------- paths through records, lists and
+// references
+
+struct ReadCase {
+    std::string expression;
+    std::string shown;  // as print shows it
+};
+
+class PathReads : public ScenarioTest, public testing::WithParamInterface<ReadCase> {};
+
+TEST_P(PathReads, WalkTheReflection) {
+    const ReadCase& c = GetParam();
+    const auto failure = run("print " + c.expression + "\n", "Menus");
+    ASSERT_FALSE(failure) << failure->describe();
+    EXPECT_EQ(out_.str(), c.expression + " = " + c.shown + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menu, PathReads,
+    testing::Values(ReadCase{"Menu.levels.count", "2"}, ReadCase{"Menu.levels", "\"2 items\""},
+                    ReadCase{"Menu.levels[0].label", "\"Meadow\""},
+                    ReadCase{"Menu.levels[1].start", "(3, 4)"}, ReadCase{"Menu.levels[1].start.y", "4"},
+                    ReadCase{"Menu.levels[0].times[2]", "1.5"}, ReadCase{"Menu.levels[1].times.count", "0"},
+                    ReadCase{"Menu.levels[1]", "\"{label: \\\"Cliffs\\\", start: (3, 4), times: 0 items}\""},
+                    ReadCase{"Menu@UI.levels[0].label", "\"Meadow\""},
+                    // A reference reads as its target's path, and is followed by the next member.
+                    ReadCase{"Menu.player", "\"World/Player\""}, ReadCase{"Menu.panel", "\"null\""},
+                    ReadCase{"Menu.mover", "\"World/Player\""}, ReadCase{"Menu.spare", "\"null\""},
+                    ReadCase{"Menu.player.position", "(7, 0, 0)"}, ReadCase{"Menu.player.position.x", "7"},
+                    ReadCase{"Menu.player.name", "\"Player\""}, ReadCase{"Menu.player.tag", "\"Hero\""},
+                    ReadCase{"Menu.player.active", "true"}, ReadCase{"Menu.player.Mover.speed", "2"},
+                    ReadCase{"Menu.player.Mover", "\"World/Player\""},
+                    ReadCase{"Menu.player.Mover.enabled", "true"}, ReadCase{"Menu.mover.speed", "2"},
+                    ReadCase{"Menu.mover.position", "(7, 0, 0)"},
+                    // Vec2, rotation (as Euler angles), event, read-only property, engine rotation.
+                    ReadCase{"Menu.anchor", "(1, 2)"}, ReadCase{"Menu.anchor.y", "2"},
+                    ReadCase{"Menu.tilt", "(0, 90, 0)"}, ReadCase{"Menu.tilt.y", "90"},
+                    ReadCase{"Menu.clicked", "\"1 call\""}, ReadCase{"Menu.unlocked", "2"},
+                    ReadCase{"Menu.rotation", "(0, 0, 0)"}));
+
+TEST_F(ScenarioTest, SetWritesScalarsAnywhereAlongAPath) {
+    EXPECT_HOLDS(
+        "scene Menus\n"
+        "set Menu.levels[1].label \"Canyon\"\n"
+        "set Menu.levels[0].start.x 3\n"
+        "set Menu.levels[1].start (5, 6)\n"
+        "set Menu.levels[0].times[1] 9\n"
+        "set Menu.player.position (1, 2, 3)\n"
+        "set Menu.player.Mover.speed 5\n"
+        "set Menu.mover.enabled false\n"
+        "set Menu.player.name \"Eagle\"\n"
+        "set Menu.player.tag \"Boss\"\n"
+        "set Menu.anchor (5, 6)\n"
+        "set Menu.anchor.x 7\n"
+        "set Menu.tilt (0, 45, 0)\n"
+        "set Menu.tilt.x 10\n"
+        "set Menu.rotation (0, 30, 0)\n"
+        "expect Menu.levels[1].label == \"Canyon\"\n"
+        "expect Menu.levels[0].start == (3, 2)\n"
+        "expect Menu.levels[1].start.y == 6\n"
+        "expect Menu.levels[0].times[1] == 9\n"
+        "expect Menu.player == \"World/Eagle\"\n"
+        "expect Menu.mover.position == (1, 2, 3)\n"
+        "expect Menu.player.Mover.speed == 5\n"
+        "expect Menu.player.Mover.enabled == false\n"
+        "expect Menu.player.tag == \"Boss\"\n"
+        "expect Menu.anchor == (7, 6)\n"
+        "expect Menu.tilt == (10, 45, 0)\n"
+        "expect Menu.euler.y == 30\n");
+    const Menu& menu = *engine_.findFirst<Menu>(true);
+    EXPECT_EQ(menu.levels[1].label, "Canyon");
+    EXPECT_EQ(menu.levels[0].start, Vec2(3, 2));
+    EXPECT_EQ(menu.levels[0].times, (std::vector<float>{0.5f, 9, 1.5f}));
+    EXPECT_FLOAT_EQ(menu.mover->speed, 5);
+    EXPECT_FALSE(menu.mover->enabled());
+    EXPECT_EQ(menu.anchor, Vec2(7, 6));
+    EXPECT_NEAR(eulerFromQuat(menu.tilt).x, 10, 1e-3);
+}
+
+// A place keeps its root and members, not addresses: it sees a list that moved in memory, a reference
+// that names another object since, and a root that is gone.
+TEST_F(ScenarioTest, APlaceWalksItsPathAgainOnEveryUse) {
+    ASSERT_TRUE(engine_.loadSceneNow("Menus"));
+    auto resolveText = [&](const std::string& text) {
+        auto expression = scenario::parseExpression(text);
+        auto place = scenario::resolve(engine_, std::get<scenario::Expression>(expression));
+        return std::get<scenario::Place>(std::move(place));
+    };
+    const scenario::Place label = resolveText("Menu.levels[1].label");
+    const scenario::Place speed = resolveText("Menu.player.Mover.speed");
+    const scenario::Place player = resolveText("Menu.player");
+    Menu& menu = *engine_.findFirst<Menu>(true);
+    menu.levels.insert(menu.levels.begin(), 50, Level{"Filler", {}, {}});
+    menu.levels[1].label = "Moved";
+    EXPECT_EQ(label.get(ValueKind::None), Value(std::string("Moved")));
+    ASSERT_FALSE(label.set(Value(std::string("Written"))));
+    EXPECT_EQ(menu.levels[1].label, "Written");
+
+    Entity& other = engine_.createEntity("Other");
+    other.add<Mover>().speed = 8;
+    menu.player = &other;
+    EXPECT_EQ(speed.get(ValueKind::None), Value(8.0f));
+    EXPECT_EQ(player.get(ValueKind::None), Value(std::string("Other")));
+
+    // The target is gone: reads are empty and writes fail naming the empty reference.
+    engine_.destroy(other);
+    engine_.runFrames(1);
+    EXPECT_EQ(player.get(ValueKind::None), Value(std::string("null")));
+    EXPECT_EQ(speed.get(ValueKind::None), Value{});
+    const auto problem = speed.set(Value(1.0f));
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->found, "Menu.player is empty (null)");
+
+    engine_.destroy(menu.entity());
+    engine_.runFrames(1);
+    EXPECT_EQ(label.get(ValueKind::None), Value{});
+}
+
+TEST_F(ScenarioTest, FollowingAReferenceWhoseTargetWasDestroyedFails) {
+    ASSERT_TRUE(engine_.loadSceneNow("Menus"));
+    engine_.destroy(*engine_.findByPath("World/Player"));
+    engine_.runFrames(1);
+    const auto failure =
+        run("expect Menu.player == \"null\"\n"
+            "expect Menu.mover == \"null\"\n"
+            "expect Menu.mover.speed == 2\n",
+            "");
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->line, 3) << failure->describe();
+    EXPECT_EQ(failure->expected, "Menu.mover to name a Mover");
+    EXPECT_EQ(failure->found, "Menu.mover is empty (null)");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ScenarioFailures,
+    testing::Values(
+        FailureCase{"expect Menu.levels[2].label == \"x\"\n", 1, "an index below the size of Menu.levels",
+                    "[2]; Menu.levels has 2 items", "Menus"},
+        FailureCase{"set Menu.levels[1].times[0] 1\n", 1, "an index below the size of Menu.levels[1].times",
+                    "[0]; Menu.levels[1].times has no items", "Menus"},
+        FailureCase{"expect Menu.panel.position == (0, 0, 0)\n", 1, "Menu.panel to name an object",
+                    "Menu.panel is empty (null)", "Menus"},
+        FailureCase{"set Menu.spare.speed 1\n", 1, "Menu.spare to name a Mover", "Menu.spare is empty (null)",
+                    "Menus"},
+        FailureCase{
+            "expect Menu.player.Ghost == 1\n", 1,
+            "an engine part or a component Ghost on Menu.player (World/Player)",
+            "engine parts: active, position, rotation, euler, scale, name, tag; its components: Mover",
+            "Menus"},
+        FailureCase{"expect Menu.mover.name == 1\n", 1, "a field name on Menu.mover",
+                    "its fields: speed; engine parts: active, enabled, position, rotation, euler, scale",
+                    "Menus"},
+        FailureCase{"expect Menu.levels[0].colour == 1\n", 1, "a field colour on Menu.levels[0] (a Level)",
+                    "its fields: label, start, times", "Menus"},
+        FailureCase{"expect Menu.levels.size == 1\n", 1, "count or an index [0] after Menu.levels",
+                    "\"size\" (Menu.levels is a list of Level)", "Menus"},
+        FailureCase{"expect Menu.anchor.z == 1\n", 1, "x or y after Menu.anchor", "\"z\"", "Menus"},
+        FailureCase{"expect Menu.levels[0].start.x.y == 1\n", 1, "a vector or colour before .y",
+                    "Menu.levels[0].start.x is 1 (a number)", "Menus"},
+        FailureCase{"expect Menu.anchor[0] == 1\n", 1, "a list before [0]", "Menu.anchor is a Vec2", "Menus"},
+        FailureCase{"expect Menu.player[0] == 1\n", 1, "a list before [0]", "Menu.player is a Ref<Entity>",
+                    "Menus"},
+        FailureCase{"expect Menu.clicked.calls == 1\n", 1, "a field calls on Menu.clicked",
+                    "Menu.clicked is an event; it has no fields", "Menus"},
+        FailureCase{"set Menu.levels 3\n", 1, "something that can be set",
+                    "Menu.levels is a list of Level; set its elements' fields", "Menus"},
+        FailureCase{"set Menu.levels[0] 3\n", 1, "something that can be set",
+                    "Menu.levels[0] is a Level; set its fields", "Menus"},
+        FailureCase{"set Menu.levels[0].times 3\n", 1, "something that can be set",
+                    "Menu.levels[0].times is a list of float; set its elements (Menu.levels[0].times[0])",
+                    "Menus"},
+        FailureCase{"set Menu.mover 3\n", 1, "something that can be set",
+                    "Menu.mover is a Ref<Mover>; references are not set (set the fields of what they name)",
+                    "Menus"},
+        FailureCase{"set Menu.clicked 3\n", 1, "something that can be set",
+                    "Menu.clicked is an event; events are not set (call the methods they name)", "Menus"},
+        FailureCase{"set Menu.player.Mover 3\n", 1, "something that can be set",
+                    "Menu.player.Mover is a component; set its fields", "Menus"},
+        FailureCase{"set Menu.levels.count 3\n", 1, "something that can be set",
+                    "Menu.levels.count is read-only", "Menus"},
+        FailureCase{"set Menu.unlocked 3\n", 1, "something that can be set", "Menu.unlocked is read-only",
+                    "Menus"},
+        FailureCase{"set Menu.anchor (1, 2, 3)\n", 1, "a 2D vector for Menu.anchor", "(1, 2, 3) (a vector)",
+                    "Menus"},
+        FailureCase{"expect Menu.anchor == (1, 2, 0)\n", 1,
+                    "Menu.anchor == (1, 2, 0) (comparing with a vector)", "(1, 2) (a 2D vector)", "Menus"},
+        FailureCase{"call Menu.Open 3\n", 1, "Menu.Open with a scene name (a text)", "3 (an integer)",
+                    "Menus"},
+        // Read before anything runs.
+        FailureCase{"expect Menu.levels[x].label == 1\n", 1,
+                    "an index (0, 1, 2, ...) inside [ ] after Menu.levels", "\"x\""},
+        FailureCase{"expect Menu.levels[-1].label == 1\n", 1,
+                    "an index (0, 1, 2, ...) inside [ ] after Menu.levels", "\"-1\""},
+        FailureCase{"expect Menu.levels[0 == 1\n", 1, "a closing ] after Menu.levels[", "\"[0\""},
+        FailureCase{"expect Menu.levels[0]x == 1\n", 1, "a . or [ after Menu.levels[0]", "\"x\""},
+        FailureCase{"expect Menu.[0] == 1\n", 1, "a field name (letters, digits, _) after Menu.", "\"[0]\""},
+        FailureCase{"call Menu.Open[0]\n", 1,
+                    "a component and a method (Type.Method or Type@Object/Path.Method)",
+                    "\"Menu.Open[0]\""}));
+
+TEST_F(ScenarioTest, MethodsTakingASceneNameAreCalledWithAText) {
+    EXPECT_HOLDS(
+        "scene Menus\n"
+        "call Menu.Open \"Other\"\n"
+        "expect Menu.opened == \"Other\"\n");
+}
 
 TEST_F(ScenarioTest, AScriptWithALineThatCannotBeReadDoesNotRun) {
     const auto failure = run("frames 5\nframes five\n");

@@ -51,11 +51,11 @@ TEST_F(Reflection, RegisteredTypeIsMadeByNameWithItsHooksAndFields) {
 TEST_F(Reflection, FieldsReadAndWriteThroughValues) {
     auto& g = engine.createEntity("e").add<Gauge>();
     const ComponentType& type = *g.type();
-    EXPECT_EQ(std::get<float>(type.field("level")->get(g)), 1.5f);
-    type.field("label")->set(g, Value(std::string("changed")));
-    type.field("offset")->set(g, Value(Vec3(1, 2, 3)));
+    EXPECT_EQ(std::get<float>(readField(g, *type.field("level"))), 1.5f);
+    writeField(g, *type.field("label"), Value(std::string("changed")));
+    writeField(g, *type.field("offset"), Value(Vec3(1, 2, 3)));
     EXPECT_EQ(g.label, "changed");
-    EXPECT_EQ(formatValue(type.field("offset")->get(g)), "(1, 2, 3)");
+    EXPECT_EQ(formatValue(readField(g, *type.field("offset"))), "(1, 2, 3)");
     EXPECT_EQ(type.field("missing"), nullptr);
 }
 

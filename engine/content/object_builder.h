@@ -1,0 +1,65 @@
+// Builds detached entity trees from scene and template documents: objects, components and their
+// fields, template copies with their overrides, then references resolved inside their file's
+// scope. Internal to the content loader; ContentLibrary is the public face.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/content/content_problem.h"
+#include "engine/content/field_reader.h"
+#include "engine/content/json.h"
+#include "engine/core.h"
+
+namespace eyrie::content {
+
+// Parsed template files, by resources path ("Prefab/PopUptextparent").
+class TemplateSource {
+  public:
+    virtual ~TemplateSource() = default;
+    // The template's document and its file name as messages show it; null with `reason` when it cannot
+    // be had (its own problems, such as broken JSON, are added to `problems`).
+    virtual const json::Value* templateDocument(const std::string& path, std::string& file,
+                                                std::string& reason,
+                                                std::vector<ContentProblem>& problems) = 0;
+};
+
+class ObjectBuilder {
+  public:
+    ObjectBuilder(Engine& engine, TemplateSource& templates, std::vector<ContentProblem>& problems);
+
+    // The top objects of a scene document ({"objects": [...]}); false when anything was wrong.
+    bool buildScene(const json::Value& document, const std::string& file,
+                    std::vector<std::unique_ptr<Entity>>& roots);
+    // A fresh copy of a template; null when anything was wrong.
+    std::unique_ptr<Entity> buildTemplate(const std::string& path);
+
+  private:
+    struct Scope {
+        const std::string& file;
+        const json::Value& document;  // for the paths of references that do not resolve
+        std::vector<PendingRef> pending;
+        ReadContext context(ObjectBuilder& b) { return ReadContext{b.engine_, file, b.problems_, pending}; }
+    };
+
+    std::unique_ptr<Entity> buildObject(const json::Value& v, const JsonPath& where, Scope& scope);
+    std::unique_ptr<Entity> copyTemplate(const json::Value& name, const JsonPath& where, Scope& scope);
+    void applyCommon(Entity& entity, const json::Value& v, const JsonPath& where, Scope& scope);
+    void addComponents(Entity& entity, const json::Value& list, const JsonPath& where, Scope& scope);
+    void addChildren(Entity& entity, const json::Value& list, const JsonPath& where, Scope& scope);
+    void applyOverrides(Entity& root, const json::Value& list, const std::string& templatePath,
+                        const JsonPath& where, Scope& scope);
+    void overrideComponents(Entity& target, const json::Value& list, const JsonPath& where, Scope& scope);
+    void resolve(Scope& scope, const std::vector<Entity*>& tops);
+    bool nameOf(const json::Value& v, const JsonPath& where, Scope& scope, std::string& name);
+    void report(Scope& scope, const json::Value& v, const JsonPath& where, std::string message);
+    void report(Scope& scope, json::Position at, const JsonPath& where, std::string message);
+
+    Engine& engine_;
+    TemplateSource& templates_;
+    std::vector<ContentProblem>& problems_;
+    std::vector<std::string> templateStack_;  // the templates being copied, outermost first
+};
+
+}  // namespace eyrie::content
