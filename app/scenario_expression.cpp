@@ -239,8 +239,7 @@ std::string pathOf(const FieldType& type, const void* storage) {
 std::string targetName(const FieldType& type) {
     if (type.kind == FieldKind::EntityRef)
         return "an object";
-    const ComponentType* target = TypeRegistry::global().find(type.target);
-    return "a " + (target ? target->name : std::string("component"));
+    return "a " + referencedComponentName(type);
 }
 
 // How a reference, list, event or record reads: the target's path or "null", "3 items", "2 calls",

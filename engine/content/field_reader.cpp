@@ -204,6 +204,27 @@ const json::Value* textMember(const json::Value& v, const char* key, const JsonP
     return member;
 }
 
+// The method a call names on a registered class (its "component" or its "instance"); null after
+// reporting why there is none.
+const MethodInfo* registeredMethod(const json::Value& typeName, const json::Value& method,
+                                   const JsonPath& where, bool asInstance, ReadContext& context) {
+    const char* key = asInstance ? "instance" : "component";
+    const std::string& name = typeName.asString();
+    const ComponentType* type = TypeRegistry::global().find(name);
+    if (!type) {
+        context.report(typeName, where.child(key), "unknown component " + inQuotes(name));
+        return nullptr;
+    }
+    if (asInstance && !type->instance) {
+        context.report(typeName, where.child(key), name + " has no single instance");
+        return nullptr;
+    }
+    const MethodInfo* info = type->method(method.asString());
+    if (!info)
+        context.report(method, where.child("method"), name + " has no method " + inQuotes(method.asString()));
+    return info;
+}
+
 void readCall(BoundCall& call, const json::Value& v, const JsonPath& where, ReadContext& context) {
     if (!v.isObject()) {
         context.report(v, where,
@@ -229,30 +250,15 @@ void readCall(BoundCall& call, const json::Value& v, const JsonPath& where, Read
         return;
     }
     call.method = method->asString();
+    if (instance && (target || component)) {
+        context.report(*instance, where.child("instance"),
+                       "a call names either an \"instance\" or a \"target\" and its \"component\"");
+        return;
+    }
     if (instance) {
-        if (target || component) {
-            context.report(*instance, where.child("instance"),
-                           "a call names either an \"instance\" or a \"target\" and its \"component\"");
-            return;
-        }
         call.instanceOf = instance->asString();
-        const ComponentType* type = TypeRegistry::global().find(call.instanceOf);
-        if (!type) {
-            context.report(*instance, where.child("instance"),
-                           "unknown component " + inQuotes(call.instanceOf));
-            return;
-        }
-        if (!type->instance) {
-            context.report(*instance, where.child("instance"), call.instanceOf + " has no single instance");
-            return;
-        }
-        const MethodInfo* info = type->method(call.method);
-        if (!info) {
-            context.report(*method, where.child("method"),
-                           call.instanceOf + " has no method " + inQuotes(call.method));
-            return;
-        }
-        readArgument(call, info->argument, info->sceneArgument, argument, v, where, context);
+        if (const MethodInfo* info = registeredMethod(*instance, *method, where, true, context))
+            readArgument(call, info->argument, info->sceneArgument, argument, v, where, context);
         return;
     }
     if (!target) {
@@ -261,24 +267,12 @@ void readCall(BoundCall& call, const json::Value& v, const JsonPath& where, Read
         return;
     }
     call.targetPath = target->asString();
-    ValueKind wanted = ValueKind::None;
-    bool scene = false;
     if (component) {
         call.component = component->asString();
-        const ComponentType* type = TypeRegistry::global().find(call.component);
-        if (!type) {
-            context.report(*component, where.child("component"),
-                           "unknown component " + inQuotes(call.component));
+        const MethodInfo* info = registeredMethod(*component, *method, where, false, context);
+        if (!info)
             return;
-        }
-        const MethodInfo* info = type->method(call.method);
-        if (!info) {
-            context.report(*method, where.child("method"),
-                           call.component + " has no method " + inQuotes(call.method));
-            return;
-        }
-        wanted = info->argument;
-        scene = info->sceneArgument;
+        readArgument(call, info->argument, info->sceneArgument, argument, v, where, context);
     } else {
         const EntityMethod* info = findEntityMethod(call.method);
         if (!info) {
@@ -290,9 +284,8 @@ void readCall(BoundCall& call, const json::Value& v, const JsonPath& where, Read
                                " (name a \"component\"; an object's own: " + listOrNone(names) + ")");
             return;
         }
-        wanted = info->argument;
+        readArgument(call, info->argument, false, argument, v, where, context);
     }
-    readArgument(call, wanted, scene, argument, v, where, context);
     context.pending.push_back(PendingRef{&call.target, &fieldTypeOf<Ref<Entity>>(), target, call.component});
 }
 
@@ -392,8 +385,7 @@ std::string expectation(const FieldType& type) {
         case FieldKind::EntityRef:
             return "an object path or null";
         case FieldKind::ComponentRef:
-            return "the path of an object with a " + typeLabel(type).substr(4, typeLabel(type).size() - 5) +
-                   ", or null";
+            return "the path of an object with a " + referencedComponentName(type) + ", or null";
         case FieldKind::Event:
             return "a list of calls";
         case FieldKind::Array:

@@ -292,50 +292,63 @@ void ObjectBuilder::applyCommon(Entity& entity, const json::Value& v, const Json
     }
 }
 
+// The checked "type" of a component entry; null after reporting what is wrong with the entry.
+const json::Value* ObjectBuilder::componentType(const json::Value& entry, const JsonPath& at, Scope& scope) {
+    if (!entry.isObject()) {
+        report(scope, entry, at,
+               "expected a component {\"type\": ..., \"fields\": {...}}, found " + json::describe(entry));
+        return nullptr;
+    }
+    checkKeys(entry, kComponentKeys, "a component", at, scope.file, problems_);
+    const json::Value* typeName = entry.find("type");
+    if (!typeName || !typeName->isString()) {
+        report(scope, typeName ? *typeName : entry, typeName ? at.child("type") : at,
+               typeName ? "expected a component type name, found " + json::describe(*typeName)
+                        : "a component needs a \"type\"");
+        return nullptr;
+    }
+    return typeName;
+}
+
+// An entry's "enabled" and "fields", on a new component or one a template copy already has.
+void ObjectBuilder::applyComponent(Component& component, const json::Value& entry, const JsonPath& at,
+                                   Scope& scope) {
+    ReadContext context = scope.context(*this);
+    const ComponentType& type = *component.type();
+    if (const json::Value* enabled = entry.find("enabled")) {
+        bool flag = component.enabled();
+        readValue(fieldTypeOf<bool>(), &flag, *enabled, at.child("enabled"), context);
+        component.setEnabled(flag);
+    }
+    if (const json::Value* fields = entry.find("fields")) {
+        if (!fields->isObject()) {
+            report(scope, *fields, at.child("fields"),
+                   "expected an object of field values, found " + json::describe(*fields));
+            return;
+        }
+        readFields(type.fields, type.self(component), *fields, type.name, at.child("fields"), context);
+    }
+}
+
 void ObjectBuilder::addComponents(Entity& entity, const json::Value& list, const JsonPath& where,
                                   Scope& scope) {
+    const JsonPath components = where.child("components");
     if (!list.isArray()) {
-        report(scope, list, where.child("components"),
-               "expected a list of components, found " + json::describe(list));
+        report(scope, list, components, "expected a list of components, found " + json::describe(list));
         return;
     }
-    ReadContext context = scope.context(*this);
-    const JsonPath components = where.child("components");
     for (std::size_t i = 0; i < list.items().size(); ++i) {
         const json::Value& entry = list.items()[i];
         const JsonPath at = components.element(i);
-        if (!entry.isObject()) {
-            report(scope, entry, at,
-                   "expected a component {\"type\": ..., \"fields\": {...}}, found " + json::describe(entry));
+        const json::Value* typeName = componentType(entry, at, scope);
+        if (!typeName)
             continue;
-        }
-        checkKeys(entry, kComponentKeys, "a component", at, scope.file, problems_);
-        const json::Value* typeName = entry.find("type");
-        if (!typeName || !typeName->isString()) {
-            report(scope, typeName ? *typeName : entry, typeName ? at.child("type") : at,
-                   typeName ? "expected a component type name, found " + json::describe(*typeName)
-                            : "a component needs a \"type\"");
-            continue;
-        }
         const ComponentType* type = TypeRegistry::global().find(typeName->asString());
         if (!type) {
             report(scope, *typeName, at.child("type"), "unknown component " + inQuotes(typeName->asString()));
             continue;
         }
-        Component& component = entity.addComponent(type->create(), type, type->hooks);
-        if (const json::Value* enabled = entry.find("enabled")) {
-            bool flag = true;
-            readValue(fieldTypeOf<bool>(), &flag, *enabled, at.child("enabled"), context);
-            component.setEnabled(flag);
-        }
-        if (const json::Value* fields = entry.find("fields")) {
-            if (!fields->isObject()) {
-                report(scope, *fields, at.child("fields"),
-                       "expected an object of field values, found " + json::describe(*fields));
-                continue;
-            }
-            readFields(type->fields, type->self(component), *fields, type->name, at.child("fields"), context);
-        }
+        applyComponent(entity.addComponent(type->create(), type, type->hooks), entry, at, scope);
     }
 }
 
@@ -395,22 +408,17 @@ void ObjectBuilder::applyOverrides(Entity& root, const json::Value& list, const 
 // Field values for components the copy already has (the first of each type).
 void ObjectBuilder::overrideComponents(Entity& target, const json::Value& list, const JsonPath& where,
                                        Scope& scope) {
+    const JsonPath components = where.child("components");
     if (!list.isArray()) {
-        report(scope, list, where.child("components"),
-               "expected a list of components, found " + json::describe(list));
+        report(scope, list, components, "expected a list of components, found " + json::describe(list));
         return;
     }
-    ReadContext context = scope.context(*this);
-    const JsonPath components = where.child("components");
     for (std::size_t i = 0; i < list.items().size(); ++i) {
         const json::Value& entry = list.items()[i];
         const JsonPath at = components.element(i);
-        const json::Value* typeName = entry.isObject() ? entry.find("type") : nullptr;
-        if (!typeName || !typeName->isString()) {
-            report(scope, entry, at, "expected a component {\"type\": ..., \"fields\": {...}}");
+        const json::Value* typeName = componentType(entry, at, scope);
+        if (!typeName)
             continue;
-        }
-        checkKeys(entry, kComponentKeys, "a component", at, scope.file, problems_);
         Component* component = target.getByTypeName(typeName->asString());
         if (!component || !component->type()) {
             report(
@@ -418,17 +426,7 @@ void ObjectBuilder::overrideComponents(Entity& target, const json::Value& list, 
                 "the object " + inQuotes(target.name()) + " has no " + typeName->asString() + " to override");
             continue;
         }
-        const ComponentType& type = *component->type();
-        if (const json::Value* enabled = entry.find("enabled")) {
-            bool flag = component->enabled();
-            readValue(fieldTypeOf<bool>(), &flag, *enabled, at.child("enabled"), context);
-            component->setEnabled(flag);
-        }
-        if (const json::Value* fields = entry.find("fields"); fields && fields->isObject())
-            readFields(type.fields, type.self(*component), *fields, type.name, at.child("fields"), context);
-        else if (fields)
-            report(scope, *fields, at.child("fields"),
-                   "expected an object of field values, found " + json::describe(*fields));
+        applyComponent(*component, entry, at, scope);
     }
 }
 
@@ -449,8 +447,8 @@ void ObjectBuilder::resolve(Scope& scope, const std::vector<Entity*>& tops) {
         if (ref.type->kind == FieldKind::ComponentRef) {
             Component* component = ref.type->pick(*target);
             if (!component) {
-                const std::string label = typeLabel(*ref.type);
-                fail(ref, "the object at " + inQuotes(path) + " has no " + label.substr(4, label.size() - 5));
+                fail(ref,
+                     "the object at " + inQuotes(path) + " has no " + referencedComponentName(*ref.type));
                 continue;
             }
             ref.type->setRef(ref.storage, component);

@@ -46,6 +46,8 @@ class ObjectBuilder {
     std::unique_ptr<Entity> buildObject(const json::Value& v, const JsonPath& where, Scope& scope);
     std::unique_ptr<Entity> copyTemplate(const json::Value& name, const JsonPath& where, Scope& scope);
     void applyCommon(Entity& entity, const json::Value& v, const JsonPath& where, Scope& scope);
+    const json::Value* componentType(const json::Value& entry, const JsonPath& at, Scope& scope);
+    void applyComponent(Component& component, const json::Value& entry, const JsonPath& at, Scope& scope);
     void addComponents(Entity& entity, const json::Value& list, const JsonPath& where, Scope& scope);
     void addChildren(Entity& entity, const json::Value& list, const JsonPath& where, Scope& scope);
     void applyOverrides(Entity& root, const json::Value& list, const std::string& templatePath,

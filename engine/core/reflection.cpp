@@ -56,13 +56,16 @@ std::string typeLabel(const FieldType& type) {
     switch (type.kind) {
         case FieldKind::Array:
             return "list of " + typeLabel(*type.element);
-        case FieldKind::ComponentRef: {
-            const ComponentType* target = TypeRegistry::global().find(type.target);
-            return "Ref<" + (target ? target->name : std::string("Component")) + ">";
-        }
+        case FieldKind::ComponentRef:
+            return "Ref<" + referencedComponentName(type) + ">";
         default:
             return type.name;
     }
+}
+
+std::string referencedComponentName(const FieldType& type) {
+    const ComponentType* target = TypeRegistry::global().find(type.target);
+    return target ? target->name : std::string("Component");
 }
 
 const FieldInfo* ComponentType::field(std::string_view fieldName) const {

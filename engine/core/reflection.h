@@ -282,6 +282,8 @@ const FieldType& fieldTypeOf() {
 // How messages and the inspector name a field type: "float", "Ref<Slider>", "list of LevelsData".
 // Built on use, since a referenced component class may register after the field's type was made.
 std::string typeLabel(const FieldType& type);
+// The component class a component reference names ("Slider"); "Component" when it is not registered.
+std::string referencedComponentName(const FieldType& type);
 
 // Lists a component's or record's fields and methods. Records use `field` (and `named`) only.
 template <class T>
