@@ -374,6 +374,9 @@ void ObjectBuilder::applyOverrides(Entity& root, const json::Value& list, const 
         return;
     }
     const JsonPath overrides = where.child("overrides");
+    std::vector<Entity*> children;  // override paths start below the copy's top object
+    for (const auto& child : root.children())
+        children.push_back(child.get());
     for (std::size_t i = 0; i < list.items().size(); ++i) {
         const json::Value& entry = list.items()[i];
         const JsonPath at = overrides.element(i);
@@ -391,11 +394,12 @@ void ObjectBuilder::applyOverrides(Entity& root, const json::Value& list, const 
         }
         Entity* target = &root;
         if (!path->asString().empty()) {
-            target = root.findChild(path->asString());
+            // Indexed afresh for each override: the one before may have renamed objects.
+            PathIndex inside(children);
+            std::string message;
+            target = findByContentPath(inside, path->asString(), message);
             if (!target) {
-                report(
-                    scope, *path, at.child("path"),
-                    "template " + inQuotes(templatePath) + " has no object at " + inQuotes(path->asString()));
+                report(scope, *path, at.child("path"), "in the copy of " + inQuotes(templatePath) + ": " + message);
                 continue;
             }
         }

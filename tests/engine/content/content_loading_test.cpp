@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "engine/content.h"
+#include "tests/fuzz/scene_loader_input.h"
 #include "tests/support/content_fixture.h"
 
 namespace eyrie::testing {
@@ -24,12 +25,15 @@ class ContentTest : public ::testing::Test {
         return ContentLibrary::attach(engine, std::move(library));
     }
 
-    // The problems of a one-file scene, built in a two-scene build.
+    // The problems of a one-file scene, built in a two-scene build; it may copy the templates "T/Popup"
+    // (a panel and its "Text") and "T/Loop" (which includes itself).
     std::vector<std::string> problemsOf(const std::string& text) {
         engine.setBuildList({"Main", "Other"});
+        fuzz::InputTemplates templates(text);
         std::vector<std::unique_ptr<Entity>> roots;
         std::vector<ContentProblem> problems;
-        const bool built = ContentLibrary::buildSceneText("scenes/T.json", text, engine, roots, problems);
+        const bool built =
+            ContentLibrary::buildSceneText("scenes/T.json", text, engine, roots, problems, &templates);
         EXPECT_EQ(built, problems.empty());
         EXPECT_TRUE(built || roots.empty());
         return problemTexts(problems);
