@@ -330,8 +330,8 @@ void ObjectBuilder::applyComponent(Component& component, const json::Value& entr
     }
 }
 
-void ObjectBuilder::addComponents(Entity& entity, const json::Value& list, const JsonPath& where,
-                                  Scope& scope) {
+void ObjectBuilder::eachComponent(const json::Value& list, const JsonPath& where, Scope& scope,
+                                  const ComponentVisit& visit) {
     const JsonPath components = where.child("components");
     if (!list.isArray()) {
         report(scope, list, components, "expected a list of components, found " + json::describe(list));
@@ -340,16 +340,23 @@ void ObjectBuilder::addComponents(Entity& entity, const json::Value& list, const
     for (std::size_t i = 0; i < list.items().size(); ++i) {
         const json::Value& entry = list.items()[i];
         const JsonPath at = components.element(i);
-        const json::Value* typeName = componentType(entry, at, scope);
-        if (!typeName)
-            continue;
-        const ComponentType* type = TypeRegistry::global().find(typeName->asString());
-        if (!type) {
-            report(scope, *typeName, at.child("type"), "unknown component " + inQuotes(typeName->asString()));
-            continue;
-        }
-        applyComponent(entity.addComponent(type->create(), type, type->hooks), entry, at, scope);
+        if (const json::Value* typeName = componentType(entry, at, scope))
+            visit(entry, at, *typeName);
     }
+}
+
+void ObjectBuilder::addComponents(Entity& entity, const json::Value& list, const JsonPath& where,
+                                  Scope& scope) {
+    eachComponent(
+        list, where, scope, [&](const json::Value& entry, const JsonPath& at, const json::Value& typeName) {
+            const ComponentType* type = TypeRegistry::global().find(typeName.asString());
+            if (!type) {
+                report(scope, typeName, at.child("type"),
+                       "unknown component " + inQuotes(typeName.asString()));
+                return;
+            }
+            applyComponent(entity.addComponent(type->create(), type, type->hooks), entry, at, scope);
+        });
 }
 
 void ObjectBuilder::addChildren(Entity& entity, const json::Value& list, const JsonPath& where,
@@ -399,7 +406,8 @@ void ObjectBuilder::applyOverrides(Entity& root, const json::Value& list, const 
             std::string message;
             target = findByContentPath(inside, path->asString(), message);
             if (!target) {
-                report(scope, *path, at.child("path"), "in the copy of " + inQuotes(templatePath) + ": " + message);
+                report(scope, *path, at.child("path"),
+                       "in the copy of " + inQuotes(templatePath) + ": " + message);
                 continue;
             }
         }
@@ -412,26 +420,17 @@ void ObjectBuilder::applyOverrides(Entity& root, const json::Value& list, const 
 // Field values for components the copy already has (the first of each type).
 void ObjectBuilder::overrideComponents(Entity& target, const json::Value& list, const JsonPath& where,
                                        Scope& scope) {
-    const JsonPath components = where.child("components");
-    if (!list.isArray()) {
-        report(scope, list, components, "expected a list of components, found " + json::describe(list));
-        return;
-    }
-    for (std::size_t i = 0; i < list.items().size(); ++i) {
-        const json::Value& entry = list.items()[i];
-        const JsonPath at = components.element(i);
-        const json::Value* typeName = componentType(entry, at, scope);
-        if (!typeName)
-            continue;
-        Component* component = target.getByTypeName(typeName->asString());
-        if (!component || !component->type()) {
-            report(
-                scope, *typeName, at.child("type"),
-                "the object " + inQuotes(target.name()) + " has no " + typeName->asString() + " to override");
-            continue;
-        }
-        applyComponent(*component, entry, at, scope);
-    }
+    eachComponent(list, where, scope,
+                  [&](const json::Value& entry, const JsonPath& at, const json::Value& typeName) {
+                      Component* component = target.getByTypeName(typeName.asString());
+                      if (!component || !component->type()) {
+                          report(scope, typeName, at.child("type"),
+                                 "the object " + inQuotes(target.name()) + " has no " + typeName.asString() +
+                                     " to override");
+                          return;
+                      }
+                      applyComponent(*component, entry, at, scope);
+                  });
 }
 
 void ObjectBuilder::resolve(Scope& scope, const std::vector<Entity*>& tops) {

@@ -3,6 +3,7 @@
 // scope. Internal to the content loader; ContentLibrary is the public face.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,11 @@ class ObjectBuilder {
     std::unique_ptr<Entity> buildObject(const json::Value& v, const JsonPath& where, Scope& scope);
     std::unique_ptr<Entity> copyTemplate(const json::Value& name, const JsonPath& where, Scope& scope);
     void applyCommon(Entity& entity, const json::Value& v, const JsonPath& where, Scope& scope);
+    // Each well-formed entry of a "components" list, with its "type" value.
+    using ComponentVisit =
+        std::function<void(const json::Value& entry, const JsonPath& at, const json::Value& typeName)>;
+    void eachComponent(const json::Value& list, const JsonPath& where, Scope& scope,
+                       const ComponentVisit& visit);
     const json::Value* componentType(const json::Value& entry, const JsonPath& at, Scope& scope);
     void applyComponent(Component& component, const json::Value& entry, const JsonPath& at, Scope& scope);
     void addComponents(Entity& entity, const json::Value& list, const JsonPath& where, Scope& scope);
