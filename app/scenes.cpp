@@ -1,7 +1,5 @@
 #include "app/scenes.h"
 
-#include <set>
-
 namespace eyrie::app {
 
 std::filesystem::path installedContentFolder() {

@@ -1,4 +1,5 @@
 #include "engine/content/content_library.h"
+#include "engine/content/field_reader.h"
 
 #include <algorithm>
 #include <fstream>
@@ -78,11 +79,8 @@ void ContentLibrary::readBuild(const json::Value& build, const std::string& file
         report(build, "", "expected {\"scenes\": [...], \"start\": ..., \"settings\": {...}}");
         return;
     }
-    for (const auto& m : build.members()) {
-        if (m.key != "scenes" && m.key != "start" && m.key != "settings")
-            report(m.value, m.key,
-                   "unknown key " + inQuotes(m.key) + " (the build has scenes, start and settings)");
-    }
+    content::checkKeys(build, {"scenes", "start", "settings"}, "the build", content::JsonPath{}, file,
+                       problems);
     const json::Value* scenes = build.find("scenes");
     if (!scenes || !scenes->isArray() || scenes->items().empty()) {
         report(scenes ? *scenes : build, "scenes", "expected a list of scene names");

@@ -1,5 +1,6 @@
 #include "engine/content/field_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -7,15 +8,6 @@
 namespace eyrie::content {
 
 namespace {
-
-std::string listOrNone(const std::vector<std::string>& names) {
-    if (names.empty())
-        return "none";
-    std::string out;
-    for (const auto& n : names)
-        out += (out.empty() ? "" : ", ") + n;
-    return out;
-}
 
 std::string found(const json::Value& value) {
     return ", found " + json::describe(value);
@@ -231,14 +223,8 @@ void readCall(BoundCall& call, const json::Value& v, const JsonPath& where, Read
                        "expected a call {\"target\", \"component\", \"method\", \"argument\"}" + found(v));
         return;
     }
-    for (const auto& m : v.members()) {
-        if (m.key != "target" && m.key != "component" && m.key != "instance" && m.key != "method" &&
-            m.key != "argument") {
-            context.report(m.value, where.child(m.key),
-                           "unknown key " + inQuotes(m.key) +
-                               " (a call has target, component, instance, method and argument)");
-        }
-    }
+    checkKeys(v, {"target", "component", "instance", "method", "argument"}, "a call", where, context.file,
+              context.problems);
     const json::Value* target = textMember(v, "target", where, context);
     const json::Value* component = textMember(v, "component", where, context);
     const json::Value* instance = textMember(v, "instance", where, context);
@@ -351,6 +337,17 @@ std::string pathTo(const json::Value& root, const json::Value* target) {
     std::string out;
     findPath(root, target, JsonPath{}, out);
     return out;
+}
+
+void checkKeys(const json::Value& v, Keys keys, const char* what, const JsonPath& where,
+               const std::string& file, std::vector<ContentProblem>& problems) {
+    for (const auto& m : v.members()) {
+        if (std::find(keys.begin(), keys.end(), std::string_view(m.key)) == keys.end()) {
+            problems.push_back(ContentProblem{
+                file, m.keyPosition, where.child(m.key).text(),
+                "unknown key " + inQuotes(m.key) + " (" + what + " has " + listOrNone(keys) + ")"});
+        }
+    }
 }
 
 std::optional<std::string> sceneProblem(const Engine& engine, const std::string& scene) {

@@ -3,6 +3,7 @@
 // Internal to the content loader.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,22 @@ void readFields(const std::vector<FieldInfo>& fields, void* self, const json::Va
 
 // "a number (float)": what a field of the type expects, for messages.
 std::string expectation(const FieldType& type);
+
+// The keys an object of some kind may have.
+using Keys = std::initializer_list<std::string_view>;
+
+// Reports every key of `v` that is not one of `keys`, at the key; `what` names the kind ("an object").
+void checkKeys(const json::Value& v, Keys keys, const char* what, const JsonPath& where,
+               const std::string& file, std::vector<ContentProblem>& problems);
+
+// "a, b, c", or "none" for no names.
+template <class Names>
+std::string listOrNone(const Names& names) {
+    std::string out;
+    for (const auto& name : names)
+        out += (out.empty() ? "" : ", ") + std::string(name);
+    return out.empty() ? "none" : out;
+}
 
 // Checks a scene name against the build list; a message when it is not there.
 std::optional<std::string> sceneProblem(const Engine& engine, const std::string& scene);

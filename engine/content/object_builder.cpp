@@ -9,30 +9,10 @@ namespace eyrie::content {
 
 namespace {
 
-using Keys = std::initializer_list<std::string_view>;
 const Keys kObjectKeys = {"name",  "tag",        "active",   "position", "rotation",
                           "scale", "components", "children", "template", "overrides"};
 const Keys kOverrideKeys = {"path", "name", "tag", "active", "position", "rotation", "scale", "components"};
 const Keys kComponentKeys = {"type", "enabled", "fields"};
-
-std::string keyList(Keys keys) {
-    std::string out;
-    for (std::string_view k : keys)
-        out += (out.empty() ? "" : ", ") + std::string(k);
-    return out;
-}
-
-// Reports every key of `v` that is not one of `keys`.
-void checkKeys(const json::Value& v, Keys keys, const char* what, const JsonPath& where,
-               const std::string& file, std::vector<ContentProblem>& problems) {
-    for (const auto& m : v.members()) {
-        if (std::find(keys.begin(), keys.end(), std::string_view(m.key)) == keys.end()) {
-            problems.push_back(ContentProblem{
-                file, m.keyPosition, where.child(m.key).text(),
-                "unknown key " + inQuotes(m.key) + " (" + what + " has " + keyList(keys) + ")"});
-        }
-    }
-}
 
 // Names to objects under each parent (and among the tops), built on first use, so resolving a
 // file's references costs one hash lookup per path part however many objects there are.
@@ -108,7 +88,7 @@ void ObjectBuilder::report(Scope& scope, const json::Value& v, const JsonPath& w
 }
 
 void ObjectBuilder::report(Scope& scope, json::Position at, const JsonPath& where, std::string message) {
-    problems_.push_back(ContentProblem{scope.file, at, where.text(), std::move(message)});
+    scope.context(*this).report(at, where, std::move(message));
 }
 
 bool ObjectBuilder::buildScene(const json::Value& document, const std::string& file,

@@ -101,6 +101,12 @@ TEST_F(ContentTest, MalformedScenesGetOnePreciseMessageEach) {
          "scenes/T.json:1:28: objects[0].colour: unknown key \"colour\" (an object has name, tag, active, "
          "position, "
          "rotation, scale, components, children, template, overrides)"},
+        {"unknown key in a call",
+         R"({"objects": [{"name": "A", "components": [{"type": "Panel", "fields": {"onPress": )"
+         R"([{"instance": "Panel", "method": "Ping", "argumnet": 1}]}}]}]})",
+         "scenes/T.json:1:124: objects[0].components[0].fields.onPress[0].argumnet: unknown key \"argumnet\" "
+         "(a call "
+         "has target, component, instance, method, argument)"},
         {"name with a slash", R"({"objects": [{"name": "A/B"}]})",
          "scenes/T.json:1:23: objects[0].name: a name cannot hold '/' (paths use it between names)"},
         {"not a scene", R"([1, 2])",
@@ -291,14 +297,16 @@ TEST_F(ContentTest, TheBuildFileIsCheckedToo) {
     const std::string folder = ::testing::TempDir() + "/eyrie-build-check";
     std::filesystem::create_directories(folder);
     std::ofstream(folder + "/build.json")
-        << R"({"scenes": ["A", "A", "../x"], "start": "B", "settings": {"n": 1}})";
+        << R"({"scenes": ["A", "A", "../x"], "start": "B", "settings": {"n": 1}, "sceens": []})";
     std::vector<ContentProblem> problems;
     ContentLibrary::open(folder, problems);
-    EXPECT_THAT(problemTexts(problems),
-                ElementsAre("build.json:1:18: scenes[1]: scene \"A\" is listed twice",
-                            "build.json:1:23: scenes[2]: expected a scene name, found \"../x\"",
-                            "build.json:1:41: start: scene \"B\" is not in the build",
-                            "build.json:1:64: settings.n: expected a text, found 1"));
+    EXPECT_THAT(
+        problemTexts(problems),
+        ElementsAre("build.json:1:68: sceens: unknown key \"sceens\" (the build has scenes, start, settings)",
+                    "build.json:1:18: scenes[1]: scene \"A\" is listed twice",
+                    "build.json:1:23: scenes[2]: expected a scene name, found \"../x\"",
+                    "build.json:1:41: start: scene \"B\" is not in the build",
+                    "build.json:1:64: settings.n: expected a text, found 1"));
 }
 
 }  // namespace
