@@ -63,6 +63,8 @@ void Engine::frame(double realDelta) {
     runDelayed();
     for (auto& s : systems_)
         s->update();
+    for (auto& s : systems_)
+        s->beginGui();
     callEach<&Component::onGui>(lists_[kGuiList]);
     for (auto& s : systems_)
         s->gui();

@@ -38,6 +38,7 @@ class EngineSystem {
     virtual void beginFrame() {}
     virtual void physicsStep(double /*step*/) {}  // after every component's onPhysicsStep
     virtual void update() {}                      // after routines and delayed calls
+    virtual void beginGui() {}                    // just before the components' onGui pass
     virtual void gui() {}                         // after every component's onGui
     virtual void render() {}
     virtual void endFrame() {}
@@ -82,6 +83,9 @@ class Engine {
     AssetCatalog& assets() { return assets_; }
     const AssetCatalog& assets() const { return assets_; }
     void setStore(std::unique_ptr<ProgressStore> store);
+    // The screen (or window) size in pixels; headless runs keep the default full-HD size.
+    Vec2 screenSize() const { return screenSize_; }
+    void setScreenSize(Vec2 size) { screenSize_ = size; }
 
     // ---- the frame loop
     void frame();  // one frame of the fixed frame time
@@ -240,6 +244,7 @@ class Engine {
     InputLayer input_;
     std::unique_ptr<ProgressStore> store_;
     AssetCatalog assets_;
+    Vec2 screenSize_{1920, 1080};
 
     std::vector<std::unique_ptr<Entity>> roots_;
     HookList lists_[kListCount];

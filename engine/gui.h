@@ -1,0 +1,4 @@
+// The immediate-mode GUI for components' onGui passes.
+#pragma once
+
+#include "engine/gui/gui_system.h"
