@@ -1,0 +1,71 @@
+// The UI's controls: a `Button` raises its onClick when pressed (pointer, keyboard or gamepad through
+// the UiSystem, or a scenario's click), and a `Slider` holds a value kept inside its range.
+//
+//   slider.setValue(112);          // with range 0..100: value() reads 100
+//   button.onClick.addListener([] { ... });
+#pragma once
+
+#include "engine/ui/graphics.h"
+#include "engine/ui/ui_component.h"
+
+namespace eyrie {
+
+// How a button looks right now, for the renderer's tint.
+enum class ButtonState { Normal, Highlighted, Pressed, Disabled };
+
+class Button : public UiComponent {
+  public:
+    Button() : UiComponent(UiPart::Button) {}
+
+    bool interactable = true;
+    Event onClick;
+    // Multiplied into the colour of the graphics on the button's own entity.
+    Color normalColour{1, 1, 1, 1};
+    Color highlightedColour{0.96f, 0.96f, 0.96f, 1};
+    Color pressedColour{0.78f, 0.78f, 0.78f, 1};
+    Color disabledColour{0.78f, 0.78f, 0.78f, 0.5f};
+
+    // Its own flag and every enclosing UiGroup's.
+    bool isInteractable() const;
+    // Raises onClick when the button is active, enabled and interactable; returns whether it did.
+    bool press();
+    Color colourFor(ButtonState state) const;
+
+    static void reflect(Reflector<Button>& r);
+};
+
+// A value inside [minValue, maxValue], rounded when wholeNumbers. Every write goes through the clamp,
+// so a read returns what the slider holds. In content, list minValue and maxValue before value: fields
+// are applied in file order and value is clamped to the range set so far.
+class Slider : public Component {
+  public:
+    Event onValueChanged;  // raised when a write changes the value (not while content is being loaded)
+    Ref<Image> fillImage;  // optional: its fillAmount follows normalizedValue()
+
+    float value() const { return value_; }
+    void setValue(float value);  // NaN is ignored
+    float minValue() const { return min_; }
+    void setMinValue(float min);  // re-clamps the value
+    float maxValue() const { return max_; }
+    void setMaxValue(float max);
+    bool wholeNumbers() const { return wholeNumbers_; }
+    void setWholeNumbers(bool whole);
+    // 0 at minValue, 1 at maxValue (0 when the range is empty).
+    float normalizedValue() const;
+
+    void onActivate() override;
+
+    static void reflect(Reflector<Slider>& r);
+
+  private:
+    float clamped(float raw) const;
+    void store(float raw);
+    void updateFill() const;
+
+    float value_ = 0;
+    float min_ = 0;
+    float max_ = 1;
+    bool wholeNumbers_ = false;
+};
+
+}  // namespace eyrie

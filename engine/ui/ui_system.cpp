@@ -1,0 +1,424 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ui/sprites.h"
+
+namespace eyrie {
+
+namespace {
+
+// Division that keeps a zero scale from turning a rectangle into infinities.
+Vec2 safeDivide(Vec2 v, Vec2 by) {
+    auto nonZero = [](float f) { return std::abs(f) > 1e-6f ? f : (f < 0 ? -1e-6f : 1e-6f); };
+    return {v.x / nonZero(by.x), v.y / nonZero(by.y)};
+}
+
+// A local rectangle on the screen, given where its local origin is and how big a local unit is there.
+Rect2D toScreen(const Rect2D& local, Vec2 origin, Vec2 scale) {
+    const Vec2 a = origin + scale * local.min;
+    const Vec2 b = origin + scale * local.max();
+    const Vec2 lo = glm::min(a, b);
+    return {lo, glm::max(a, b) - lo};
+}
+
+Color multiply(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+template <class T>
+void addOnce(std::vector<T*>& list, T* item) {
+    if (std::find(list.begin(), list.end(), item) == list.end())
+        list.push_back(item);
+}
+
+template <class T>
+void removeFrom(std::vector<T*>& list, const T* item) {
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+bool live(const Entity& e) {
+    return e.activeInHierarchy() && !e.destroyRequested();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- draw items
+
+const Image* UiDrawItem::image() const {
+    return kind == Kind::Image ? static_cast<const Image*>(graphic) : nullptr;
+}
+
+const TextureImage* UiDrawItem::textureImage() const {
+    return kind == Kind::TextureImage ? static_cast<const TextureImage*>(graphic) : nullptr;
+}
+
+const Label* UiDrawItem::label() const {
+    return kind == Kind::Label ? static_cast<const Label*>(graphic) : nullptr;
+}
+
+// ---------------------------------------------------------------- registration
+
+void UiSystem::attach(UiComponent& c) {
+    Node& node = nodes_[&c.entity()];
+    switch (c.part()) {
+        case UiPart::Canvas:
+            node.canvas = &static_cast<Canvas&>(c);
+            addOnce(canvases_, node.canvas);
+            break;
+        case UiPart::Rect:
+            node.rect = &static_cast<UiRect&>(c);
+            break;
+        case UiPart::Group:
+            node.group = &static_cast<UiGroup&>(c);
+            break;
+        case UiPart::Button:
+            node.button = &static_cast<Button&>(c);
+            break;
+        case UiPart::Graphic:
+            addOnce(node.graphics, &static_cast<UiGraphic&>(c));
+            break;
+        case UiPart::WorldText:
+            addOnce(worldTexts_, &static_cast<WorldText&>(c));
+            break;
+    }
+}
+
+void UiSystem::detach(UiComponent& c) {
+    auto clear = [&c](auto*& slot) {
+        if (slot == &c)
+            slot = nullptr;
+    };
+    auto it = nodes_.find(&c.entity());
+    Node* node = it == nodes_.end() ? nullptr : &it->second;
+    switch (c.part()) {
+        case UiPart::Canvas:
+            removeFrom(canvases_, &static_cast<const Canvas&>(c));
+            if (node)
+                clear(node->canvas);
+            break;
+        case UiPart::Rect:
+            if (node)
+                clear(node->rect);
+            break;
+        case UiPart::Group:
+            if (node)
+                clear(node->group);
+            break;
+        case UiPart::Button:
+            if (node)
+                clear(node->button);
+            if (pressed_.get() == &c)
+                pressed_.reset();
+            if (selected_.get() == &c)
+                selected_.reset();
+            break;
+        case UiPart::Graphic:
+            if (node)
+                removeFrom(node->graphics, &static_cast<const UiGraphic&>(c));
+            break;
+        case UiPart::WorldText:
+            removeFrom(worldTexts_, &static_cast<const WorldText&>(c));
+            break;
+    }
+    if (node && node->empty())
+        nodes_.erase(it);
+}
+
+const UiSystem::Node* UiSystem::nodeOf(const Entity& entity) const {
+    auto it = nodes_.find(&entity);
+    return it == nodes_.end() ? nullptr : &it->second;
+}
+
+// ---------------------------------------------------------------- layout
+
+std::vector<Canvas*> UiSystem::rootCanvases() const {
+    std::vector<Canvas*> roots;
+    for (Canvas* canvas : canvases_) {
+        if (!live(canvas->entity()))
+            continue;
+        bool nested = false;
+        for (const Entity* e = canvas->entity().parent(); e && !nested; e = e->parent()) {
+            const Node* n = nodeOf(*e);
+            nested = n && n->canvas;
+        }
+        if (!nested)
+            roots.push_back(canvas);
+    }
+    // Ties keep activation order: the canvas that went live first is drawn first.
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    return roots;
+}
+
+void UiSystem::layout() {
+    drawList_.clear();
+    hitTargets_.clear();
+    navTargets_.clear();
+    const std::vector<Canvas*> roots = rootCanvases();
+    for (std::size_t i = 0; i < roots.size(); ++i)
+        layoutCanvas(*roots[i], static_cast<int>(i));
+}
+
+const std::vector<UiDrawItem>& UiSystem::drawList() {
+    layout();
+    return drawList_;
+}
+
+void UiSystem::layoutCanvas(Canvas& canvas, int rank) {
+    canvas.applyTransform();
+    const Vec2 screen = engine_.screenSize();
+    const float s = canvas.scaleFactor();
+    const Vec2 size = canvas.size();
+    Frame frame;
+    frame.rect = {-size * 0.5f, size};
+    frame.origin = screen * 0.5f;
+    frame.scale = {s, s};
+    frame.sortOrder = canvas.sortOrder;
+    frame.canvasRank = rank;
+    layoutParts(canvas.entity(), nodeOf(canvas.entity()), frame, {{0, 0}, screen});
+}
+
+void UiSystem::layoutEntity(Entity& entity, const Frame& parent) {
+    const Node* node = nodeOf(entity);
+    const Vec2 scale(entity.transform().localScale());
+    Frame frame = parent;
+    if (node && node->rect) {
+        UiRect& r = *node->rect;
+        const Vec2 position = r.place(parent.rect);
+        frame.rect = r.rect_;
+        frame.origin = parent.origin + parent.scale * position;
+        frame.scale = parent.scale * scale;
+        r.screenRect_ = toScreen(r.rect_, frame.origin, frame.scale);
+        layoutParts(entity, node, frame, r.screenRect_);
+        return;
+    }
+    // No rect: a point at its transform; its children lay out against the parent's rectangle.
+    const Vec2 local(entity.transform().localPosition());
+    frame.origin = parent.origin + parent.scale * local;
+    frame.scale = parent.scale * scale;
+    frame.rect = {safeDivide(parent.rect.min - local, scale), safeDivide(parent.rect.size, scale)};
+    layoutParts(entity, node, frame, {frame.origin, {0, 0}});
+}
+
+void UiSystem::layoutParts(Entity& entity, const Node* node, Frame frame, const Rect2D& screen) {
+    if (node) {
+        if (node->group) {
+            frame.alpha *= clamp01(node->group->alpha);
+            frame.blocks = frame.blocks && node->group->blocksRaycasts;
+            frame.interactable = frame.interactable && node->group->interactable;
+        }
+        if (node->button) {
+            frame.button = node->button;
+            navTargets_.push_back({node->button, screen.centre(), frame.canvasRank});
+            if (frame.blocks)
+                hitTargets_.push_back({&entity, screen, node->button});
+        }
+        emitGraphics(*node, entity, screen, frame);
+    }
+    for (const auto& child : entity.children()) {
+        if (live(*child))
+            layoutEntity(*child, frame);
+    }
+}
+
+void UiSystem::emitGraphics(const Node& node, const Entity& entity, const Rect2D& screen,
+                            const Frame& frame) {
+    for (const UiGraphic* g : node.graphics) {
+        UiDrawItem item;
+        item.graphic = g;
+        item.kind = g->graphicKind();
+        item.entity = &entity;
+        item.screenRect = screen;
+        item.alpha = frame.alpha;
+        item.colour = g->colour;
+        // A button tints the graphics on its own entity (its background), not those of its children.
+        if (node.button)
+            item.colour =
+                multiply(item.colour, node.button->colourFor(buttonState(*node.button, frame.interactable)));
+        item.colour.a *= frame.alpha;
+        item.scale = std::abs(frame.scale.y);
+        item.canvasSortOrder = frame.sortOrder;
+        drawList_.push_back(item);
+        if (g->raycastTarget && frame.blocks)
+            hitTargets_.push_back({&entity, screen, frame.button});
+    }
+}
+
+// ---------------------------------------------------------------- pointer and buttons
+
+UiHit UiSystem::hitTest(Vec2 p) const {
+    for (auto it = hitTargets_.rbegin(); it != hitTargets_.rend(); ++it) {
+        const Rect2D& r = it->screenRect;
+        if (r.size.x <= 0 || r.size.y <= 0 || !r.contains(p))
+            continue;
+        Button* b = it->button;
+        const bool pressable = b && b->isActiveAndEnabled() && b->isInteractable();
+        return {it->entity, pressable ? b : nullptr};
+    }
+    return {};
+}
+
+bool UiSystem::click(Button& button, std::string* whyNot) {
+    auto fail = [whyNot](const char* reason) {
+        if (whyNot)
+            *whyNot = reason;
+        return false;
+    };
+    if (!live(button.entity()))
+        return fail("the button is inactive");
+    if (!button.enabled())
+        return fail("the button is disabled");
+    if (!button.isInteractable())
+        return fail("the button is not interactable");
+    return button.press();
+}
+
+Button* UiSystem::selected() const {
+    Button* b = selected_.get();
+    return b && b->isActiveAndEnabled() && b->isInteractable() ? b : nullptr;
+}
+
+ButtonState UiSystem::buttonState(const Button& button) const {
+    return buttonState(button, UiGroup::groupsAllowInteraction(button.entity()));
+}
+
+ButtonState UiSystem::buttonState(const Button& button, bool groupsAllow) const {
+    if (!button.interactable || !groupsAllow)
+        return ButtonState::Disabled;
+    if (pressedInside_ && pressed_.get() == &button)
+        return ButtonState::Pressed;
+    if (selected() == &button)
+        return ButtonState::Highlighted;
+    return ButtonState::Normal;
+}
+
+void UiSystem::beginFrame() {
+    layout();
+    if (!selected())
+        selected_.reset();  // inactive or no longer interactable: the selection is dropped for good
+    handlePointer();
+    handleNavigation();
+}
+
+void UiSystem::handlePointer() {
+    const InputLayer& in = engine_.input();
+    const Vec2 p(in.pointerX(), in.pointerY());
+    if (in.getPointerDown(0))
+        pressed_ = hitTest(p).button;
+    if (in.getPointerUp(0)) {
+        Button* b = pressed_.get();
+        pressed_.reset();
+        if (b && hitTest(p).button == b) {
+            b->press();
+            layout();  // the click may have opened or closed screens
+        }
+    }
+    pressedInside_ = pressed_ && hitTest(p).button == pressed_.get();
+}
+
+// ---------------------------------------------------------------- navigation
+
+void UiSystem::handleNavigation() {
+    struct Move {
+        const char* key;
+        Vec2 direction;
+    };
+    static constexpr Move kMoves[] = {
+        {"Up", {0, 1}}, {"Down", {0, -1}}, {"Left", {-1, 0}}, {"Right", {1, 0}}};
+    const InputLayer& in = engine_.input();
+    for (const Move& m : kMoves) {
+        if (in.getKeyDown(m.key))
+            navigate(m.direction);
+    }
+    if (in.getKeyDown("Return")) {
+        if (Button* b = selected())
+            click(*b);
+    }
+}
+
+bool UiSystem::navigable(const NavTarget& t) const {
+    // Reachable as a pointer press at its centre would be: not hidden under a panel or a modal.
+    return t.button->isActiveAndEnabled() && t.button->isInteractable() &&
+           hitTest(t.centre).button == t.button;
+}
+
+void UiSystem::navigate(Vec2 direction) {
+    const NavTarget* current = nullptr;
+    if (Button* b = selected()) {
+        for (const NavTarget& t : navTargets_) {
+            if (t.button == b)
+                current = &t;
+        }
+    }
+    const NavTarget* best = nullptr;
+    if (!current) {
+        // Nothing selected: the top-most, then left-most button of the top-most canvas that has one.
+        for (const NavTarget& t : navTargets_) {
+            if (!navigable(t))
+                continue;
+            if (!best || t.canvasRank > best->canvasRank ||
+                (t.canvasRank == best->canvasRank &&
+                 (t.centre.y > best->centre.y ||
+                  (t.centre.y == best->centre.y && t.centre.x < best->centre.x))))
+                best = &t;
+        }
+    } else {
+        // The nearest button ahead, counting sideways distance double so a button in line wins.
+        float bestScore = 0;
+        for (const NavTarget& t : navTargets_) {
+            const Vec2 offset = t.centre - current->centre;
+            const float ahead = glm::dot(offset, direction);
+            if (t.button == current->button || ahead < 0.5f || !navigable(t))
+                continue;
+            const float score = ahead + 2 * std::abs(offset.x * direction.y - offset.y * direction.x);
+            if (!best || score < bestScore) {
+                best = &t;
+                bestScore = score;
+            }
+        }
+    }
+    if (best)
+        selected_ = best->button;
+}
+
+void UiSystem::sceneChanged() {
+    pressed_.reset();
+    selected_.reset();
+    pressedInside_ = false;
+}
+
+// ---------------------------------------------------------------- installing
+
+void registerUiTypes() {
+    TypeRegistry& types = TypeRegistry::global();
+    types.add<Canvas>("Canvas");
+    types.add<UiRect>("UiRect");
+    types.add<UiGroup>("UiGroup");
+    types.add<Label>("Label");
+    types.add<Image>("Image");
+    types.add<TextureImage>("TextureImage");
+    types.add<WorldText>("WorldText");
+    types.add<Button>("Button");
+    types.add<Slider>("Slider");
+    types.add<Camera>("Camera");
+}
+
+UiSystem& installUi(Engine& engine) {
+    if (UiSystem* existing = UiSystem::of(engine))
+        return *existing;
+    registerUiTypes();
+    registerBuiltinSprites(engine.assets());
+    UiSystem& ui = engine.addSystem(std::make_unique<UiSystem>(engine));
+    // Components that went live before the UI was installed join now.
+    engine.forEachEntity([&ui](Entity& e) {
+        for (const auto& c : e.components()) {
+            if (auto* part = dynamic_cast<UiComponent*>(c.get()); part && part->isActiveAndEnabled())
+                ui.attach(*part);
+        }
+    });
+    return ui;
+}
+
+}  // namespace eyrie

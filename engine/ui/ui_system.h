@@ -1,0 +1,143 @@
+// `UiSystem`: the retained UI's per-run state. It lays out every canvas tree (rects, screen positions,
+// effective alpha, draw order), turns the pointer and the navigation keys into button presses, and hands
+// the renderer a draw list. Install it once per run with installUi(engine).
+//
+// The frame: in beginFrame (right after input is read, before physics and onFrame) the UI lays out, then
+// handles the pointer (a click is a pointer-0 press and its release over the same button; onClick is
+// raised on the release) and the keys "Up"/"Down"/"Left"/"Right" (move the selection) and "Return"
+// (press the selected button). render() lays out again so the rects read after a frame are current.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/ui/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphics.h"
+#include "engine/ui/rect.h"
+
+namespace eyrie {
+
+// One thing to draw, bottom first: everything the renderer needs for a graphic of a canvas.
+struct UiDrawItem {
+    using Kind = GraphicKind;
+
+    Kind kind = Kind::Image;
+    const UiGraphic* graphic = nullptr;  // the Image, TextureImage or Label (as `kind` says)
+    const Entity* entity = nullptr;
+    Rect2D screenRect;  // pixels, bottom-left origin
+    float alpha = 1;    // effective alpha of the enclosing groups
+    Color colour;       // the graphic's colour times its button's tint, alpha times `alpha`
+    float scale = 1;    // screen pixels per reference unit here (font sizes are in reference units)
+    std::int32_t canvasSortOrder = 0;
+
+    const Image* image() const;  // null unless kind is Image; likewise below
+    const TextureImage* textureImage() const;
+    const Label* label() const;
+};
+
+// What a pointer press at a point reaches: the top-most raycast target there and the button it presses
+// (null when the target is not in an interactable button: the press is absorbed).
+struct UiHit {
+    const Entity* target = nullptr;
+    Button* button = nullptr;
+};
+
+class UiSystem : public EngineSystem {
+  public:
+    explicit UiSystem(Engine& engine) : engine_(engine) {}
+    static UiSystem* of(Engine& engine) { return engine.system<UiSystem>(); }
+
+    // Lays out every canvas now; cheap enough to call several times a frame.
+    void layout();
+    // Lays out, then returns every graphic in draw order (canvases by sortOrder, then depth-first
+    // hierarchy order: a later sibling and a child are drawn above).
+    const std::vector<UiDrawItem>& drawList();
+    // As of the last layout; inactive entities and subtrees of non-blocking groups are skipped.
+    UiHit hitTest(Vec2 screenPoint) const;
+
+    // Presses the button as a pointer would if it can be pressed; otherwise false and `whyNot` says why.
+    bool click(Button& button, std::string* whyNot = nullptr);
+
+    // The button navigation has selected (the renderer highlights it); null when none.
+    Button* selected() const;
+    void select(Button* button) { selected_ = button; }
+    ButtonState buttonState(const Button& button) const;
+
+    const std::vector<Canvas*>& canvases() const { return canvases_; }  // activation order
+    const std::vector<WorldText*>& worldTexts() const { return worldTexts_; }
+
+    // Components join and leave while they are active and enabled (UiComponent does this).
+    void attach(UiComponent& component);
+    void detach(UiComponent& component);
+
+    void beginFrame() override;
+    void render() override { layout(); }
+    void sceneChanged() override;
+
+  private:
+    struct Node {
+        Canvas* canvas = nullptr;
+        UiRect* rect = nullptr;
+        UiGroup* group = nullptr;
+        Button* button = nullptr;
+        std::vector<UiGraphic*> graphics;
+        bool empty() const { return !canvas && !rect && !group && !button && graphics.empty(); }
+    };
+    // The state handed down the tree while laying out.
+    struct Frame {
+        Rect2D rect;        // the parent's rectangle in the parent's local units
+        Vec2 origin{0, 0};  // the parent's local origin on the screen
+        Vec2 scale{1, 1};   // screen pixels per parent local unit
+        float alpha = 1;
+        bool blocks = true;
+        bool interactable = true;  // no enclosing group forbids interaction
+        Button* button = nullptr;  // the nearest enclosing button
+        std::int32_t sortOrder = 0;
+        int canvasRank = 0;
+    };
+    struct HitTarget {
+        const Entity* entity;
+        Rect2D screenRect;
+        Button* button;
+    };
+    struct NavTarget {
+        Button* button;
+        Vec2 centre;
+        int canvasRank;
+    };
+
+    const Node* nodeOf(const Entity& entity) const;
+    std::vector<Canvas*> rootCanvases() const;
+    void layoutCanvas(Canvas& canvas, int rank);
+    void layoutEntity(Entity& entity, const Frame& parent);
+    // Lays out the entity's own parts (groups, button, graphics) and then its children.
+    void layoutParts(Entity& entity, const Node* node, Frame frame, const Rect2D& screen);
+    void emitGraphics(const Node& node, const Entity& entity, const Rect2D& screen, const Frame& frame);
+    ButtonState buttonState(const Button& button, bool groupsAllow) const;
+    void handlePointer();
+    void handleNavigation();
+    void navigate(Vec2 direction);
+    bool navigable(const NavTarget& target) const;
+
+    Engine& engine_;
+    std::unordered_map<const Entity*, Node> nodes_;
+    std::vector<Canvas*> canvases_;
+    std::vector<WorldText*> worldTexts_;
+    std::vector<UiDrawItem> drawList_;
+    std::vector<HitTarget> hitTargets_;
+    std::vector<NavTarget> navTargets_;
+    Ref<Button> pressed_;         // pressed by pointer 0 and not yet released
+    Ref<Button> selected_;        // by keyboard / gamepad navigation
+    bool pressedInside_ = false;  // the pointer still holds pressed_ and is over it
+};
+
+// Installs the UI for a run (once; later calls return the same system): registers the UI types and the
+// built-in sprite names, and picks up UI components that are already active.
+UiSystem& installUi(Engine& engine);
+// Registers Canvas, UiRect, UiGroup, Label, Image, TextureImage, WorldText, Button, Slider and Camera.
+void registerUiTypes();
+
+}  // namespace eyrie

@@ -1,0 +1,139 @@
+// Keyboard / gamepad navigation between buttons, and what the renderer reads: draw order, effective
+// alpha and button tints.
+#include "tests/engine/ui/ui_fixture.h"
+
+namespace eyrie::testing {
+namespace {
+
+// Top, Mid and Bottom in a column, Side to the right of Mid, and Hidden below Bottom under a cover.
+class NavigationTest : public UiTest {
+  protected:
+    Entity& root = canvas();
+    Button& top = button("Top", root, {.size = {100, 50}, .position = {0, 100}});
+    Button& mid = button("Mid", root, {.size = {100, 50}});
+    Button& bottom = button("Bottom", root, {.size = {100, 50}, .position = {0, -100}});
+    Button& side = button("Side", root, {.size = {100, 50}, .position = {300, 10}});
+    Button& hidden = button("Hidden", root, {.size = {100, 50}, .position = {0, -200}});
+    Entity& cover = element("Cover", root, {.size = {300, 100}, .position = {0, -200}});
+
+    void SetUp() override { cover.add<Image>(); }
+
+    std::string selectedName() const { return ui.selected() ? ui.selected()->entity().name() : "none"; }
+};
+
+TEST_F(NavigationTest, ArrowsMoveToTheNearestReachableButtonAndReturnPressesIt) {
+    const std::pair<const char*, const char*> steps[] = {
+        {"Down", "Top"},  // nothing selected: the top-most, left-most button
+        {"Down", "Mid"},    {"Right", "Side"},  {"Left", "Mid"},
+        {"Down", "Bottom"}, {"Down", "Bottom"},  // Hidden is under the cover: nothing further down
+        {"Up", "Mid"},
+    };
+    for (const auto& [key, expected] : steps) {
+        this->key(key);
+        EXPECT_EQ(selectedName(), expected) << "after " << key;
+    }
+    EXPECT_EQ(ui.buttonState(mid), ButtonState::Highlighted);
+    key("Return");
+    EXPECT_EQ(clicks["Mid"], 1);
+    EXPECT_EQ(total(), 1);
+}
+
+TEST_F(NavigationTest, NonInteractableButtonsAreSkippedAndASelectionThatStopsBeingOneIsDropped) {
+    ui.select(&top);
+    mid.interactable = false;
+    key("Down");
+    EXPECT_EQ(selectedName(), "Bottom");
+
+    bottom.entity().setActive(false);
+    EXPECT_EQ(selectedName(), "none");
+    bottom.entity().setActive(true);
+    engine.frame();
+    EXPECT_EQ(selectedName(), "none");
+
+    ui.select(&top);
+    top.interactable = false;
+    engine.frame();
+    top.interactable = true;
+    EXPECT_EQ(selectedName(), "none");  // dropped for good, not just hidden while it was off
+    key("Return");
+    EXPECT_EQ(total(), 0);
+}
+
+TEST_F(NavigationTest, FirstSelectionIsOnTheTopCanvas) {
+    Entity& overlay = canvas("Overlay", 1);
+    button("Ok", overlay,
+           {.anchorMin = {1, 0}, .anchorMax = {1, 0}, .size = {100, 50}, .position = {-100, 100}});
+    key("Up");
+    EXPECT_EQ(selectedName(), "Ok");
+}
+
+TEST_F(UiTest, DrawOrderIsCanvasSortOrderThenDepthFirstHierarchy) {
+    Entity& over = canvas("Over", 1);
+    element("OverImage", over).add<Image>();
+    Entity& under = canvas("Under", 0);
+    Entity& parent = element("Parent", under);
+    parent.add<Image>();
+    element("Child", parent).add<Label>();
+    element("Sibling", under).add<TextureImage>();
+    element("Gone", under).add<Image>();
+    engine.find("Under/Gone")->setActive(false);
+
+    std::vector<std::string> names;
+    std::vector<UiDrawItem::Kind> kinds;
+    for (const UiDrawItem& item : ui.drawList()) {
+        names.push_back(item.entity->name());
+        kinds.push_back(item.kind);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Parent", "Child", "Sibling", "OverImage"}));
+    using K = UiDrawItem::Kind;
+    EXPECT_EQ(kinds, (std::vector<K>{K::Image, K::Label, K::TextureImage, K::Image}));
+}
+
+TEST_F(UiTest, EffectiveAlphaMultipliesDownTheHierarchy) {
+    Entity& root = canvas();
+    Entity& outer = element("Outer", root);
+    UiGroup& outerGroup = outer.add<UiGroup>();
+    Entity& inner = element("Inner", outer);
+    UiGroup& innerGroup = inner.add<UiGroup>();
+    Image& image = element("Icon", inner).add<Image>();
+    image.colour = {1, 0.5f, 1, 0.8f};
+    // A fade animation writes the field through reflection.
+    const FieldInfo* alpha = TypeRegistry::global().find("UiGroup")->field("alpha");
+    ASSERT_TRUE(writeField(outerGroup, *alpha, Value(0.5f)));
+    innerGroup.alpha = 0.5f;
+
+    struct Step {
+        std::function<void()> change;
+        float expected;
+    };
+    const Step steps[] = {
+        {[] {}, 0.25f},
+        {[&] { outerGroup.alpha = 3; }, 0.5f},  // clamped to 1
+        {[&] { innerGroup.setEnabled(false); }, 1.f},
+        {[&] { outerGroup.alpha = 0; }, 0.f},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        const UiDrawItem& item = ui.drawList().at(0);
+        EXPECT_FLOAT_EQ(item.alpha, s.expected);
+        EXPECT_FLOAT_EQ(item.colour.a, 0.8f * s.expected);
+        EXPECT_FLOAT_EQ(item.colour.g, 0.5f);
+        EXPECT_FLOAT_EQ(UiGroup::effectiveAlpha(image.entity()), s.expected);
+    }
+}
+
+TEST_F(UiTest, ButtonsTintTheirOwnGraphicByState) {
+    Entity& root = canvas();
+    Button& b = button("Play", root);
+    element("Caption", b.entity()).add<Label>();
+    b.interactable = false;
+    const auto& items = ui.drawList();
+    EXPECT_EQ(items[0].colour, b.disabledColour);
+    EXPECT_EQ(items[1].colour, Color{});  // the caption keeps its own colour
+    b.interactable = true;
+    ui.select(&b);
+    EXPECT_EQ(ui.drawList()[0].colour, b.highlightedColour);
+}
+
+}  // namespace
+}  // namespace eyrie::testing
