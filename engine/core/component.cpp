@@ -18,6 +18,10 @@ Engine& Component::engine() const {
     return entity_->engine();
 }
 
+bool Component::destroyRequested() const {
+    return destroyRequested_ || (entity_ && entity_->destroyRequested());
+}
+
 void Component::setEnabled(bool enabled) {
     engine().setComponentEnabled(*this, enabled);
 }

@@ -56,6 +56,9 @@ class Component : public Object {
     void setEnabled(bool enabled);
     // Enabled, on an entity that is active in the hierarchy, and not destroyed.
     bool isActiveAndEnabled() const { return activated_; }
+    // True once destroy was requested for it or its entity: gone from lookups, removed at the end of
+    // the frame (until then its hooks may still be listed for this frame).
+    bool destroyRequested() const;
 
     // The per-frame hooks this component's class implements (HookBit flags).
     unsigned hooks() const { return hooks_; }
