@@ -17,6 +17,7 @@ Vec3 safeReciprocal(Vec3 v) {
 
 void Transform::setLocalRotation(Quat rotation) {
     localRotation_ = glm::normalize(rotation);
+    ++version_;
 }
 
 Vec3 Transform::localEuler() const {
@@ -25,6 +26,7 @@ Vec3 Transform::localEuler() const {
 
 void Transform::setLocalEuler(Vec3 degrees) {
     localRotation_ = quatFromEuler(degrees);
+    ++version_;
 }
 
 Vec3 Transform::position() const {
@@ -33,6 +35,7 @@ Vec3 Transform::position() const {
 
 void Transform::setPosition(Vec3 position) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(position) : position;
+    ++version_;
 }
 
 Quat Transform::rotation() const {
@@ -41,6 +44,7 @@ Quat Transform::rotation() const {
 
 void Transform::setRotation(Quat rotation) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * rotation : rotation);
+    ++version_;
 }
 
 Vec3 Transform::euler() const {
@@ -119,6 +123,7 @@ void Transform::setParent(const Transform* parent, bool keepWorld) {
             throw std::invalid_argument("a transform cannot be parented to itself or a descendant");
         }
     }
+    ++version_;
     if (!keepWorld) {
         parent_ = parent;
         return;

@@ -1,7 +1,10 @@
 // `Transform`: a position, rotation and scale relative to an optional parent transform. Local values are
 // stored; world values are composed from the parent chain on every call (hierarchies are shallow). The
 // object model owns the hierarchy and links children with setParent; a transform never owns its parent.
+// version() changes with every local change, so a cache of world values can tell when to recompute.
 #pragma once
+
+#include <cstdint>
 
 #include "engine/math/types.h"
 
@@ -10,13 +13,13 @@ namespace eyrie {
 class Transform {
   public:
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 position) { localPosition_ = position; }
+    void setLocalPosition(Vec3 position) { localPosition_ = position, ++version_; }
     Quat localRotation() const { return localRotation_; }
     void setLocalRotation(Quat rotation);
     Vec3 localEuler() const;
     void setLocalEuler(Vec3 degrees);
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 scale) { localScale_ = scale; }
+    void setLocalScale(Vec3 scale) { localScale_ = scale, ++version_; }
 
     // World space.
     Vec3 position() const;
@@ -57,6 +60,10 @@ class Transform {
     // Throws std::invalid_argument if `parent` is this transform or one of its descendants.
     void setParent(const Transform* parent, bool keepWorld);
 
+    // Changes whenever a local value or the parent changes (it wraps, so compare for equality only).
+    // The world values are unchanged while this and every parent's version are.
+    std::uint32_t version() const { return version_; }
+
   private:
     Mat4 localMatrix() const;
 
@@ -64,6 +71,7 @@ class Transform {
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
     const Transform* parent_ = nullptr;
+    std::uint32_t version_ = 0;
 };
 
 }  // namespace eyrie

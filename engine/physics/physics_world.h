@@ -1,0 +1,150 @@
+// `PhysicsWorld`: the physics of a run, an engine system. Every physics step (after every component's
+// onPhysicsStep) it moves dynamic bodies, pushes their solid colliders out of what they hit, then finds
+// the overlapping collider pairs that involve a trigger and reports them to both entities' components:
+// all exits, then all enters, then all stays. It also answers ray casts.
+//
+//   installPhysics(engine);                                   // once per run
+//   if (auto hit = PhysicsWorld::of(engine)->raycast(eye, axis::up * -1.f, 500.f)) ...
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/core.h"
+#include "engine/physics/body.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/spatial_grid.h"
+
+namespace eyrie {
+
+struct RaycastHit {
+    Collider* collider = nullptr;
+    Vec3 point{0, 0, 0};
+    Vec3 normal{0, 1, 0};
+    float distance = 0;
+};
+
+class PhysicsWorld final : public EngineSystem {
+  public:
+    static constexpr Vec3 kDefaultGravity{0.f, -9.81f, 0.f};
+
+    // The installed physics of a run; null when there is none.
+    static PhysicsWorld* of(Engine& engine) { return engine.system<PhysicsWorld>(); }
+
+    void physicsStep(double step) override;
+
+    // The nearest collider hit by a ray within maxDistance (triggers only when asked). The ray is tested
+    // against every collider's current transform (a collider moved since the last step is tested where
+    // it is now); one that starts inside a sphere, box or capsule does not hit it. A zero direction hits
+    // nothing.
+    std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance,
+                                      bool includeTriggers = false) const;
+
+    Vec3 gravity() const { return gravity_; }
+    void setGravity(Vec3 gravity) { gravity_ = gravity; }
+    std::size_t colliderCount() const { return colliderCount_; }
+    std::size_t bodyCount() const { return bodies_.size(); }
+    // Trigger pairs that overlapped at the last step.
+    std::size_t triggerPairCount() const { return pairs_.size(); }
+
+    // Called by the components as they become active and inactive.
+    void add(Collider& collider);
+    void remove(Collider& collider);
+    void add(Body& body);
+    void remove(Body& body);
+
+  private:
+    // A registered collider's slot, kept from step to step: its place in the broad phase and what its
+    // cached shape (shapes_, boxes_) was made from.
+    enum class Place : std::uint8_t { None, Fixed, Moving, Large };
+    struct Item {
+        Collider* collider = nullptr;  // null: a free slot
+        Entity* entity = nullptr;
+        Body* body = nullptr;  // nearest active body
+        bool trigger = false;
+        bool dynamic = false;       // its body is simulated
+        bool shaped = false;        // shapes_/boxes_ hold its shape for the cached inputs
+        bool dirty = false;         // this step: its pairs are found afresh (it moved or changed)
+        Place place = Place::None;  // None: gone or unplaceable this step
+    };
+    // What a cached shape was made from: the collider's own inputs and the versions of the transforms
+    // from its entity up to the root.
+    static constexpr std::size_t kChainDepth = 6;
+    struct Stamp {
+        Collider::ShapeInputs inputs;
+        std::uint32_t versions[kChainDepth] = {};
+        std::uint32_t depth = 0;  // kChainDepth + 1: deeper than kept, never matches
+        // Whether `c` would now give the shape this stamp was taken for.
+        bool matches(const Collider& c) const;
+    };
+    static Stamp stampOf(const Collider& c);
+    struct Pair {
+        std::uint64_t first = 0, second = 0;  // registration sequences, first < second
+        Collider* a = nullptr;                // the collider with sequence `first`
+        Collider* b = nullptr;
+        bool operator<(const Pair& o) const { return first != o.first ? first < o.first : second < o.second; }
+        bool operator==(const Pair& o) const { return first == o.first && second == o.second; }
+    };
+    enum class Hook { Exit, Enter, Stay };
+    // One trigger call for both sides of a pair, with handles taken before any handler runs.
+    struct Event {
+        Hook hook = Hook::Stay;
+        Ref<Collider> a, b;
+        std::uint64_t first = 0, second = 0;
+        Ref<Entity> bodyOfA, bodyOfB;  // the entities of their bodies, when not their own
+    };
+
+    void findBodies();
+    void integrate(float dt);
+    void gather();
+    bool refresh(std::uint32_t i);
+    void file(std::uint32_t i);
+    bool chooseCellSize();
+    void resolve();
+    void resolveBody(Body& body, const std::vector<std::uint32_t>& members);
+    void moveBody(Body& body, const std::vector<std::uint32_t>& members, Vec3 delta);
+    static void stopInto(Body& body, Vec3 normal);
+    void fileMoving();
+    void findPairs();
+    void pairLarge(std::uint32_t big);
+    void consider(std::uint32_t i, std::uint32_t j);
+    void deliver();
+    Event eventFor(Hook hook, const Pair& pair) const;
+    void deliver(const Event& event);
+    // Tells the trigger-hook components of `entity`; false once either collider is gone.
+    static bool tell(const Event& event, Entity& entity, bool sideA);
+
+    Vec3 gravity_ = kDefaultGravity;
+    std::vector<Collider*> colliders_;  // by slot; null for a free slot
+    std::vector<std::uint32_t> freeSlots_;
+    std::size_t colliderCount_ = 0;
+    std::vector<Body*> bodies_;
+    std::uint64_t nextSequence_ = 0;
+    std::uint64_t stepCount_ = 0;
+
+    // By slot, like colliders_, kept between steps.
+    std::vector<Item> items_;
+    std::vector<Stamp> stamps_;
+    std::vector<Shape> shapes_;
+    std::vector<Aabb> boxes_;
+    // Per-step lists of slots, kept to reuse their memory.
+    std::vector<std::uint32_t> moving_, large_, triggers_, dirty_, candidates_;
+    std::vector<std::vector<std::uint32_t>> membersByBody_;  // dynamic items, indexed like bodies_
+    SpatialGrid fixedGrid_;        // colliders without a dynamic body, kept between steps
+    SpatialGrid movingGrid_;       // colliders of dynamic bodies, filed afresh each step
+    float cellSize_ = 0.f;         // 0: not chosen yet
+    std::size_t cellSizeFor_ = 0;  // the collider count cellSize_ was chosen for
+
+    std::vector<Pair> pairs_;  // overlapping trigger pairs of the last step, sorted
+    std::vector<Pair> found_;
+};
+
+// Installs the physics system (once; later calls return the same one). Colliders and bodies already
+// active join it at once.
+PhysicsWorld& installPhysics(Engine& engine);
+
+// Registers "SphereCollider", "BoxCollider", "CapsuleCollider", "HeightfieldCollider" and "Body".
+void registerPhysicsTypes();
+
+}  // namespace eyrie

@@ -1,0 +1,119 @@
+#include "engine/physics/spatial_grid.h"
+
+#include <bit>
+
+namespace eyrie {
+
+void SpatialGrid::reset(float cellSize) {
+    clear();
+    cellSize_ = cellSize;
+    inverseCell_ = 1.f / cellSize;
+}
+
+void SpatialGrid::clear() {
+    for (std::uint32_t item : filed_)
+        spans_[item].filed = false;
+    filed_.clear();
+    for (Slot& slot : table_) {
+        if (slot.list != kNoList) {
+            lists_[slot.list].clear();
+            spareLists_.push_back(slot.list);
+            slot.list = kNoList;
+        }
+    }
+    usedSlots_ = 0;
+}
+
+void SpatialGrid::place(std::uint32_t item, const Aabb& box) {
+    if (item >= spans_.size()) {
+        spans_.resize(item + 1);
+        seen_.resize(item + 1, 0u);
+    }
+    const Span span{cellOf(box.min), cellOf(box.max)};
+    Span& old = spans_[item];
+    if (old.filed && old.lo == span.lo && old.hi == span.hi)
+        return;
+    if (old.filed) {
+        // Only the cells it left and the cells it reached: a small move changes a slab of them.
+        eachCell(old, [&](const Cell& cell) {
+            if (!inside(span, cell))
+                unlist(cell, item);
+        });
+        eachCell(span, [&](const Cell& cell) {
+            if (!inside(old, cell))
+                listFor(cell).push_back(item);
+        });
+        old.lo = span.lo, old.hi = span.hi;
+        return;
+    }
+    eachCell(span, [&](const Cell& cell) { listFor(cell).push_back(item); });
+    old = span;
+    old.filed = true;
+    old.at = static_cast<std::uint32_t>(filed_.size());
+    filed_.push_back(item);
+}
+
+void SpatialGrid::remove(std::uint32_t item) {
+    if (!contains(item))
+        return;
+    Span& span = spans_[item];
+    eachCell(span, [&](const Cell& cell) { unlist(cell, item); });
+    span.filed = false;
+    const std::uint32_t last = filed_.back();
+    filed_[span.at] = last;
+    spans_[last].at = span.at;
+    filed_.pop_back();
+}
+
+bool SpatialGrid::inside(const Span& span, const Cell& c) {
+    return c.x >= span.lo.x && c.x <= span.hi.x && c.y >= span.lo.y && c.y <= span.hi.y && c.z >= span.lo.z &&
+           c.z <= span.hi.z;
+}
+
+void SpatialGrid::unlist(const Cell& cell, std::uint32_t item) {
+    std::vector<std::uint32_t>& list = lists_[table_[find(cell)].list];
+    const auto it = std::find(list.begin(), list.end(), item);
+    *it = list.back();
+    list.pop_back();
+}
+
+std::vector<std::uint32_t>& SpatialGrid::listFor(const Cell& cell) {
+    // At most half full, so probes stay short; cells left empty are dropped when the table grows.
+    if (table_.empty() || (usedSlots_ + 1) * 2 > table_.size())
+        regrow();
+    Slot& slot = table_[find(cell)];
+    if (slot.list == kNoList) {
+        slot.cell = cell;
+        if (spareLists_.empty()) {
+            slot.list = static_cast<std::uint32_t>(lists_.size());
+            lists_.emplace_back();
+        } else {
+            slot.list = spareLists_.back();
+            spareLists_.pop_back();
+        }
+        ++usedSlots_;
+    }
+    return lists_[slot.list];
+}
+
+// Keeps the cells that hold items, in a table with room for twice as many again.
+void SpatialGrid::regrow() {
+    std::vector<Slot> old = std::move(table_);
+    std::size_t kept = 0;
+    for (const Slot& slot : old)
+        kept += slot.list != kNoList && !lists_[slot.list].empty();
+    table_.assign(std::bit_ceil(std::max<std::size_t>(64, kept * 4)), Slot{});
+    usedSlots_ = 0;
+    for (const Slot& slot : old) {
+        if (slot.list == kNoList)
+            continue;
+        if (lists_[slot.list].empty()) {
+            spareLists_.push_back(slot.list);
+            continue;
+        }
+        table_[find(slot.cell)] = slot;
+        ++usedSlots_;
+    }
+}
+
+}  // namespace eyrie

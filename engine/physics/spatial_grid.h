@@ -1,0 +1,159 @@
+// `SpatialGrid`: the broad phase. Items (small indices, e.g. slots of a list of world boxes) are filed by
+// every cubic cell their box covers, in a hash table that is kept between physics steps: only items whose
+// box moves to other cells are filed again, so a step costs time in proportion to what moved. Items much
+// larger than a cell belong elsewhere (the physics world keeps those in a separate list).
+//
+//   grid.reset(8.f);
+//   grid.place(item, boxes[item]);                       // again whenever the box changes
+//   grid.query(box, boxes, [&](std::uint32_t item) {});  // each filed item whose box overlaps, once
+//   grid.remove(item);
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "engine/physics/shape.h"
+
+namespace eyrie {
+
+class SpatialGrid {
+  public:
+    // Forgets every item and sets the cell size (world units).
+    void reset(float cellSize);
+    float cellSize() const { return cellSize_; }
+
+    // Files `item` by the cells `box` covers, replacing where it was filed; nothing to do when the cells
+    // are the same. Queries then test the item's current box in the list they are given.
+    void place(std::uint32_t item, const Aabb& box);
+    void remove(std::uint32_t item);
+    // Removes every filed item (keeps the cell size and the memory).
+    void clear();
+    bool contains(std::uint32_t item) const { return item < spans_.size() && spans_[item].filed; }
+    std::size_t itemCount() const { return filed_.size(); }
+
+    // Calls visit(item) once for every filed item in a cell under `box` whose box in `boxes` overlaps it.
+    template <class Visit>
+    void query(const Aabb& box, const std::vector<Aabb>& boxes, Visit&& visit);
+
+    // Calls visit(a, b) once for every pair of filed items whose boxes overlap and for which
+    // wanted(a, b) holds. Each item must be filed by its box in `boxes`. Cheaper than a query per item
+    // when most items are asked about.
+    template <class Wanted, class Visit>
+    void forEachPair(const std::vector<Aabb>& boxes, Wanted&& wanted, Visit&& visit) const;
+
+  private:
+    struct Cell {
+        std::int32_t x = 0, y = 0, z = 0;
+        bool operator==(const Cell&) const = default;
+    };
+    struct Span {
+        Cell lo, hi;
+        bool filed = false;
+        std::uint32_t at = 0;  // position in filed_
+    };
+    static constexpr std::uint32_t kNoList = ~0u;
+    struct Slot {
+        Cell cell;
+        std::uint32_t list = kNoList;  // index into lists_; kNoList: an empty slot
+    };
+
+    Cell cellOf(Vec3 p) const;
+    std::uint32_t hashOf(const Cell& c) const;
+    // The slot holding `cell`, or the empty slot where it would go.
+    std::uint32_t find(const Cell& cell) const;
+    std::vector<std::uint32_t>& listFor(const Cell& cell);
+    void unlist(const Cell& cell, std::uint32_t item);
+    static bool inside(const Span& span, const Cell& cell);
+    void regrow();
+    template <class Each>
+    static void eachCell(const Span& span, Each&& each);
+
+    float cellSize_ = 8.f;
+    float inverseCell_ = 1.f / 8.f;
+    std::vector<Span> spans_;           // per item
+    std::vector<std::uint32_t> filed_;  // the filed items, in no particular order
+    std::vector<Slot> table_;           // open addressing with linear probing; size a power of two
+    std::size_t usedSlots_ = 0;         // slots with a cell (its list may be empty)
+    std::vector<std::vector<std::uint32_t>> lists_;  // the items of each cell
+    std::vector<std::uint32_t> spareLists_;          // lists of forgotten cells, kept for their memory
+    std::vector<std::uint32_t> seen_;                // per item: the query that last reported it
+    std::uint32_t queryStamp_ = 0;
+};
+
+inline SpatialGrid::Cell SpatialGrid::cellOf(Vec3 p) const {
+    // Clamped so that far-away or huge coordinates cannot overflow the cell numbers.
+    auto axis = [&](float v) {
+        return static_cast<std::int32_t>(std::floor(std::clamp(v * inverseCell_, -1e9f, 1e9f)));
+    };
+    return {axis(p.x), axis(p.y), axis(p.z)};
+}
+
+inline std::uint32_t SpatialGrid::hashOf(const Cell& c) const {
+    const auto h = static_cast<std::uint32_t>(c.x) * 73856093u ^ static_cast<std::uint32_t>(c.y) * 19349663u ^
+                   static_cast<std::uint32_t>(c.z) * 83492791u;
+    return h ^ (h >> 16);
+}
+
+inline std::uint32_t SpatialGrid::find(const Cell& cell) const {
+    const auto mask = static_cast<std::uint32_t>(table_.size() - 1);
+    std::uint32_t at = hashOf(cell) & mask;
+    while (table_[at].list != kNoList && !(table_[at].cell == cell))
+        at = (at + 1) & mask;
+    return at;
+}
+
+template <class Each>
+void SpatialGrid::eachCell(const Span& span, Each&& each) {
+    for (std::int32_t x = span.lo.x; x <= span.hi.x; ++x) {
+        for (std::int32_t y = span.lo.y; y <= span.hi.y; ++y) {
+            for (std::int32_t z = span.lo.z; z <= span.hi.z; ++z)
+                each(Cell{x, y, z});
+        }
+    }
+}
+
+template <class Visit>
+void SpatialGrid::query(const Aabb& box, const std::vector<Aabb>& boxes, Visit&& visit) {
+    if (filed_.empty())
+        return;
+    if (++queryStamp_ == 0) {
+        std::fill(seen_.begin(), seen_.end(), 0u);
+        queryStamp_ = 1;
+    }
+    eachCell(Span{cellOf(box.min), cellOf(box.max)}, [&](const Cell& cell) {
+        const Slot& slot = table_[find(cell)];
+        if (slot.list == kNoList)
+            return;
+        for (std::uint32_t item : lists_[slot.list]) {
+            if (seen_[item] == queryStamp_ || !boxes[item].overlaps(box))
+                continue;
+            seen_[item] = queryStamp_;
+            visit(item);
+        }
+    });
+}
+
+template <class Wanted, class Visit>
+void SpatialGrid::forEachPair(const std::vector<Aabb>& boxes, Wanted&& wanted, Visit&& visit) const {
+    for (const Slot& slot : table_) {
+        if (slot.list == kNoList || lists_[slot.list].size() < 2)
+            continue;
+        const std::vector<std::uint32_t>& list = lists_[slot.list];
+        for (std::size_t i = 0; i + 1 < list.size(); ++i) {
+            const std::uint32_t a = list[i];
+            for (std::size_t j = i + 1; j < list.size(); ++j) {
+                const std::uint32_t b = list[j];
+                // Report a pair only in the one cell that holds the corner where their boxes start to
+                // overlap, so pairs sharing several cells come out once.
+                if (!boxes[a].overlaps(boxes[b]) ||
+                    !(cellOf(glm::max(boxes[a].min, boxes[b].min)) == slot.cell) || !wanted(a, b))
+                    continue;
+                visit(a, b);
+            }
+        }
+    }
+}
+
+}  // namespace eyrie
