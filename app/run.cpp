@@ -5,12 +5,12 @@
 #include <ostream>
 #include <sstream>
 
+#include "app/engine_modules.h"
 #include "app/options.h"
 #include "app/scenario.h"
 #include "app/scenes.h"
 #include "engine/core.h"
 #include "engine/store.h"
-#include "game/register_game.h"
 
 namespace eyrie::app {
 
@@ -118,7 +118,8 @@ int runEyrie(const std::vector<std::string>& args, std::ostream& out, std::ostre
     settings.seed = options.seed;
     settings.fixedFrameTime = kHeadlessFrameTime;
     Engine engine(settings);
-    game::registerGame();
+    // The window (with its audio device) arrives with the renderer; until then every run is silent.
+    prepareEngine(engine, AudioOutput::Silent);
     std::vector<std::string> contentErrors;
     const std::string startScene = setUpScenes(
         engine, options.content ? std::filesystem::path(*options.content) : installedContentFolder(),

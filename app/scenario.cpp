@@ -6,6 +6,8 @@
 
 #include "app/scenario_expression.h"
 #include "app/scenario_script.h"
+#include "engine/gui.h"
+#include "engine/ui.h"
 
 namespace eyrie::app {
 
@@ -229,6 +231,41 @@ class ScenarioRun {
     Outcome perform(const Screenshot& c) {
         return Problem{"a screenshot written to " + c.file,
                        "no renderer in this build (screenshots arrive with it)"};
+    }
+
+    // A UI button pressed as the pointer would press it, at once, between frames.
+    Outcome perform(const Click& c) {
+        const std::string wanted = "an interactable UI button at " + c.path;
+        Entity* entity = engine_.findByPath(c.path);
+        if (!entity)
+            return Problem{wanted, "no object at that path"};
+        auto* button = entity->get<eyrie::Button>();
+        if (!button)
+            return Problem{wanted, "the object has no Button"};
+        UiSystem* ui = UiSystem::of(engine_);
+        if (!ui)
+            return Problem{wanted, "no UI system in this run"};
+        std::string whyNot;
+        if (!ui->click(*button, &whyNot))
+            return Problem{wanted, whyNot};
+        return std::nullopt;
+    }
+    // An immediate-mode button pressed by its caption: the next frame's GUI pass sees the press.
+    Outcome perform(const GuiPress& c) {
+        GuiSystem* gui = GuiSystem::of(engine_);
+        const std::string wanted =
+            "an immediate-mode button " + describeValue(Value(c.caption)) + " in the next GUI pass";
+        if (!gui)
+            return Problem{wanted, "no immediate-mode GUI in this run"};
+        gui->pressByCaption(c.caption);
+        step();
+        if (gui->lastScriptedPress() == GuiSystem::ScriptedPress::Pressed)
+            return std::nullopt;
+        std::vector<std::string> captions;
+        for (const GuiButton& b : gui->lastPass())
+            captions.push_back(describeValue(Value(b.caption)));
+        return Problem{wanted, captions.empty() ? std::string("no buttons were drawn")
+                                                : "the buttons " + join(captions)};
     }
 
     std::string firstLineWith(const std::string& text) const {

@@ -45,6 +45,21 @@ void setEulerOf(const Subject& s, const Value& v) {
     s.entity->transform().setEuler(std::get<Vec3>(v));
 }
 
+// The parts an object lends from its components: a label's or a 3D text's `text`, a slider's
+// `value`, a group's `alpha`, a source's or an animation's `isPlaying`.
+constexpr std::string_view kLentParts[] = {"text", "value", "alpha", "isPlaying"};
+
+// On an object: the first component whose registered type has a scalar field of that name.
+std::pair<Component*, const FieldInfo*> fieldOnObject(const Entity& entity, std::string_view name) {
+    for (const auto& c : entity.components()) {
+        const ComponentType* type = c->type();
+        const FieldInfo* field = type ? type->field(name) : nullptr;
+        if (field && isScalar(field->type->kind))
+            return {c.get(), field};
+    }
+    return {nullptr, nullptr};
+}
+
 const std::vector<EnginePart>& engineParts() {
     static const std::vector<EnginePart> parts = {
         {"active", ValueKind::Bool, nullptr,
@@ -389,6 +404,15 @@ class Walk {
         if (const EnginePart* part = findPart(subject, name, parts)) {
             at_.stand = PartSpot{subject, part};
             return std::nullopt;
+        }
+        for (std::string_view lent : kLentParts) {
+            auto [component, field] = fieldOnObject(entity, lent);
+            if (component && lent == name) {
+                at_.stand = FieldSpot{component->type()->self(*component), field};
+                return std::nullopt;
+            }
+            if (component)
+                parts.emplace_back(lent);
         }
         if (Component* component = entity.getByTypeName(name)) {
             at_.stand = component;

@@ -424,6 +424,22 @@ Parsed parseScreenshot(const Words& w) {
     return Screenshot{w[1].text};
 }
 
+Parsed parseClick(const Words& w) {
+    if (auto p = checkCount(w, 2, 2, "click PATH"))
+        return *p;
+    if (w[1].text.empty())
+        return Problem{"the path of a UI button's object (Canvas/Panel/Button)", quote(w[1].raw)};
+    return Click{w[1].text};
+}
+
+Parsed parseGui(const Words& w) {
+    if (auto p = checkCount(w, 2, 2, "gui \"CAPTION\""))
+        return *p;
+    if (!w[1].quoted)
+        return Problem{"a quoted button caption after gui", quote(w[1].raw)};
+    return GuiPress{w[1].text};
+}
+
 using CommandParser = std::function<Parsed(const Words&)>;
 
 const std::map<std::string, CommandParser, std::less<>>& commandParsers() {
@@ -445,16 +461,14 @@ const std::map<std::string, CommandParser, std::less<>>& commandParsers() {
         {"expect", parseExpect},
         {"print", parsePrint},
         {"screenshot", parseScreenshot},
+        {"click", parseClick},
+        {"gui", parseGui},
     };
     return parsers;
 }
 
 // Commands of the language that need engine parts this build does not have yet.
 std::optional<std::string_view> laterCommand(std::string_view name) {
-    if (name == "click")
-        return "it arrives with the UI module";
-    if (name == "gui")
-        return "it arrives with the immediate-mode GUI";
     if (name == "ads")
         return "it arrives with the simulated ad networks";
     return std::nullopt;

@@ -127,9 +127,15 @@ struct Print {
 struct Screenshot {
     std::string file;
 };
+struct Click {
+    std::string path;  // the button's object, from its root
+};
+struct GuiPress {
+    std::string caption;
+};
 
 using Action = std::variant<Frames, Seconds, Until, LoadScene, StoreValue, Button, Axis, Key, Pointer,
-                            Autopilot, Call, Set, Expect, ExpectLog, Print, Screenshot>;
+                            Autopilot, Call, Set, Expect, ExpectLog, Print, Screenshot, Click, GuiPress>;
 
 struct Command {
     int line = 0;

@@ -1,5 +1,7 @@
 #include "app/scenes.h"
 
+#include "app/engine_modules.h"
+
 namespace eyrie::app {
 
 std::filesystem::path installedContentFolder() {
@@ -15,6 +17,11 @@ std::string setUpScenes(Engine& engine, const std::filesystem::path& folder,
         return {};
     }
     ContentLibrary& content = ContentLibrary::attach(engine, std::move(library));
+    // Scenes name sounds and clips, so the modules' files are read before any scene is built.
+    if (!loadModuleContent(engine, folder, problems)) {
+        errors = problemTexts(problems);
+        return {};
+    }
     content.preload();
     return content.startScene();
 }
@@ -25,7 +32,9 @@ bool checkContent(Engine& engine, std::ostream& out, std::ostream& err) {
         err << "eyrie: no content is attached\n";
         return false;
     }
-    const std::vector<std::string> problems = problemTexts(library->checkAll(engine));
+    std::vector<ContentProblem> found = library->checkAll(engine);
+    checkModuleContent(engine, found);
+    const std::vector<std::string> problems = problemTexts(found);
     for (const std::string& line : problems)
         err << line << '\n';
     const std::size_t scenes = library->scenes().size();

@@ -15,8 +15,9 @@ namespace eyrie::app {
 // The content folder the game was installed with.
 std::filesystem::path installedContentFolder();
 
-// Attaches the folder's content to the engine. Returns the start scene, or empty with the problems'
-// texts in `errors` when the build list cannot be read.
+// Attaches the folder's content to the engine and reads the engine modules' files (sounds,
+// animation clips); the modules must be installed. Returns the start scene, or empty with the
+// problems' texts in `errors` when the build list or a module's file cannot be read.
 std::string setUpScenes(Engine& engine, const std::filesystem::path& folder,
                         std::vector<std::string>& errors);
 

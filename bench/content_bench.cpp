@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/engine_modules.h"
 #include "app/scenes.h"
 #include "engine/content.h"
-#include "game/register_game.h"
 #include "tests/support/content_fixture.h"
 
 namespace eyrie {
@@ -103,7 +103,7 @@ BENCHMARK(BM_ParseAndLoadGeneratedScene)->Unit(benchmark::kMillisecond)->Compute
 // Every scene of the game's build, as the game loads it.
 void loadRealScene(benchmark::State& state, const std::string& scene) {
     Engine engine{{.echoLog = false}};
-    game::registerGame();
+    app::prepareEngine(engine, AudioOutput::Silent);
     std::vector<std::string> errors;
     if (app::setUpScenes(engine, app::installedContentFolder(), errors).empty()) {
         state.SkipWithError("the content cannot be read");

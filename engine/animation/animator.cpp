@@ -47,6 +47,38 @@ void Animator::reflect(Reflector<Animator>& r) {
     r.method("SetTrigger", &Animator::setTriggerNamed);
     r.method("ResetTrigger", &Animator::resetTriggerNamed);
     r.method("Play", &Animator::playNamed);
+    r.check(&Animator::checkContent);
+}
+
+// Every name a transition or condition uses must be one the machine has, or the transition would
+// silently never fire.
+void Animator::checkContent(std::vector<std::string>& problems) const {
+    auto hasState = [this](const std::string& name) {
+        return std::any_of(states.begin(), states.end(),
+                           [&](const AnimatorState& s) { return s.name == name; });
+    };
+    auto hasParameter = [this](const std::string& name) {
+        return std::any_of(parameters.begin(), parameters.end(),
+                           [&](const AnimatorParameter& p) { return p.name == name; });
+    };
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        if (parameters[i].type != "bool" && parameters[i].type != "trigger")
+            problems.push_back("parameters[" + std::to_string(i) + "].type is \"" + parameters[i].type +
+                               "\"; a parameter is a \"bool\" or a \"trigger\"");
+    }
+    for (std::size_t i = 0; i < transitions.size(); ++i) {
+        const AnimatorTransition& t = transitions[i];
+        const std::string at = "transitions[" + std::to_string(i) + "]";
+        if (t.from != "Any" && !hasState(t.from))
+            problems.push_back(at + ".from names no state: \"" + t.from + "\"");
+        if (!hasState(t.to))
+            problems.push_back(at + ".to names no state: \"" + t.to + "\"");
+        for (std::size_t c = 0; c < t.conditions.size(); ++c) {
+            if (!hasParameter(t.conditions[c].parameter))
+                problems.push_back(at + ".conditions[" + std::to_string(c) +
+                                   "].parameter names no parameter: \"" + t.conditions[c].parameter + "\"");
+        }
+    }
 }
 
 // ---- parameters

@@ -85,6 +85,8 @@ class Animator : public AnimatedComponent {
     void onDeactivate() override;
     void animate(const FrameTimes& times) override;
     static void reflect(Reflector<Animator>& r);
+    // Content's transitions and conditions must name states and parameters the machine has.
+    void checkContent(std::vector<std::string>& problems) const;
 
   private:
     struct Fading {

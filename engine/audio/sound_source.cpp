@@ -98,6 +98,12 @@ void SoundSource::reflect(Reflector<SoundSource>& r) {
         "isPlaying", [](const SoundSource& s) { return s.isPlaying(); }, nullptr);
     r.method("Play", &SoundSource::Play);
     r.method("Stop", &SoundSource::Stop);
+    r.check(&SoundSource::checkContent);
+}
+
+void SoundSource::checkContent(std::vector<std::string>& problems) const {
+    if (group != "effects" && group != "music")
+        problems.push_back("group is \"" + group + "\"; a source plays in \"effects\" or \"music\"");
 }
 
 void registerAudioTypes() {

@@ -43,6 +43,8 @@ class SoundSource : public Component {
     void onDeactivate() override;
 
     static void reflect(Reflector<SoundSource>& r);
+    // Content must name one of the two groups.
+    void checkContent(std::vector<std::string>& problems) const;
 
   private:
     AudioSystem* system(const char* action);

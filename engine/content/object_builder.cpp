@@ -308,6 +308,12 @@ void ObjectBuilder::applyComponent(Component& component, const json::Value& entr
         }
         readFields(type.fields, type.self(component), *fields, type.name, at.child("fields"), context);
     }
+    if (type.check) {
+        std::vector<std::string> problems;
+        type.check(component, problems);
+        for (std::string& message : problems)
+            report(scope, entry, at, type.name + ": " + std::move(message));
+    }
 }
 
 void ObjectBuilder::eachComponent(const json::Value& list, const JsonPath& where, Scope& scope,

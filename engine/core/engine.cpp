@@ -534,10 +534,35 @@ void Engine::removeDestroyed() {
         }
         auto entities = std::move(pendingEntityDestroys_);
         pendingEntityDestroys_.clear();
+        std::vector<std::vector<std::unique_ptr<Entity>>*> owners;
         for (auto& ref : entities) {
-            if (ref)
-                removeEntity(*ref);
+            if (ref && !ref->tornDown_)
+                removeEntity(*ref, owners);
         }
+        releaseTornDown(owners);
+    }
+}
+
+void Engine::markTreeGone(Entity& e) {
+    for (auto& c : e.components_)
+        c->markGone();
+    for (auto& child : e.children_)
+        markTreeGone(*child);
+    e.markGone();
+}
+
+// One pass over each owner's list however many of its entities went, so that removing many
+// objects in one frame (a scene's teardown) stays linear.
+void Engine::releaseTornDown(std::vector<std::vector<std::unique_ptr<Entity>>*>& owners) {
+    std::sort(owners.begin(), owners.end());
+    owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
+    for (auto* list : owners) {
+        auto doomed =
+            std::stable_partition(list->begin(), list->end(), [](const auto& e) { return !e->tornDown_; });
+        std::vector<std::unique_ptr<Entity>> freed(std::make_move_iterator(doomed),
+                                                   std::make_move_iterator(list->end()));
+        list->erase(doomed, list->end());
+        freed.clear();  // the trees are freed once the list no longer holds them
     }
 }
 
@@ -558,7 +583,7 @@ void Engine::tearDown(Entity& e) {
         tearDown(*e.children_[i]);
 }
 
-void Engine::removeEntity(Entity& e) {
+void Engine::removeEntity(Entity& e, std::vector<std::vector<std::unique_ptr<Entity>>*>& owners) {
     // An entity under a parent that is itself being removed goes with the parent.
     for (Entity* p = e.parent_; p; p = p->parent_) {
         if (p->destroyRequested_) {
@@ -567,7 +592,9 @@ void Engine::removeEntity(Entity& e) {
         }
     }
     tearDown(e);
-    takeFromOwner(e);  // the returned owner goes out of scope here: the tree is freed
+    markTreeGone(e);
+    e.tornDown_ = true;
+    owners.push_back(e.parent_ ? &e.parent_->children_ : &roots_);
 }
 
 void Engine::removeComponent(Component& c) {

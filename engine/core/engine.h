@@ -213,7 +213,9 @@ class Engine {
     void runDelayed();
     void endFrame();
     void removeDestroyed();
-    void removeEntity(Entity& entity);
+    void removeEntity(Entity& entity, std::vector<std::vector<std::unique_ptr<Entity>>*>& owners);
+    void markTreeGone(Entity& entity);
+    void releaseTornDown(std::vector<std::vector<std::unique_ptr<Entity>>*>& owners);
     void tearDown(Entity& entity);
     void removeComponent(Component& component);
     void finishComponent(Component& component);      // onDestroy and its routines' frames freed

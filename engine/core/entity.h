@@ -79,6 +79,7 @@ class Entity : public Object {
     bool live_ = false;
     bool kept_ = false;
     bool destroyRequested_ = false;
+    bool tornDown_ = false;  // removed this frame; its owner lets go of it when the batch is done
     Transform transform_;
     Entity* parent_ = nullptr;
     std::vector<std::unique_ptr<Entity>> children_;

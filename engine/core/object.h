@@ -23,6 +23,12 @@ class Object {
 
     const std::shared_ptr<detail::Liveness>& liveness() const { return liveness_; }
 
+  protected:
+    // Refs read as empty from now on, before the object is freed (the engine frees torn-down
+    // objects in batches, and a Ref must not tell the difference).
+    void markGone() { liveness_->alive = false; }
+    friend class Engine;
+
   private:
     std::shared_ptr<detail::Liveness> liveness_;
 };

@@ -125,6 +125,9 @@ struct ComponentType {
     std::vector<MethodInfo> methods;
     // The class's single `instance`, when it declares one; read when an event calls it.
     std::function<Component*()> instance;
+    // Checks the component's fields agree with each other once content has set them (a transition
+    // naming a state the machine has); each message is one problem. Null when there is nothing to check.
+    std::function<void(const Component&, std::vector<std::string>&)> check;
 
     const FieldInfo* field(std::string_view fieldName) const;
     const MethodInfo* method(std::string_view methodName) const;
@@ -342,6 +345,13 @@ class Reflector {
     // The class-wide single instance that events may name as their target.
     void instance(RunStatic<Ref<T>>* slot) {
         component().instance = [slot]() -> Component* { return slot->get().get(); };
+    }
+
+    // The check content must pass once the fields are set (see ComponentType::check).
+    void check(void (T::*fn)(std::vector<std::string>& problems) const) {
+        component().check = [fn](const Component& c, std::vector<std::string>& problems) {
+            (static_cast<const T&>(c).*fn)(problems);
+        };
     }
 
     // A record's name, as messages show it.

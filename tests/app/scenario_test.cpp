@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "app/scenario_expression.h"
+#include "engine/gui.h"
+#include "engine/ui.h"
 
 namespace eyrie::app {
 namespace {
@@ -138,6 +140,22 @@ struct Menu : Component {
     }
 };
 
+// Counts what the scenario pressed: UI buttons bound to Hit, and an immediate-mode button.
+struct Counter : Component {
+    std::int32_t hits = 0;
+    std::int32_t presses = 0;
+    void Hit() { ++hits; }
+    void onGui() override {
+        if (gui::button({10, 10, 200, 50}, "Show Banner"))
+            ++presses;
+    }
+    static void reflect(Reflector<Counter>& r) {
+        r.field("hits", &Counter::hits);
+        r.field("presses", &Counter::presses);
+        r.method("Hit", &Counter::Hit);
+    }
+};
+
 class ScenarioTest : public testing::Test {
   protected:
     ScenarioTest() : engine_({.echoLog = false}) {
@@ -146,6 +164,10 @@ class ScenarioTest : public testing::Test {
         TypeRegistry::global().add<Twin>("Twin");
         TypeRegistry::global().add<Mover>("Mover");
         TypeRegistry::global().add<Menu>("Menu");
+        TypeRegistry::global().add<Counter>("Counter");
+        registerUiTypes();
+        installUi(engine_);
+        installGui(engine_);
         engine_.registerScene("Start", buildScene);
         engine_.registerScene("Other", [](Engine&, auto&, auto&) { return true; });
         engine_.registerScene("Broken", [](Engine&, auto&, std::vector<std::string>& errors) {
@@ -153,6 +175,7 @@ class ScenarioTest : public testing::Test {
             return false;
         });
         engine_.registerScene("Menus", buildMenus);
+        engine_.registerScene("Buttons", buildButtons);
     }
 
     // Roots only: probe, an inactive object with a Marker, and two objects with a Twin each.
@@ -190,6 +213,30 @@ class ScenarioTest : public testing::Test {
         engine.adopt(std::move(player), world.get());
         roots.push_back(std::move(world));
         roots.push_back(std::move(ui));
+        return true;
+    }
+
+    // Canvas/Play (bound to Counter.Hit), Canvas/Locked (not interactable), Canvas/Title (a label)
+    // and the Counter, which also draws an immediate-mode button.
+    static bool buildButtons(Engine& engine, std::vector<std::unique_ptr<Entity>>& roots,
+                             std::vector<std::string>&) {
+        auto counter = engine.makeDetached("Counter");
+        counter->add<Counter>();
+        auto canvas = engine.makeDetached("Canvas");
+        canvas->add<Canvas>();
+        for (const char* name : {"Play", "Locked"}) {
+            auto child = engine.makeDetached(name);
+            child->add<UiRect>();
+            auto& button = child->add<eyrie::Button>();
+            button.interactable = name[0] == 'P';
+            button.onClick.calls.push_back(BoundCall{counter.get(), "Counter", "Counter", "", "Hit", {}});
+            engine.adopt(std::move(child), canvas.get());
+        }
+        auto title = engine.makeDetached("Title");
+        title->add<Label>().text = "Eyrie";
+        engine.adopt(std::move(title), canvas.get());
+        roots.push_back(std::move(counter));
+        roots.push_back(std::move(canvas));
         return true;
     }
 
@@ -377,6 +424,20 @@ TEST_F(ScenarioTest, CallsRegisteredMethodsWithConvertedArguments) {
         "expect Twin@Left.id == 1\n");
 }
 
+// ---------------------------------------------------------------- buttons
+
+TEST_F(ScenarioTest, ClickPressesAUiButtonAtOnceAndGuiPressesByCaptionInTheNextPass) {
+    const auto failure =
+        run("click Canvas/Play\n"
+            "expect Counter.hits == 1      # the bound call ran before this line\n"
+            "expect time.frame == 0\n"
+            "gui \"Show Banner\"\n"
+            "expect Counter.presses == 1\n"
+            "expect time.frame == 1\n",
+            "Buttons");
+    EXPECT_FALSE(failure) << (failure ? failure->describe() : "");
+}
+
 struct FailureCase {
     std::string script;
     int line;
@@ -445,7 +506,18 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"autopilot on\n", 1, "the autopilot to switch on",
                     "the autopilot is not available in this build"},
         FailureCase{"screenshot shot.png\n", 1, "a screenshot written to shot.png",
-                    "no renderer in this build (screenshots arrive with it)"}));
+                    "no renderer in this build (screenshots arrive with it)"},
+        FailureCase{"click Canvas/Missing\n", 1, "an interactable UI button at Canvas/Missing",
+                    "no object at that path", "Buttons"},
+        FailureCase{"click Canvas/Title\n", 1, "an interactable UI button at Canvas/Title",
+                    "the object has no Button", "Buttons"},
+        FailureCase{"click Canvas/Locked\n", 1, "an interactable UI button at Canvas/Locked",
+                    "the button is not interactable", "Buttons"},
+        FailureCase{"set Button@Canvas/Play.active false\nclick Canvas/Play\n", 2,
+                    "an interactable UI button at Canvas/Play", "the button is inactive", "Buttons"},
+        FailureCase{"gui \"Hide Banner\"\n", 1,
+                    "an immediate-mode button \"Hide Banner\" in the next GUI pass",
+                    "the buttons \"Show Banner\"", "Buttons"}));
 
 // Lines that cannot be read fail before anything runs.
 INSTANTIATE_TEST_SUITE_P(
@@ -455,13 +527,15 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"frames\n", 1, "frames N", "the line ends after \"frames\""},
         FailureCase{"frames 1 2\n", 1, "frames N", "\"2\" after the end of the command"},
         FailureCase{"seconds -1\n", 1, "a number of seconds from 0 to 1000000", "\"-1\""},
-        FailureCase{
-            "jump 3\n", 1,
-            "a command (autopilot, axis, call, expect, frames, key, pointer, press, print, release, scene, "
-            "screenshot, seconds, set, store, tap, until)",
-            "\"jump\""},
-        FailureCase{"click Canvas/Play\n", 1, "a command of this build",
-                    "\"click\" (it arrives with the UI module)"},
+        FailureCase{"jump 3\n", 1,
+                    "a command (autopilot, axis, call, click, expect, frames, gui, key, pointer, press, "
+                    "print, release, "
+                    "scene, screenshot, seconds, set, store, tap, until)",
+                    "\"jump\""},
+        FailureCase{"ads deliver\n", 1, "a command of this build",
+                    "\"ads\" (it arrives with the simulated ad networks)"},
+        FailureCase{"gui Show\n", 1, "a quoted button caption after gui", "\"Show\""},
+        FailureCase{"click\n", 1, "click PATH", "the line ends after \"click\""},
         FailureCase{"until time.frame == 3 in 2\n", 1,
                     "within after the value (until EXPR OP VALUE within S)", "\"in\""},
         FailureCase{"expect Probe.count = 3\n", 1, "an operator (==, !=, <, <=, >, >=, contains, lacks)",

@@ -122,6 +122,34 @@ TEST_F(Lifecycle, DestroyedEntityLeavesLookupsAtOnceAndIsRemovedAtTheEndOfTheFra
     EXPECT_EQ(victimRef, nullptr);
 }
 
+// Objects removed together are freed in one pass, but each reads as gone the moment it is torn
+// down: what a later one's onDestroy sees is as if each had been freed on its own.
+struct Watcher : Component {
+    Ref<Entity> earlier;
+    std::vector<bool>* seen = nullptr;
+    void onDestroy() override { seen->push_back(static_cast<bool>(earlier)); }
+};
+
+TEST_F(Lifecycle, ObjectsRemovedInOneFrameReadAsGoneToThoseRemovedAfterThem) {
+    std::vector<bool> seen;
+    Ref<Entity> previous;
+    std::vector<Ref<Entity>> roots;
+    for (int i = 0; i < 50; ++i) {
+        Entity& e = engine.createEntity("Root" + std::to_string(i));
+        auto& w = e.add<Watcher>();
+        w.earlier = previous;
+        w.seen = &seen;
+        previous = &e;
+        roots.push_back(previous);
+    }
+    for (auto& r : roots)
+        engine.destroy(*r);
+    engine.frame();
+    ASSERT_EQ(seen.size(), 50u);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 0);
+    EXPECT_TRUE(engine.roots().empty());
+}
+
 TEST_F(Lifecycle, DelayedDestroyCountsScaledTime) {
     Entity& e = spawn("e", 1);
     Ref<Entity> ref(&e);
