@@ -91,7 +91,11 @@ bool button(const GuiRect& rect, std::string_view caption) {
 }
 
 GuiSkin& skin() {
-    return installGui(Engine::current()).skin();
+    if (GuiSystem* system = GuiSystem::of(Engine::current()))
+        return system->skin();
+    // Without a GUI nothing is drawn; the skin set then has nowhere to go.
+    static GuiSkin unused;
+    return unused;
 }
 
 }  // namespace gui

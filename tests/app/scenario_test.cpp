@@ -144,6 +144,7 @@ struct Menu : Component {
 struct Counter : Component {
     std::int32_t hits = 0;
     std::int32_t presses = 0;
+    Ref<Entity> title;
     void Hit() { ++hits; }
     void onGui() override {
         if (gui::button({10, 10, 200, 50}, "Show Banner"))
@@ -152,6 +153,7 @@ struct Counter : Component {
     static void reflect(Reflector<Counter>& r) {
         r.field("hits", &Counter::hits);
         r.field("presses", &Counter::presses);
+        r.field("title", &Counter::title);
         r.method("Hit", &Counter::Hit);
     }
 };
@@ -234,6 +236,7 @@ class ScenarioTest : public testing::Test {
         }
         auto title = engine.makeDetached("Title");
         title->add<Label>().text = "Eyrie";
+        counter->get<Counter>()->title = title.get();
         engine.adopt(std::move(title), canvas.get());
         roots.push_back(std::move(counter));
         roots.push_back(std::move(canvas));
@@ -515,6 +518,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "the button is not interactable", "Buttons"},
         FailureCase{"set Button@Canvas/Play.active false\nclick Canvas/Play\n", 2,
                     "an interactable UI button at Canvas/Play", "the button is inactive", "Buttons"},
+        FailureCase{
+            "expect Counter.title.alpha == 1\n", 1,
+            "an engine part or a component alpha on Counter.title (Canvas/Title)",
+            "engine parts: active, position, rotation, euler, scale, name, tag, text; its components: Label",
+            "Buttons"},
         FailureCase{"gui \"Hide Banner\"\n", 1,
                     "an immediate-mode button \"Hide Banner\" in the next GUI pass",
                     "the buttons \"Show Banner\"", "Buttons"}));
