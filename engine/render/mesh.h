@@ -1,0 +1,51 @@
+// Mesh data as the renderer draws it: flat-shaded low-poly triangles whose colour lives in the
+// vertices, so one mesh carries its whole paint job and needs no textures. Meshes are built in code
+// (the procedural art) and are never edited once built; a changed shape is a new Mesh.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core.h"
+
+namespace eyrie {
+
+struct MeshVertex {
+    Vec3 position;  // in the mesh's own space
+    Vec3 normal;    // unit length; shared by a face's three corners for the flat look
+    Color colour;
+};
+
+// Triangles, three indices each. The renderer draws both sides of every triangle, so winding
+// does not matter; normals say which side is lit.
+struct Mesh {
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint32_t> indices;
+
+    std::size_t triangleCount() const { return indices.size() / 3; }
+    // The smallest box around every vertex (zero when empty).
+    Vec3 boundsMin() const;
+    Vec3 boundsMax() const;
+};
+
+// The named meshes of a run. Content names them in a MeshRenderer's `mesh`; adding a mesh lists its
+// name in the run's AssetCatalog so scenes naming a missing mesh are caught on load.
+class MeshLibrary {
+  public:
+    // The run's library (one per engine, made on first use).
+    static MeshLibrary& of(Engine& engine);
+
+    // Adds or replaces a mesh.
+    void add(Engine& engine, std::string name, Mesh mesh);
+    // Null when there is no such mesh.
+    std::shared_ptr<const Mesh> find(std::string_view name) const;
+    std::vector<std::string> names() const;  // sorted
+
+  private:
+    std::vector<std::pair<std::string, std::shared_ptr<const Mesh>>> meshes_;  // sorted by name
+};
+
+}  // namespace eyrie

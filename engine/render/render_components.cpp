@@ -1,0 +1,49 @@
+#include "engine/render/render_components.h"
+
+namespace eyrie {
+
+std::shared_ptr<const Mesh> MeshRenderer::drawnMesh() const {
+    if (runtimeMesh_)
+        return runtimeMesh_;
+    if (mesh.empty())
+        return nullptr;
+    return MeshLibrary::of(engine()).find(mesh.name);
+}
+
+void MeshRenderer::checkContent(std::vector<std::string>& problems) const {
+    if (!parseShading(material.shading)) {
+        problems.push_back("unknown material shading \"" + material.shading +
+                           "\" (expected \"lit\", \"unlit\" or \"water\")");
+    }
+}
+
+void MeshRenderer::reflect(Reflector<MeshRenderer>& r) {
+    r.field("mesh", &MeshRenderer::mesh);
+    r.field("material", &MeshRenderer::material);
+    r.field("fog", &MeshRenderer::fog);
+    r.check(&MeshRenderer::checkContent);
+}
+
+void SunLight::reflect(Reflector<SunLight>& r) {
+    r.field("colour", &SunLight::colour);
+    r.field("intensity", &SunLight::intensity);
+    r.field("ambient", &SunLight::ambient);
+}
+
+void Atmosphere::reflect(Reflector<Atmosphere>& r) {
+    r.field("skyTop", &Atmosphere::skyTop);
+    r.field("skyHorizon", &Atmosphere::skyHorizon);
+    r.field("fogColour", &Atmosphere::fogColour);
+    r.field("fogStart", &Atmosphere::fogStart);
+    r.field("fogEnd", &Atmosphere::fogEnd);
+    r.field("fog", &Atmosphere::fog);
+}
+
+void registerRenderTypes() {
+    TypeRegistry& types = TypeRegistry::global();
+    types.add<MeshRenderer>("MeshRenderer");
+    types.add<SunLight>("SunLight");
+    types.add<Atmosphere>("Atmosphere");
+}
+
+}  // namespace eyrie

@@ -1,0 +1,62 @@
+// The components the renderer draws the world from: meshes with their materials, the one sun and
+// the sky with its fog. They only hold data (headless runs build them all the same); the renderer
+// reads them each frame.
+#pragma once
+
+#include <memory>
+
+#include "engine/core.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+
+namespace eyrie {
+
+// Draws a mesh at its entity's transform; enabled means visible.
+class MeshRenderer : public Component {
+  public:
+    MeshAsset mesh;  // a mesh of the run's MeshLibrary; empty: nothing, unless a run-time mesh is set
+    Material material;
+    bool fog = true;  // whether distance fog covers it
+
+    Material& GetMaterial() { return material; }
+    // A mesh made at run time (terrain, an eagle's parts); it wins over `mesh` while set.
+    void setMesh(std::shared_ptr<const Mesh> mesh) { runtimeMesh_ = std::move(mesh); }
+    const std::shared_ptr<const Mesh>& runtimeMesh() const { return runtimeMesh_; }
+    // What is drawn: the run-time mesh, else the named one; null when neither exists.
+    std::shared_ptr<const Mesh> drawnMesh() const;
+
+    void checkContent(std::vector<std::string>& problems) const;
+    static void reflect(Reflector<MeshRenderer>& r);
+
+  private:
+    std::shared_ptr<const Mesh> runtimeMesh_;
+};
+
+// The sun: shines along its entity's forward axis. The first active one in the scene is used.
+class SunLight : public Component {
+  public:
+    Color colour{1, 0.96f, 0.88f, 1};
+    float intensity = 1;
+    Color ambient{0.42f, 0.47f, 0.56f, 1};  // light from the sky on every side
+
+    static void reflect(Reflector<SunLight>& r);
+};
+
+// The sky gradient and the distance fog. The first active one is used; without one the camera's
+// clear colour fills the background and there is no fog.
+class Atmosphere : public Component {
+  public:
+    Color skyTop{0.25f, 0.52f, 0.88f, 1};
+    Color skyHorizon{0.78f, 0.89f, 0.97f, 1};
+    Color fogColour{0.75f, 0.86f, 0.95f, 1};
+    float fogStart = 250;  // metres from the camera where fog begins
+    float fogEnd = 1600;   // where it hides everything
+    bool fog = true;
+
+    static void reflect(Reflector<Atmosphere>& r);
+};
+
+// Registers MeshRenderer, SunLight and Atmosphere.
+void registerRenderTypes();
+
+}  // namespace eyrie

@@ -1,0 +1,77 @@
+// What one frame shows, gathered from the scene without touching OpenGL: the drawing camera, the
+// sky, fog and sun, the meshes to draw (opaque ones, then transparent ones farthest first), particle
+// quads and trail strips. Tests read it headless; the scene renderer turns it into GL calls.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render_components.h"
+
+namespace eyrie {
+
+class Camera;
+
+struct MeshDraw {
+    std::shared_ptr<const Mesh> mesh;
+    Mat4 model;  // the entity's local-to-world matrix
+    Color tint;  // the material's tint()
+    Shading shading = Shading::Lit;
+    bool transparent = false;
+    bool fog = true;
+    float distance = 0;  // from the camera to the mesh's bounds centre, for sorting
+    const Entity* entity = nullptr;
+};
+
+struct ParticleQuad {
+    Vec3 position;  // world
+    float size = 1;
+    Color colour;
+};
+
+struct TrailStrip {
+    std::vector<Vec3> points;  // world, oldest first
+    std::vector<float> widths;
+    std::vector<Color> colours;
+};
+
+struct SkyAndFog {
+    bool sky = false;  // false: the camera's clear colour fills the background
+    Color top, horizon;
+    bool fog = false;
+    Color fogColour;
+    float fogStart = 0, fogEnd = 1;
+};
+
+struct SunValues {
+    Vec3 direction{0.3f, -0.8f, 0.5f};  // unit; where the light travels
+    Color colour{1, 1, 1, 1};
+    float intensity = 1;
+    Color ambient{0.4f, 0.4f, 0.4f, 1};
+};
+
+struct RenderFrame {
+    const Camera* camera = nullptr;  // null: nothing is drawn but the clear colour
+    CameraView view;
+    Color clearColour{0, 0, 0, 1};
+    SkyAndFog sky;
+    SunValues sun;
+    std::vector<MeshDraw> opaque;
+    std::vector<MeshDraw> transparent;  // farthest first
+    std::vector<ParticleQuad> particles;
+    std::vector<TrailStrip> trails;
+    double time = 0;  // scaled game time: the water moves with the game and stands still when paused
+};
+
+// The enabled, active camera with the highest depth (the one activated last on a tie); null when none.
+Camera* drawingCamera(Engine& engine);
+
+// Everything the drawing camera sees this frame. Meshes of inactive entities or disabled renderers,
+// and renderers without a mesh, are left out.
+RenderFrame gatherFrame(Engine& engine);
+
+}  // namespace eyrie

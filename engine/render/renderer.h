@@ -1,0 +1,36 @@
+// The window's renderer: each drawn frame is the world as the drawing camera sees it, then the
+// overlay (UI, GUI, world texts) and, when open, the inspector. It needs a current GL 3.3 core
+// context while it lives. The frame loop calls drawFrame after Engine::frame, so the picture shows
+// the state that frame left.
+#pragma once
+
+#include <memory>
+
+#include "engine/render/inspector_overlay.h"
+#include "engine/render/overlay_renderer.h"
+#include "engine/render/scene_renderer.h"
+
+namespace eyrie {
+
+class Renderer {
+  public:
+    Renderer();
+    ~Renderer();
+
+    // Draws into the default framebuffer of `width` x `height` pixels. With `world` false only the
+    // clear colour and the overlay are drawn (the empty frame the benchmark compares against).
+    void drawFrame(Engine& engine, int width, int height, double realDelta, const OverlayInput& input,
+                   bool world = true);
+
+    InspectorOverlay& inspector() { return inspector_; }
+    bool overlayWantsMouse() const { return overlay_.wantsMouse(); }
+    bool overlayWantsKeyboard() const { return overlay_.wantsKeyboard(); }
+    const SceneDrawStats& lastStats() const { return scene_.lastStats(); }
+
+  private:
+    SceneRenderer scene_;
+    OverlayRenderer overlay_;
+    InspectorOverlay inspector_;
+};
+
+}  // namespace eyrie
