@@ -23,6 +23,7 @@ class InspectorOverlay {
   private:
     bool open_ = false;
     Ref<Entity> picked_;
+    const Entity* revealed_ = nullptr;  // the pick whose ancestors the tree has been opened to show
 };
 
 }  // namespace eyrie

@@ -1,5 +1,7 @@
 #include "engine/render/render_components.h"
 
+#include "engine/render/free_camera.h"
+
 namespace eyrie {
 
 std::shared_ptr<const Mesh> MeshRenderer::drawnMesh() const {
@@ -44,6 +46,7 @@ void registerRenderTypes() {
     types.add<MeshRenderer>("MeshRenderer");
     types.add<SunLight>("SunLight");
     types.add<Atmosphere>("Atmosphere");
+    types.add<FreeCamera>("FreeCamera");
 }
 
 }  // namespace eyrie

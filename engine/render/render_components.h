@@ -56,7 +56,7 @@ class Atmosphere : public Component {
     static void reflect(Reflector<Atmosphere>& r);
 };
 
-// Registers MeshRenderer, SunLight and Atmosphere.
+// Registers MeshRenderer, SunLight, Atmosphere and FreeCamera.
 void registerRenderTypes();
 
 }  // namespace eyrie

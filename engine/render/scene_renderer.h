@@ -13,6 +13,7 @@ namespace eyrie {
 struct SceneDrawStats {
     std::size_t meshDraws = 0;
     std::size_t triangles = 0;
+    std::size_t cachedMeshes = 0;  // meshes with GPU copies after the frame (freed once a Mesh is gone)
 };
 
 class SceneRenderer {

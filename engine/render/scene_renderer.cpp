@@ -1,0 +1,371 @@
+#include "engine/render/scene_renderer.h"
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <iostream>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/gl_objects.h"
+#include "engine/render/scene_chunks.h"
+#include "engine/render/scene_shaders.h"
+
+namespace eyrie {
+
+namespace {
+
+using Mat3 = glm::mat3;
+
+// Uniform locations by the names the scene shaders share; a program without one gets -1, which
+// GL ignores, so every program can be fed through the same struct.
+struct Uniforms {
+    GLint viewProjection, model, normalMatrix, cameraPosition, tint, toSun, sunColour, ambient, fogColour,
+        fog, time, rimColour, forward, right, up, top, horizon;
+
+    explicit Uniforms(GLuint p)
+        : viewProjection(glGetUniformLocation(p, "u_viewProjection")),
+          model(glGetUniformLocation(p, "u_model")),
+          normalMatrix(glGetUniformLocation(p, "u_normalMatrix")),
+          cameraPosition(glGetUniformLocation(p, "u_cameraPosition")),
+          tint(glGetUniformLocation(p, "u_tint")),
+          toSun(glGetUniformLocation(p, "u_toSun")),
+          sunColour(glGetUniformLocation(p, "u_sunColour")),
+          ambient(glGetUniformLocation(p, "u_ambient")),
+          fogColour(glGetUniformLocation(p, "u_fogColour")),
+          fog(glGetUniformLocation(p, "u_fog")),
+          time(glGetUniformLocation(p, "u_time")),
+          rimColour(glGetUniformLocation(p, "u_rimColour")),
+          forward(glGetUniformLocation(p, "u_forward")),
+          right(glGetUniformLocation(p, "u_right")),
+          up(glGetUniformLocation(p, "u_up")),
+          top(glGetUniformLocation(p, "u_top")),
+          horizon(glGetUniformLocation(p, "u_horizon")) {}
+};
+
+struct Shader {
+    GlProgram program;
+    Uniforms at;
+
+    Shader(const char* vertex, const char* fragment, const std::string& label)
+        : program(makeProgram(vertex, fragment, label)), at(program.get()) {}
+};
+
+// A mesh's copy on the GPU; `source` expires when the Mesh is gone.
+struct GpuMesh {
+    std::weak_ptr<const Mesh> source;
+    GlVertexArray vertexArray;
+    GlBuffer vertices, indices;
+    GLsizei indexCount = 0;
+    std::vector<MeshChunk> chunks;  // empty: drawn whole
+};
+
+struct EffectVertex {
+    Vec3 position;
+    Color colour;
+    Vec2 uv;
+};
+
+Vec3 rgb(Color c) {
+    return {c.r, c.g, c.b};
+}
+
+void setVec3(GLint at, Vec3 v) {
+    glUniform3f(at, v.x, v.y, v.z);
+}
+
+// What every mesh program needs once per frame.
+struct FrameValues {
+    Mat4 viewProjection;
+    FrustumPlanes frustum{Mat4(1.f)};
+    Vec3 cameraPosition;
+    Vec3 toSun, sunColour, ambient;
+    Vec3 fogColour;
+    Vec3 fog;  // start, 1 / (end - start), amount when on
+    Vec3 rimColour;
+    float time = 0;
+};
+
+FrameValues frameValues(const RenderFrame& frame, float aspect) {
+    FrameValues v;
+    v.viewProjection = projectionMatrix(frame.view, aspect) * viewMatrix(frame.view);
+    v.frustum = FrustumPlanes(v.viewProjection);
+    v.cameraPosition = frame.view.position;
+    v.toSun = -glm::normalize(frame.sun.direction);
+    v.sunColour = rgb(frame.sun.colour) * frame.sun.intensity;
+    v.ambient = rgb(frame.sun.ambient);
+    v.fogColour = rgb(frame.sky.fogColour);
+    const float span = std::max(frame.sky.fogEnd - frame.sky.fogStart, 1e-3f);
+    v.fog = Vec3(frame.sky.fogStart, 1.f / span, frame.sky.fog ? 1.f : 0.f);
+    v.rimColour = frame.sky.sky ? rgb(frame.sky.horizon) : Vec3(0.85f, 0.9f, 0.95f);
+    // Wrapped so float precision holds in long sessions; the waves' periods do not line up with it,
+    // which shows as one small jump every hour of play.
+    v.time = static_cast<float>(std::fmod(frame.time, 3600.0));
+    return v;
+}
+
+}  // namespace
+
+struct SceneRenderer::Impl {
+    Shader sky{scene_shaders::kSkyVertex, scene_shaders::kSkyFragment, "sky"};
+    Shader mesh{scene_shaders::kMeshVertex, scene_shaders::kMeshFragment, "mesh"};
+    Shader water{scene_shaders::kWaterVertex, scene_shaders::kWaterFragment, "water"};
+    Shader effect{scene_shaders::kEffectVertex, scene_shaders::kEffectFragment, "effect"};
+    GlVertexArray skyArray = makeVertexArray();  // core profile draws need a bound vertex array
+    GlVertexArray effectArray = makeVertexArray();
+    GlBuffer effectBuffer = makeBuffer();
+    std::vector<EffectVertex> effectVertices;  // kept to reuse its memory
+    std::unordered_map<const Mesh*, GpuMesh> meshes;
+    std::vector<GLsizei> runCounts;  // the chunk runs of one draw, kept to reuse their memory
+    std::vector<const void*> runStarts;
+
+    Impl() {
+        glBindVertexArray(effectArray.get());
+        glBindBuffer(GL_ARRAY_BUFFER, effectBuffer.get());
+        const auto stride = static_cast<GLsizei>(sizeof(EffectVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(EffectVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(EffectVertex, colour)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(EffectVertex, uv)));
+        glBindVertexArray(0);
+    }
+
+    void setFrameUniforms(const FrameValues& v) {
+        for (Shader* s : {&mesh, &water, &effect}) {
+            glUseProgram(s->program.get());
+            glUniformMatrix4fv(s->at.viewProjection, 1, GL_FALSE, glm::value_ptr(v.viewProjection));
+            setVec3(s->at.cameraPosition, v.cameraPosition);
+            setVec3(s->at.toSun, v.toSun);
+            setVec3(s->at.sunColour, v.sunColour);
+            setVec3(s->at.ambient, v.ambient);
+            setVec3(s->at.fogColour, v.fogColour);
+            setVec3(s->at.rimColour, v.rimColour);
+            glUniform1f(s->at.time, v.time);
+        }
+    }
+
+    GpuMesh& upload(const std::shared_ptr<const Mesh>& source) {
+        auto it = meshes.find(source.get());
+        if (it != meshes.end() && !it->second.source.expired())
+            return it->second;
+        GpuMesh gpu{source,
+                    makeVertexArray(),
+                    makeBuffer(),
+                    makeBuffer(),
+                    static_cast<GLsizei>(source->indices.size()),
+                    {}};
+        glBindVertexArray(gpu.vertexArray.get());
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices.get());
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(source->vertices.size() * sizeof(MeshVertex)),
+                     source->vertices.data(), GL_STATIC_DRAW);
+        const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, colour)));
+        ChunkedIndices split = splitIntoChunks(*source);
+        gpu.chunks = std::move(split.chunks);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices.get());  // recorded in the vertex array
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(split.indices.size() * sizeof(std::uint32_t)),
+                     split.indices.data(), GL_STATIC_DRAW);
+        glBindVertexArray(0);
+        return meshes.insert_or_assign(source.get(), std::move(gpu)).first->second;
+    }
+
+    void drawMeshes(const std::vector<MeshDraw>& draws, const FrameValues& v, SceneDrawStats& stats) {
+        const Shader* current = nullptr;
+        bool lightSet = false, currentLit = false;
+        for (const MeshDraw& draw : draws) {
+            const Mat3 linear(draw.model);
+            if (std::abs(glm::determinant(linear)) < 1e-12f)
+                continue;  // scaled to nothing: no pixels, and no inverse for the normals
+            const Shader& shader = draw.shading == Shading::Water ? water : mesh;
+            if (&shader != current) {
+                glUseProgram(shader.program.get());
+                current = &shader;
+                lightSet = false;
+            }
+            const bool lit = draw.shading != Shading::Unlit;
+            if (!lightSet || lit != currentLit) {
+                // Unlit: full ambient and no sun leave the colours as they are.
+                setVec3(shader.at.ambient, lit ? v.ambient : Vec3(1));
+                setVec3(shader.at.sunColour, lit ? v.sunColour : Vec3(0));
+                currentLit = lit;
+                lightSet = true;
+            }
+            glUniformMatrix4fv(shader.at.model, 1, GL_FALSE, glm::value_ptr(draw.model));
+            const Mat3 normals = glm::inverseTranspose(linear);
+            glUniformMatrix3fv(shader.at.normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
+            glUniform4f(shader.at.tint, draw.tint.r, draw.tint.g, draw.tint.b, draw.tint.a);
+            glUniform3f(shader.at.fog, v.fog.x, v.fog.y, draw.fog ? v.fog.z : 0.f);
+            const GpuMesh& gpu = upload(draw.mesh);
+            glBindVertexArray(gpu.vertexArray.get());
+            ++stats.meshDraws;
+            if (gpu.chunks.empty()) {
+                glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+                stats.triangles += draw.mesh->triangleCount();
+            } else {
+                stats.triangles += drawVisibleChunks(gpu, draw.model, v.frustum);
+            }
+        }
+    }
+
+    // One multi-draw of the chunks in view, neighbours in the index buffer merged into one run.
+    std::size_t drawVisibleChunks(const GpuMesh& gpu, const Mat4& model, const FrustumPlanes& frustum) {
+        const Vec3 scale(glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
+                         glm::length(Vec3(model[2])));
+        const float largest = std::max({scale.x, scale.y, scale.z});
+        runCounts.clear();
+        runStarts.clear();
+        std::uint32_t runEnd = 0;
+        std::size_t indices = 0;
+        for (const MeshChunk& chunk : gpu.chunks) {
+            if (!frustum.touches(Vec3(model * Vec4(chunk.centre, 1.f)), chunk.radius * largest))
+                continue;
+            indices += chunk.indexCount;
+            if (!runCounts.empty() && runEnd == chunk.firstIndex) {
+                runCounts.back() += static_cast<GLsizei>(chunk.indexCount);
+            } else {
+                runCounts.push_back(static_cast<GLsizei>(chunk.indexCount));
+                runStarts.push_back(reinterpret_cast<const void*>(chunk.firstIndex * sizeof(std::uint32_t)));
+            }
+            runEnd = chunk.firstIndex + chunk.indexCount;
+        }
+        if (!runCounts.empty())
+            glMultiDrawElements(GL_TRIANGLES, runCounts.data(), GL_UNSIGNED_INT, runStarts.data(),
+                                static_cast<GLsizei>(runCounts.size()));
+        return indices / 3;
+    }
+
+    void drawSky(const RenderFrame& frame, float aspect) {
+        const float tanY = std::tan(glm::radians(frame.view.fieldOfViewDegrees) * 0.5f);
+        const Quat rotation = glm::normalize(frame.view.rotation);
+        glUseProgram(sky.program.get());
+        setVec3(sky.at.forward, rotation * axis::forward);
+        setVec3(sky.at.right, rotation * axis::right * (tanY * aspect));
+        setVec3(sky.at.up, rotation * axis::up * tanY);
+        setVec3(sky.at.top, rgb(frame.sky.top));
+        setVec3(sky.at.horizon, rgb(frame.sky.horizon));
+        glBindVertexArray(skyArray.get());
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+
+    void addQuad(Vec3 centre, Vec3 right, Vec3 up, Color colour) {
+        const EffectVertex a{centre - right - up, colour, {-1, -1}}, b{centre + right - up, colour, {1, -1}},
+            c{centre + right + up, colour, {1, 1}}, d{centre - right + up, colour, {-1, 1}};
+        effectVertices.insert(effectVertices.end(), {a, b, c, a, c, d});
+    }
+
+    // A ribbon through the points, turned about its own line to face the camera.
+    void addTrail(const TrailStrip& strip, Vec3 cameraPosition, Vec3 fallbackSide) {
+        const std::size_t n = std::min({strip.points.size(), strip.widths.size(), strip.colours.size()});
+        EffectVertex previousLeft{}, previousRight{};
+        for (std::size_t i = 0; i < n; ++i) {
+            const Vec3 p = strip.points[i];
+            const Vec3 along = strip.points[std::min(i + 1, n - 1)] - strip.points[i == 0 ? 0 : i - 1];
+            Vec3 side = glm::cross(along, cameraPosition - p);
+            const float length = glm::length(side);
+            side = length > 1e-6f ? side / length : fallbackSide;
+            side *= strip.widths[i] * 0.5f;
+            const EffectVertex left{p - side, strip.colours[i], {-0.8f, 0}},
+                right{p + side, strip.colours[i], {0.8f, 0}};
+            if (i > 0)
+                effectVertices.insert(effectVertices.end(),
+                                      {previousLeft, previousRight, right, previousLeft, right, left});
+            previousLeft = left;
+            previousRight = right;
+        }
+    }
+
+    void drawEffects(const RenderFrame& frame, const FrameValues& v) {
+        effectVertices.clear();
+        const Quat rotation = glm::normalize(frame.view.rotation);
+        const Vec3 right = rotation * axis::right, up = rotation * axis::up;
+        for (const TrailStrip& strip : frame.trails)
+            addTrail(strip, v.cameraPosition, right);
+        for (const ParticleQuad& p : frame.particles)
+            addQuad(p.position, right * (p.size * 0.5f), up * (p.size * 0.5f), p.colour);
+        if (effectVertices.empty())
+            return;
+        glUseProgram(effect.program.get());
+        glUniform3f(effect.at.fog, v.fog.x, v.fog.y, v.fog.z);
+        glBindVertexArray(effectArray.get());
+        glBindBuffer(GL_ARRAY_BUFFER, effectBuffer.get());
+        // A fresh store each frame, so the driver never waits for last frame's draw to finish.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(effectVertices.size() * sizeof(EffectVertex)),
+                     effectVertices.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(effectVertices.size()));
+    }
+
+    void freeGoneMeshes() {
+        std::erase_if(meshes, [](const auto& entry) { return entry.second.source.expired(); });
+    }
+};
+
+SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {}
+SceneRenderer::~SceneRenderer() = default;
+
+void SceneRenderer::draw(const RenderFrame& frame, int width, int height) {
+    stats_ = {};
+    Impl& impl = *impl_;
+    // Other passes (the overlay) leave their state; set everything the scene relies on.
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    const Color clear = frame.camera && frame.sky.sky ? frame.sky.horizon : frame.clearColour;
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (frame.camera && width > 0 && height > 0) {
+        const float aspect = static_cast<float>(width) / static_cast<float>(height);
+        const FrameValues values = frameValues(frame, aspect);
+        impl.setFrameUniforms(values);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);  // the sky sits exactly on the far plane
+        impl.drawMeshes(frame.opaque, values, stats_);
+        // After the opaque meshes, so only the pixels they left open run the sky's shader.
+        if (frame.sky.sky)
+            impl.drawSky(frame, aspect);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        impl.drawMeshes(frame.transparent, values, stats_);
+        impl.drawEffects(frame, values);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glBindVertexArray(0);
+        glUseProgram(0);
+    }
+    impl.freeGoneMeshes();
+    stats_.cachedMeshes = impl.meshes.size();
+#ifndef NDEBUG
+    if (const std::string errors = takeGlErrors(); !errors.empty()) {
+        const std::string line = "scene renderer: " + errors;
+        if (Engine* engine = Engine::currentOrNull())
+            engine->log().write(line);
+        else
+            std::cerr << line << '\n';
+    }
+#endif
+}
+
+}  // namespace eyrie

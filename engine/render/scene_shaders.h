@@ -1,0 +1,163 @@
+// The scene renderer's GLSL 3.30 shaders. They are kept small on purpose: the game must run well on
+// software GL, where every instruction per vertex or pixel costs CPU time. Flat-shaded meshes are
+// lit per vertex (a face's corners share its normal, so that is exact); only water lights per pixel.
+#pragma once
+
+namespace eyrie::scene_shaders {
+
+// A full-screen triangle at the far plane; the view ray per pixel picks the gradient colour, so the
+// horizon sits where the world's horizon is whatever the camera's pitch and roll.
+inline constexpr const char* kSkyVertex = R"(#version 330 core
+uniform vec3 u_forward;
+uniform vec3 u_right;  // scaled by tan(horizontal half angle)
+uniform vec3 u_up;     // scaled by tan(vertical half angle)
+out vec3 v_ray;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    v_ray = u_forward + p.x * u_right + p.y * u_up;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(#version 330 core
+uniform vec3 u_top;
+uniform vec3 u_horizon;
+in vec3 v_ray;
+out vec4 o_colour;
+void main() {
+    float height = clamp(normalize(v_ray).y, 0.0, 1.0);
+    o_colour = vec4(mix(u_horizon, u_top, pow(height, 0.6)), 1.0);
+}
+)";
+
+// Lit and unlit meshes: unlit ones get a white ambient and no sun, so one program serves both.
+inline constexpr const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec4 a_colour;
+uniform mat4 u_viewProjection;
+uniform mat4 u_model;
+uniform mat3 u_normalMatrix;
+uniform vec3 u_cameraPosition;
+uniform vec4 u_tint;
+uniform vec3 u_toSun;
+uniform vec3 u_sunColour;  // colour times intensity
+uniform vec3 u_ambient;
+out vec4 v_colour;
+out vec3 v_toCamera;
+void main() {
+    vec4 world = u_model * vec4(a_position, 1.0);
+    vec3 toCamera = u_cameraPosition - world.xyz;
+    vec3 n = normalize(u_normalMatrix * a_normal);
+    // Both sides are drawn: the side facing the camera is lit as if the normal pointed that way.
+    if (dot(n, toCamera) < 0.0)
+        n = -n;
+    vec3 light = u_ambient + u_sunColour * max(dot(n, u_toSun), 0.0);
+    v_colour = vec4(a_colour.rgb * u_tint.rgb * light, a_colour.a * u_tint.a);
+    v_toCamera = toCamera;
+    gl_Position = u_viewProjection * world;
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(#version 330 core
+uniform vec3 u_fogColour;
+uniform vec3 u_fog;  // start, 1 / (end - start), amount (0: no fog)
+in vec4 v_colour;
+in vec3 v_toCamera;
+out vec4 o_colour;
+void main() {
+    float f = clamp((length(v_toCamera) - u_fog.x) * u_fog.y, 0.0, 1.0) * u_fog.z;
+    o_colour = vec4(mix(v_colour.rgb, u_fogColour, f), v_colour.a);
+}
+)";
+
+// Water: a few summed sine waves over world x and z lift the vertices; their slope gives the normal.
+inline constexpr const char* kWaterVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 2) in vec4 a_colour;
+uniform mat4 u_viewProjection;
+uniform mat4 u_model;
+uniform vec3 u_cameraPosition;
+uniform vec4 u_tint;
+uniform float u_time;
+out vec4 v_colour;
+out vec3 v_toCamera;
+out vec3 v_normal;
+const vec4 kWaves[3] = vec4[3](  // direction x, direction z, wave number, amplitude
+    vec4(0.8, 0.6, 0.35, 0.22), vec4(-0.5, 0.87, 0.62, 0.12), vec4(0.2, -0.98, 1.1, 0.06));
+const vec3 kSpeeds = vec3(1.1, 1.7, 2.3);
+void main() {
+    vec4 world = u_model * vec4(a_position, 1.0);
+    vec2 slope = vec2(0.0);
+    for (int i = 0; i < 3; ++i) {
+        vec4 w = kWaves[i];
+        float phase = dot(w.xy, world.xz) * w.z + u_time * kSpeeds[i];
+        world.y += w.w * sin(phase);
+        slope += w.xy * (w.w * w.z * cos(phase));
+    }
+    v_normal = normalize(vec3(-slope.x, 1.0, -slope.y));
+    v_colour = a_colour * u_tint;
+    v_toCamera = u_cameraPosition - world.xyz;
+    gl_Position = u_viewProjection * world;
+}
+)";
+
+inline constexpr const char* kWaterFragment = R"(#version 330 core
+uniform vec3 u_toSun;
+uniform vec3 u_sunColour;
+uniform vec3 u_ambient;
+uniform vec3 u_rimColour;
+uniform vec3 u_fogColour;
+uniform vec3 u_fog;
+in vec4 v_colour;
+in vec3 v_toCamera;
+in vec3 v_normal;
+out vec4 o_colour;
+void main() {
+    float distance = length(v_toCamera);
+    vec3 view = v_toCamera / max(distance, 1e-4);
+    vec3 n = normalize(v_normal);
+    if (dot(n, view) < 0.0)
+        n = -n;
+    vec3 colour = v_colour.rgb * (u_ambient + u_sunColour * max(dot(n, u_toSun), 0.0));
+    // Grazing angles reflect the sky: a lighter rim toward the horizon.
+    float rim = pow(1.0 - max(dot(n, view), 0.0), 4.0);
+    colour = mix(colour, u_rimColour, rim * 0.65);
+    float glint = pow(max(dot(n, normalize(u_toSun + view)), 0.0), 96.0);
+    colour += u_sunColour * glint * 1.5;
+    float f = clamp((distance - u_fog.x) * u_fog.y, 0.0, 1.0) * u_fog.z;
+    o_colour = vec4(mix(colour, u_fogColour, f), min(v_colour.a + rim * 0.3 + glint, 1.0));
+}
+)";
+
+// Particles and trails: camera-facing geometry built on the CPU each frame. uv runs from the centre
+// (0) to the rim (1), so particles are soft round dots and ribbons soft at their edges.
+inline constexpr const char* kEffectVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec4 a_colour;
+layout(location = 2) in vec2 a_uv;
+uniform mat4 u_viewProjection;
+uniform vec3 u_cameraPosition;
+uniform vec3 u_fogColour;
+uniform vec3 u_fog;
+out vec4 v_colour;
+out vec2 v_uv;
+void main() {
+    float f = clamp((length(u_cameraPosition - a_position) - u_fog.x) * u_fog.y, 0.0, 1.0) * u_fog.z;
+    v_colour = vec4(mix(a_colour.rgb, u_fogColour, f), a_colour.a);
+    v_uv = a_uv;
+    gl_Position = u_viewProjection * vec4(a_position, 1.0);
+}
+)";
+
+inline constexpr const char* kEffectFragment = R"(#version 330 core
+in vec4 v_colour;
+in vec2 v_uv;
+out vec4 o_colour;
+void main() {
+    float edge = 1.0 - smoothstep(0.45, 1.0, length(v_uv));
+    o_colour = vec4(v_colour.rgb, v_colour.a * edge);
+}
+)";
+
+}  // namespace eyrie::scene_shaders

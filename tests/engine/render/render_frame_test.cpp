@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/animation.h"
+#include "engine/render.h"
+#include "engine/ui.h"
+
+namespace eyrie {
+namespace {
+
+// A cube of side 2 around the origin (only its corners matter for gathering).
+std::shared_ptr<const Mesh> cube(float half = 1) {
+    Mesh mesh;
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner((i & 1 ? half : -half), (i & 2 ? half : -half), (i & 4 ? half : -half));
+        mesh.vertices.push_back({corner, Vec3(0, 1, 0), Color{}});
+    }
+    mesh.indices = {0, 1, 2, 1, 3, 2};
+    return std::make_shared<const Mesh>(std::move(mesh));
+}
+
+class GatherTest : public ::testing::Test {
+  protected:
+    GatherTest() {
+        engine.registerScene("World", [](Engine&, auto&, auto&) { return true; });
+        engine.loadSceneNow("World");
+        engine.setScreenSize({1280, 720});
+    }
+
+    Camera& camera(const std::string& name, std::int32_t depth, Vec3 position = Vec3(0)) {
+        Entity& e = engine.createEntity(name);
+        e.transform().setPosition(position);
+        Camera& c = e.add<Camera>();
+        c.depth = depth;
+        return c;
+    }
+
+    MeshRenderer& renderer(const std::string& name, Vec3 position,
+                           const std::function<void(MeshRenderer&)>& set = {}) {
+        Entity& e = engine.createEntity(name);
+        e.transform().setPosition(position);
+        MeshRenderer& r = e.add<MeshRenderer>();
+        r.setMesh(box);
+        if (set)
+            set(r);
+        return r;
+    }
+
+    static std::vector<std::string> names(const std::vector<MeshDraw>& draws) {
+        std::vector<std::string> out;
+        for (const MeshDraw& d : draws)
+            out.push_back(d.entity->name());
+        return out;
+    }
+
+    Engine engine{{.echoLog = false}};
+    std::shared_ptr<const Mesh> box = cube();
+};
+
+// One engine at a time: each case builds its own after the previous one is gone.
+TEST(DrawingCamera, IsTheEnabledActiveCameraWithTheHighestDepth) {
+    struct Case {
+        const char* what;
+        std::vector<std::int32_t> depths;
+        std::function<void(std::vector<Camera*>&)> change;
+        std::optional<std::size_t> expected;
+    };
+    const std::vector<Case> cases = {
+        {"highest depth wins over order", {5, 0}, {}, 0},
+        {"highest depth wins", {0, 5, 2}, {}, 1},
+        {"a tie goes to the later one", {3, 3}, {}, 1},
+        {"a disabled camera does not draw", {0, 5}, [](auto& c) { c[1]->setEnabled(false); }, 0},
+        {"a camera on an inactive entity does not draw",
+         {0, 5},
+         [](auto& c) { c[1]->entity().setActive(false); },
+         0},
+        {"a destroyed camera does not draw",
+         {0, 5},
+         [](auto& c) { c[1]->engine().destroy(c[1]->entity()); },
+         0},
+        {"no enabled camera: none", {1}, [](auto& c) { c[0]->setEnabled(false); }, std::nullopt},
+        {"no camera: none", {}, {}, std::nullopt},
+    };
+    for (const Case& test : cases) {
+        Engine local{{.echoLog = false}};
+        local.registerScene("World", [](Engine&, auto&, auto&) { return true; });
+        local.loadSceneNow("World");
+        std::vector<Camera*> cameras;
+        for (std::int32_t depth : test.depths) {
+            cameras.push_back(&local.createEntity("Camera").add<Camera>());
+            cameras.back()->depth = depth;
+        }
+        if (test.change)
+            test.change(cameras);
+        const Camera* expected = test.expected ? cameras[*test.expected] : nullptr;
+        EXPECT_EQ(drawingCamera(local), expected) << test.what;
+        const RenderFrame frame = gatherFrame(local);
+        EXPECT_EQ(frame.camera, expected) << test.what;
+    }
+}
+
+TEST_F(GatherTest, WithoutACameraNothingIsGathered) {
+    renderer("Rock", Vec3(0, 0, 10));
+    const RenderFrame frame = gatherFrame(engine);
+    EXPECT_EQ(frame.camera, nullptr);
+    EXPECT_TRUE(frame.opaque.empty());
+}
+
+TEST_F(GatherTest, TakesTheCameraViewAndClearColour) {
+    Camera& c = camera("Camera", 0, Vec3(1, 2, 3));
+    c.fieldOfView = 45;
+    c.clearColour = {0.1f, 0.2f, 0.3f, 1};
+    c.transform().setEuler(Vec3(10, 20, 0));
+    const RenderFrame frame = gatherFrame(engine);
+    EXPECT_EQ(frame.view.position, Vec3(1, 2, 3));
+    EXPECT_FLOAT_EQ(frame.view.fieldOfViewDegrees, 45);
+    EXPECT_EQ(frame.clearColour, c.clearColour);
+    EXPECT_FALSE(frame.sky.sky);
+    EXPECT_FALSE(frame.sky.fog);
+}
+
+TEST_F(GatherTest, LeavesOutDisabledInactiveAndMeshlessRenderers) {
+    camera("Camera", 0);
+    renderer("Shown", Vec3(0, 0, 10));
+    renderer("Disabled", Vec3(0, 0, 10), [](MeshRenderer& r) { r.setEnabled(false); });
+    renderer("Inactive", Vec3(0, 0, 10), [](MeshRenderer& r) { r.entity().setActive(false); });
+    renderer("NoMesh", Vec3(0, 0, 10), [](MeshRenderer& r) { r.setMesh(nullptr); });
+    renderer("UnknownName", Vec3(0, 0, 10), [](MeshRenderer& r) {
+        r.setMesh(nullptr);
+        r.mesh.name = "NotInTheLibrary";
+    });
+    Entity& parent = engine.createEntity("Parent");
+    renderer("UnderInactiveParent", Vec3(0, 0, 10)).entity().setParent(&parent);
+    parent.setActive(false);
+    const RenderFrame frame = gatherFrame(engine);
+    EXPECT_EQ(names(frame.opaque), std::vector<std::string>{"Shown"});
+    EXPECT_TRUE(frame.transparent.empty());
+}
+
+TEST_F(GatherTest, FindsNamedMeshesInTheLibrary) {
+    camera("Camera", 0);
+    MeshLibrary::of(engine).add(engine, "Rock", Mesh(*box));
+    renderer("Named", Vec3(0, 0, 10), [](MeshRenderer& r) {
+        r.setMesh(nullptr);
+        r.mesh.name = "Rock";
+    });
+    const RenderFrame frame = gatherFrame(engine);
+    ASSERT_EQ(frame.opaque.size(), 1u);
+    EXPECT_EQ(frame.opaque[0].mesh, MeshLibrary::of(engine).find("Rock"));
+}
+
+TEST_F(GatherTest, TransparentMeshesComeFarthestFirstAfterTheOpaqueOnes) {
+    camera("Camera", 0);
+    const auto transparent = [](MeshRenderer& r) { r.material.transparent = true; };
+    renderer("Near", Vec3(0, 0, 10), transparent);
+    renderer("Far", Vec3(0, 0, 60), transparent);
+    renderer("Middle", Vec3(2, 0, 30), transparent);
+    renderer("Solid", Vec3(0, 0, 40));
+    const RenderFrame frame = gatherFrame(engine);
+    EXPECT_EQ(names(frame.transparent), (std::vector<std::string>{"Far", "Middle", "Near"}));
+    EXPECT_EQ(names(frame.opaque), std::vector<std::string>{"Solid"});
+    EXPECT_NEAR(frame.transparent[1].distance, glm::length(Vec3(2, 0, 30)), 1e-3);
+    for (const MeshDraw& d : frame.transparent)
+        EXPECT_TRUE(d.transparent);
+}
+
+TEST_F(GatherTest, CullsMeshesOutsideTheViewBySphere) {
+    Camera& c = camera("Camera", 0);
+    c.fieldOfView = 60;
+    c.farClipPlane = 500;
+    struct Case {
+        const char* what;
+        Vec3 position;
+        float scale;
+        bool drawn;
+    };
+    // A cube of half side 1 has a bounding radius of sqrt(3); the horizontal half angle at 16:9 is ~45.8°.
+    const std::vector<Case> cases = {
+        {"in front", {0, 0, 20}, 1, true},
+        {"behind", {0, 0, -20}, 1, false},
+        {"behind but big enough to reach the near plane", {0, 0, -20}, 15, true},
+        {"beyond the far plane", {0, 0, 520}, 1, false},
+        {"straddling the far plane", {0, 0, 501}, 1, true},
+        {"far left", {-60, 0, 20}, 1, false},
+        {"just inside the left edge", {-21, 0, 20}, 1, true},
+        {"above the top edge", {0, 20, 20}, 1, false},
+        {"poking in past the top edge", {0, 12.5f, 20}, 1, true},
+    };
+    for (const Case& test : cases) {
+        MeshRenderer& r = renderer(test.what, test.position);
+        r.transform().setLocalScale(Vec3(test.scale));
+    }
+    const RenderFrame frame = gatherFrame(engine);
+    const std::vector<std::string> drawn = names(frame.opaque);
+    for (const Case& test : cases) {
+        const bool found = std::find(drawn.begin(), drawn.end(), test.what) != drawn.end();
+        EXPECT_EQ(found, test.drawn) << test.what;
+    }
+}
+
+TEST_F(GatherTest, CullingFollowsTheCameraTurn) {
+    Camera& c = camera("Camera", 0);
+    renderer("East", Vec3(30, 0, 0));
+    EXPECT_TRUE(gatherFrame(engine).opaque.empty());
+    c.transform().setEuler(Vec3(0, 90, 0));  // positive yaw turns right, toward +X
+    EXPECT_EQ(gatherFrame(engine).opaque.size(), 1u);
+}
+
+TEST_F(GatherTest, DrawCarriesTintShadingFogAndTheWorldMatrix) {
+    camera("Camera", 0);
+    Entity& parent = engine.createEntity("Parent");
+    parent.transform().setPosition(Vec3(0, 0, 20));
+    parent.transform().setLocalScale(Vec3(2));
+    MeshRenderer& r = renderer("Child", Vec3(0), [](MeshRenderer& m) {
+        m.material.SetColor("_Color", {0.5f, 1, 1, 1});
+        m.material.SetColor("_TintColor", {1, 0.5f, 1, 0.25f});
+        m.material.shading = "water";
+        m.fog = false;
+    });
+    r.entity().setParent(&parent, false);
+    r.transform().setLocalPosition(Vec3(1, 0, 0));
+    r.transform().setLocalEuler(Vec3(0, 90, 0));
+    const RenderFrame frame = gatherFrame(engine);
+    ASSERT_EQ(frame.opaque.size(), 1u);
+    const MeshDraw& d = frame.opaque[0];
+    EXPECT_EQ(d.tint, (Color{0.5f, 0.5f, 1, 0.25f}));
+    EXPECT_EQ(d.shading, Shading::Water);
+    EXPECT_FALSE(d.fog);
+    EXPECT_EQ(d.entity, &r.entity());
+    // The mesh's +Z corner lands where the world transform puts it: rotated to +X, scaled by 2.
+    const Vec3 corner = Vec3(d.model * Vec4(0, 0, 1, 1));
+    const Vec3 expected = r.transform().transformPoint(Vec3(0, 0, 1));
+    EXPECT_NEAR(glm::distance(corner, expected), 0, 1e-4);
+    EXPECT_NEAR(glm::distance(corner, Vec3(4, 0, 20)), 0, 1e-4);
+}
+
+TEST_F(GatherTest, TakesTheFirstActiveSunAndAtmosphere) {
+    camera("Camera", 0);
+    Entity& off = engine.createEntity("OffSun");
+    off.add<SunLight>().intensity = 9;
+    off.setActive(false);
+    Entity& sun = engine.createEntity("Sun");
+    sun.transform().setEuler(Vec3(90, 0, 0));  // pitched down: light travels along -Y
+    SunLight& light = sun.add<SunLight>();
+    light.intensity = 0.7f;
+    light.colour = {1, 0.9f, 0.8f, 1};
+    engine.createEntity("SecondSun").add<SunLight>().intensity = 3;
+    Entity& sky = engine.createEntity("Sky");
+    Atmosphere& atmosphere = sky.add<Atmosphere>();
+    atmosphere.fogStart = 100;
+    atmosphere.fogEnd = 900;
+    const RenderFrame frame = gatherFrame(engine);
+    EXPECT_NEAR(glm::distance(frame.sun.direction, Vec3(0, -1, 0)), 0, 1e-4);
+    EXPECT_FLOAT_EQ(frame.sun.intensity, 0.7f);
+    EXPECT_EQ(frame.sun.colour, light.colour);
+    EXPECT_EQ(frame.sun.ambient, light.ambient);
+    EXPECT_TRUE(frame.sky.sky);
+    EXPECT_TRUE(frame.sky.fog);
+    EXPECT_EQ(frame.sky.top, atmosphere.skyTop);
+    EXPECT_EQ(frame.sky.horizon, atmosphere.skyHorizon);
+    EXPECT_EQ(frame.sky.fogColour, atmosphere.fogColour);
+    EXPECT_FLOAT_EQ(frame.sky.fogStart, 100);
+    EXPECT_FLOAT_EQ(frame.sky.fogEnd, 900);
+
+    atmosphere.fog = false;
+    EXPECT_FALSE(gatherFrame(engine).sky.fog);
+    atmosphere.setEnabled(false);
+    EXPECT_FALSE(gatherFrame(engine).sky.sky);
+}
+
+TEST_F(GatherTest, GathersParticlesAndTrailsInWorldSpace) {
+    installAnimation(engine);
+    camera("Camera", 0);
+    Entity& burstEntity = engine.createEntity("Burst");
+    burstEntity.transform().setPosition(Vec3(3, 4, 5));
+    ParticleBurst& burst = burstEntity.add<ParticleBurst>();
+    burst.count = 6;
+    burst.startColour = {1, 0, 0, 1};
+    burst.destroyWhenDone = false;
+    burst.Play();
+    Entity& trailEntity = engine.createEntity("Trail");
+    TrailRenderer& trail = trailEntity.add<TrailRenderer>();
+    trail.startWidth = 2;
+    trail.endWidth = 0;
+    trail.time = 10;
+    for (int i = 0; i < 4; ++i) {
+        trailEntity.transform().setPosition(Vec3(0, 0, 10 + i));
+        engine.frame();
+    }
+    Entity& lone = engine.createEntity("LoneTrail");
+    lone.add<TrailRenderer>();
+    engine.frame();  // one point only: no strip
+
+    const RenderFrame frame = gatherFrame(engine);
+    ASSERT_EQ(frame.particles.size(), burst.particles().size());
+    for (std::size_t i = 0; i < frame.particles.size(); ++i) {
+        const Particle& p = burst.particles()[i];
+        EXPECT_NEAR(glm::distance(frame.particles[i].position, burst.worldPosition(p)), 0, 1e-5);
+        EXPECT_FLOAT_EQ(frame.particles[i].size, p.size);
+        EXPECT_EQ(frame.particles[i].colour, p.colour);
+    }
+    ASSERT_EQ(frame.trails.size(), 1u);
+    const TrailStrip& strip = frame.trails[0];
+    ASSERT_EQ(strip.points.size(), trail.points().size());
+    ASSERT_EQ(strip.widths.size(), strip.points.size());
+    ASSERT_EQ(strip.colours.size(), strip.points.size());
+    EXPECT_EQ(strip.points.front(), Vec3(0, 0, 10));
+    EXPECT_GT(strip.widths.back(), strip.widths.front());  // the newest point is the widest
+    EXPECT_FLOAT_EQ(strip.widths.back(), trail.widthAt(trail.points().back()));
+
+    burst.setEnabled(false);
+    trail.setEnabled(false);
+    const RenderFrame off = gatherFrame(engine);
+    EXPECT_TRUE(off.particles.empty());
+    EXPECT_TRUE(off.trails.empty());
+}
+
+TEST_F(GatherTest, FrameTimeIsTheScaledGameTime) {
+    camera("Camera", 0);
+    engine.runFrames(30);
+    EXPECT_DOUBLE_EQ(gatherFrame(engine).time, engine.clock().time());
+    EXPECT_GT(engine.clock().time(), 0.4);
+}
+
+}  // namespace
+}  // namespace eyrie

@@ -1,0 +1,324 @@
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/engine/render_gl/scene_fixture.h"
+
+namespace eyrie::scenetest {
+namespace {
+
+const Color kRed{1, 0, 0, 1};
+
+class SceneRendererTest : public SceneGlTest {
+  protected:
+    static constexpr int kCentreX = kWidth / 2;
+    static constexpr int kCentreY = kHeight / 2;
+
+    Atmosphere& addAtmosphere() {
+        Atmosphere& a = engine->createEntity("Sky").add<Atmosphere>();
+        a.skyTop = {0.1f, 0.2f, 0.9f, 1};
+        a.skyHorizon = {0.9f, 0.8f, 0.7f, 1};
+        a.fog = false;
+        return a;
+    }
+
+    SunLight& addSun(Vec3 euler, float intensity = 0.5f) {
+        Entity& e = engine->createEntity("Sun");
+        e.transform().setEuler(euler);
+        SunLight& s = e.add<SunLight>();
+        s.intensity = intensity;
+        return s;
+    }
+
+    MeshRenderer& addUnlit(std::shared_ptr<const Mesh> mesh, Vec3 position, Color tint = {}) {
+        MeshRenderer& r = addMesh(std::move(mesh), position);
+        r.material.shading = "unlit";
+        r.material.SetColor("_Color", tint);
+        return r;
+    }
+};
+
+TEST_F(SceneRendererTest, SkyRunsFromTheHorizonColourToTheTopColourWithTheView) {
+    const Atmosphere& sky = addAtmosphere();
+    Camera& camera = addCamera(Vec3(0, 10, 0));
+    // Level: the horizon crosses the middle of the picture; below it the horizon colour holds.
+    draw();
+    EXPECT_TRUE(near(pixel(kCentreX, kHeight - 1), sky.skyHorizon));
+    EXPECT_TRUE(near(pixel(kCentreX, kCentreY + 2), sky.skyHorizon));
+    const Pixel upper = pixel(kCentreX, 0);
+    EXPECT_LT(upper.r, byte(sky.skyHorizon.r) - 100) << "30 degrees up is well on the way to the top colour";
+    EXPECT_GT(upper.r, byte(sky.skyTop.r) + 20);
+    // Straight up: the top colour.
+    camera.transform().setEuler(Vec3(-90, 0, 0));
+    draw();
+    EXPECT_TRUE(near(pixel(kCentreX, kCentreY), sky.skyTop));
+    // Rolled a quarter turn: the horizon stands upright through the centre.
+    camera.transform().setEuler(Vec3(0, 0, 90));
+    draw();
+    const Pixel left = pixel(2, kCentreY), right = pixel(kWidth - 3, kCentreY);
+    EXPECT_TRUE(near(left, sky.skyHorizon) != near(right, sky.skyHorizon));
+    EXPECT_GT(std::abs(left.r - right.r), 100);
+    EXPECT_TRUE(near(pixel(kCentreX, 2), sky.skyHorizon, 12));
+    EXPECT_TRUE(near(pixel(kCentreX, kHeight - 3), sky.skyHorizon, 12));
+}
+
+TEST_F(SceneRendererTest, WithoutAnAtmosphereTheCameraClearColourFillsTheBackground) {
+    Camera& camera = addCamera(Vec3(0));
+    camera.clearColour = {0.2f, 0.4f, 0.6f, 1};
+    draw();
+    EXPECT_TRUE(near(pixel(0, 0), camera.clearColour));
+    EXPECT_TRUE(near(pixel(kCentreX, kCentreY), camera.clearColour));
+}
+
+TEST_F(SceneRendererTest, TheSunSideOfABoxIsBrighterThanTheShadeSide) {
+    // Light travels toward +X and down: the -X and top faces face the sun, the -Z face is edge-on.
+    const SunLight& sun = addSun(Vec3(45, 90, 0));
+    Camera& camera = addCamera(Vec3(-5, 4, -6));
+    camera.transform().lookAt(Vec3(0));
+    addMesh(box(Vec3(1)), Vec3(0));
+    draw();
+    const Pixel sunSide = at(camera, Vec3(-1, 0, 0)), shadeSide = at(camera, Vec3(0, 0, -1));
+    EXPECT_GT(brightness(sunSide), brightness(shadeSide) + 150);
+    // Exactly ambient in the shade, ambient plus the sun's share at 45 degrees on the sun side.
+    EXPECT_TRUE(near(shadeSide, sun.ambient));
+    const float share = sun.intensity * 0.70711f;
+    EXPECT_TRUE(near(sunSide, {sun.ambient.r + sun.colour.r * share, sun.ambient.g + sun.colour.g * share,
+                               sun.ambient.b + sun.colour.b * share, 1}));
+    EXPECT_TRUE(near(at(camera, Vec3(0, 1, 0)), sunSide.r, sunSide.g, sunSide.b));
+}
+
+TEST_F(SceneRendererTest, BothSidesOfATriangleShowAndTheSideFacingTheCameraIsLit) {
+    // Light travels along +Z, away from the camera: the side the camera sees is the sunny one.
+    const SunLight& sun = addSun(Vec3(0, 0, 0), 0.5f);
+    addCamera(Vec3(0));
+    const Color lit{sun.ambient.r + sun.colour.r * 0.5f, sun.ambient.g + sun.colour.g * 0.5f,
+                    sun.ambient.b + sun.colour.b * 0.5f, 1};
+    // Facing away from the camera (+Z normal) and facing it: the camera sees the same lit side.
+    for (float yaw : {0.f, 180.f}) {
+        MeshRenderer& r = addMesh(quad(2), Vec3(0, 0, 5), Vec3(0, yaw, 0));
+        draw();
+        EXPECT_TRUE(near(pixel(kCentreX, kCentreY), lit)) << "yaw " << yaw;
+        engine->destroy(r.entity());
+        engine->frame();
+    }
+}
+
+TEST_F(SceneRendererTest, FogShiftsAFarMeshTowardTheFogColour) {
+    struct Case {
+        const char* what;
+        bool atmosphereFog, rendererFog;
+        int r, b;
+    };
+    const std::vector<Case> cases = {
+        {"fogged halfway", true, true, 128, 128},
+        {"renderer without fog", true, false, 255, 0},
+        {"atmosphere without fog", false, true, 255, 0},
+    };
+    Atmosphere& sky = addAtmosphere();
+    sky.fogColour = {0, 0, 1, 1};
+    sky.fogStart = 0;
+    sky.fogEnd = 100;
+    addCamera(Vec3(0));
+    MeshRenderer& wall = addUnlit(box(Vec3(5, 5, 1)), Vec3(0, 0, 51), kRed);  // front face 50 m away
+    for (const Case& test : cases) {
+        sky.fog = test.atmosphereFog;
+        wall.fog = test.rendererFog;
+        draw();
+        EXPECT_TRUE(near(pixel(kCentreX, kCentreY), test.r, 0, test.b, 4)) << test.what;
+    }
+}
+
+TEST_F(SceneRendererTest, TransparentMeshesBlendWithWhatIsBehindThem) {
+    struct Case {
+        const char* what;
+        float z, alpha;
+        const char* property;
+        int r, g;
+    };
+    const std::vector<Case> cases = {
+        {"half alpha in front of the wall", 10, 0.5f, "_Color", 128, 128},
+        {"a zero tint alpha leaves the wall untouched", 10, 0, "_TintColor", 255, 0},
+        {"behind the wall it is hidden", 30, 1, "_Color", 255, 0},
+    };
+    addCamera(Vec3(0));
+    addUnlit(quad(20), Vec3(0, 0, 20), kRed);
+    for (const Case& test : cases) {
+        MeshRenderer& glass = addUnlit(quad(3), Vec3(0, 0, test.z));
+        glass.material.transparent = true;
+        glass.material.SetColor(test.property, {0, 1, 0, test.alpha});
+        if (std::string(test.property) == "_TintColor")
+            glass.material.SetColor("_Color", {0, 1, 0, 1});
+        draw();
+        EXPECT_TRUE(near(pixel(kCentreX, kCentreY), test.r, test.g, 0)) << test.what;
+        engine->destroy(glass.entity());
+        engine->frame();
+    }
+}
+
+TEST_F(SceneRendererTest, OnlyTheHighestDepthCameraDrawsAndDisabledThingsDrawNothing) {
+    Camera& front = addCamera(Vec3(0), Vec3(0), 1);
+    front.clearColour = {0, 1, 0, 1};
+    Camera& back = addCamera(Vec3(0), Vec3(0, 180, 0), 0);  // looks away from the box
+    back.clearColour = {0, 0, 1, 1};
+    MeshRenderer& box = addUnlit(scenetest::box(Vec3(1)), Vec3(0, 0, 10), kRed);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int r, g, b;
+    };
+    const std::vector<Case> cases = {
+        {"the depth 1 camera sees the box", [] {}, 255, 0, 0},
+        {"a higher depth turns the other camera on", [&] { back.depth = 2; }, 0, 0, 255},
+        {"a disabled camera gives way", [&] { back.setEnabled(false); }, 255, 0, 0},
+        {"a disabled renderer leaves the clear colour", [&] { box.setEnabled(false); }, 0, 255, 0},
+        {"no enabled camera: black", [&] { front.setEnabled(false); }, 0, 0, 0},
+    };
+    for (const Case& test : cases) {
+        test.change();
+        draw();
+        EXPECT_TRUE(near(pixel(kCentreX, kCentreY), test.r, test.g, test.b)) << test.what;
+    }
+    EXPECT_EQ(renderer->lastStats().meshDraws, 0u);
+}
+
+TEST_F(SceneRendererTest, UploadsEachMeshOnceAndFreesItWhenTheMeshIsGone) {
+    addCamera(Vec3(0));
+    auto shared = box(Vec3(1));
+    MeshRenderer& a = addMesh(shared, Vec3(-2, 0, 10));
+    MeshRenderer& b = addMesh(shared, Vec3(2, 0, 10));
+    MeshRenderer& c = addMesh(box(Vec3(1)), Vec3(0, 2, 10));
+    draw();
+    EXPECT_EQ(renderer->lastStats().meshDraws, 3u);
+    EXPECT_EQ(renderer->lastStats().triangles, 36u);
+    EXPECT_EQ(renderer->lastStats().cachedMeshes, 2u);
+    draw();
+    EXPECT_EQ(renderer->lastStats().cachedMeshes, 2u);
+    c.setMesh(nullptr);  // its mesh is gone with it
+    draw();
+    EXPECT_EQ(renderer->lastStats().cachedMeshes, 1u);
+    a.setEnabled(false);  // the shared one still lives here and in `shared`
+    b.setMesh(nullptr);
+    draw();
+    EXPECT_EQ(renderer->lastStats().cachedMeshes, 1u);
+    // A new mesh that may reuse the freed address still gets its own upload.
+    shared.reset();
+    a.setMesh(box(Vec3(1), kRed));
+    a.setEnabled(true);
+    a.material.shading = "unlit";
+    draw();
+    EXPECT_EQ(renderer->lastStats().cachedMeshes, 1u);
+    EXPECT_TRUE(near(at(*Camera::all(*engine).front(), Vec3(-2, 0, 9)), 255, 0, 0));
+}
+
+TEST_F(SceneRendererTest, LargeMeshesDrawOnlyTheChunksInViewWithoutHoles) {
+    Camera& camera = addCamera(Vec3(0, 20, 0), Vec3(30, 0, 0));
+    camera.clearColour = {0, 0, 1, 1};
+    addUnlit(grid(500, 200, kRed), Vec3(0));  // 80,000 triangles around the camera
+    draw();
+    const SceneDrawStats stats = renderer->lastStats();
+    EXPECT_EQ(stats.meshDraws, 1u);
+    EXPECT_GT(stats.triangles, 5000u);
+    EXPECT_LT(stats.triangles, 40000u) << "the chunks behind the camera are left out";
+    // Every pixel below the horizon is ground: no chunk in view went missing.
+    for (int y = kCentreY - 50; y < kHeight; y += 7) {
+        for (int x = 0; x < kWidth; x += 7)
+            ASSERT_TRUE(near(pixel(x, y), 255, 0, 0)) << x << ", " << y;
+    }
+    snapshot("scene_chunks");
+    // Turning round brings the other chunks in.
+    camera.transform().setEuler(Vec3(30, 180, 0));
+    draw();
+    EXPECT_TRUE(near(pixel(kCentreX, kHeight - 1), 255, 0, 0));
+}
+
+TEST_F(SceneRendererTest, WaterMovesWithTimeAndStandsStillWithout) {
+    addAtmosphere();
+    addSun(Vec3(30, 180, 0), 1);  // the sun ahead of the camera, for a glint
+    addCamera(Vec3(0, 4, -20), Vec3(15, 0, 0));
+    MeshRenderer& water = addMesh(grid(40, 60, {0.1f, 0.35f, 0.5f, 1}), Vec3(0));
+    water.material.shading = "water";
+    RenderFrame frame = gatherFrame(*engine);
+    const auto drawAt = [&](double time) {
+        frame.time = time;
+        renderer->draw(frame, kWidth, kHeight);
+        return image();
+    };
+    const auto still = drawAt(0);
+    EXPECT_EQ(drawAt(0), still);
+    const auto later = drawAt(1.5);
+    snapshot("scene_water");
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < still.size(); ++i)
+        changed += still[i] != later[i];
+    EXPECT_GT(changed, still.size() / 20);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(SceneRendererTest, ParticlesAreRoundDotsAndTrailsRibbonsFacingTheCamera) {
+    Camera& camera = addCamera(Vec3(0));
+    RenderFrame frame = gatherFrame(*engine);
+    frame.particles.push_back({Vec3(-2, 1, 10), 2, {1, 1, 0, 1}});
+    frame.trails.push_back({{Vec3(-3, -2, 10), Vec3(0, -2, 10), Vec3(3, -2, 10)},
+                            {1, 1, 1},
+                            {{0, 1, 0, 1}, {0, 1, 0, 1}, {0, 1, 0, 1}}});
+    renderer->draw(frame, kWidth, kHeight);
+    EXPECT_TRUE(near(at(camera, Vec3(-2, 1, 10)), 255, 255, 0));
+    EXPECT_TRUE(near(at(camera, Vec3(-2.95f, 1.95f, 10)), 0, 0, 0))
+        << "the square's corner is outside the dot";
+    EXPECT_TRUE(near(at(camera, Vec3(0, -2, 10)), 0, 255, 0));
+    EXPECT_TRUE(near(at(camera, Vec3(0, -1.2f, 10)), 0, 0, 0)) << "the ribbon is one unit wide";
+    // Seen from above the ribbon still faces the camera.
+    camera.transform().setPosition(Vec3(0, 8, 4));
+    camera.transform().lookAt(Vec3(0, -2, 10));
+    frame.view = camera.view();
+    renderer->draw(frame, kWidth, kHeight);
+    EXPECT_TRUE(near(at(camera, Vec3(0, -2, 10)), 0, 255, 0));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Everything at once, as a look at the picture (EYRIE_SCENE_SNAPSHOT_DIR writes scene_showcase.ppm).
+TEST_F(SceneRendererTest, ShowcaseSceneDrawsEveryPassWithoutErrors) {
+    Atmosphere& sky = addAtmosphere();
+    sky.skyTop = {0.25f, 0.52f, 0.88f, 1};
+    sky.skyHorizon = {0.78f, 0.89f, 0.97f, 1};
+    sky.fogColour = {0.75f, 0.86f, 0.95f, 1};
+    sky.fog = true;
+    sky.fogStart = 20;
+    sky.fogEnd = 160;
+    addSun(Vec3(40, 30, 0), 1);
+    Camera& camera = addCamera(Vec3(0, 6, -18), Vec3(12, 0, 0));
+    addMesh(grid(200, 40, {0.35f, 0.6f, 0.3f, 1}), Vec3(0, -0.5f, 0));
+    MeshRenderer& water = addMesh(grid(12, 48, {0.12f, 0.38f, 0.55f, 1}), Vec3(-10, 0, 8));
+    water.material.shading = "water";
+    addMesh(box(Vec3(1.5f, 3, 1.5f), {0.8f, 0.75f, 0.7f, 1}), Vec3(4, 2.5f, 6), Vec3(0, 30, 0));
+    for (int i = 0; i < 8; ++i)
+        addMesh(box(Vec3(2, 6, 2), {0.5f, 0.45f, 0.4f, 1}), Vec3(-40 + i * 12.f, 5.5f, 60 + i * 15.f));
+    MeshRenderer& glass = addMesh(box(Vec3(1.2f)), Vec3(0, 1.5f, 2));
+    glass.material.transparent = true;
+    glass.material.SetColor("_Color", {0.4f, 0.8f, 1, 0.45f});
+    addUnlit(box(Vec3(0.4f)), Vec3(-3, 3, 3), {1, 0.8f, 0.2f, 1});
+    RenderFrame frame = gatherFrame(*engine);
+    for (int i = 0; i < 24; ++i) {
+        const float a = static_cast<float>(i) * 0.26f;
+        frame.particles.push_back(
+            {Vec3(6 + std::cos(a) * 2, 5 + std::sin(a * 1.7f), 4), 0.6f, {1, 0.9f, 0.5f, 0.8f}});
+    }
+    TrailStrip trail;
+    for (int i = 0; i < 20; ++i) {
+        const float t = static_cast<float>(i) / 19.f;
+        trail.points.push_back(Vec3(-6 + t * 12, 6 + std::sin(t * 6) * 1.5f, 10 - t * 4));
+        trail.widths.push_back(0.1f + t * 0.6f);
+        trail.colours.push_back({1, 1, 1, t});
+    }
+    frame.trails.push_back(trail);
+    frame.time = 2;
+    renderer->draw(frame, kWidth, kHeight);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(renderer->lastStats().meshDraws, frame.opaque.size() + frame.transparent.size());
+    EXPECT_TRUE(near(pixel(kCentreX, 0), {0.5f, 0.7f, 0.93f, 1}, 60)) << "sky at the top";
+    EXPECT_GT(at(camera, Vec3(0, -0.5f, -10)).g, at(camera, Vec3(0, -0.5f, -10)).b) << "grass below";
+    snapshot("scene_showcase");
+}
+
+}  // namespace
+}  // namespace eyrie::scenetest
