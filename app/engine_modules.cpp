@@ -1,8 +1,10 @@
 #include "app/engine_modules.h"
 
 #include "engine/animation.h"
+#include "engine/art.h"
 #include "engine/gui.h"
 #include "engine/physics.h"
+#include "engine/render.h"
 #include "engine/ui.h"
 #include "game/register_game.h"
 
@@ -13,6 +15,8 @@ void registerEngineTypes() {
     registerAudioTypes();
     registerAnimationTypes();
     registerUiTypes();
+    registerRenderTypes();
+    registerArtTypes();
 }
 
 void installEngineModules(Engine& engine, AudioOutput audio) {
@@ -39,6 +43,8 @@ bool loadModuleContent(Engine& engine, const std::filesystem::path& folder,
         loadSoundLibrary(engine, folder, problems);
     if (fs::exists(folder / "animations.json"))
         loadAnimationLibrary(engine, folder, problems);
+    if (fs::exists(folder / kArtFile))
+        installArt(engine, folder, problems);
     return problems.size() == before;
 }
 

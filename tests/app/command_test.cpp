@@ -58,10 +58,39 @@ TEST_F(CommandTest, HelpListsTheFlagsAndExitsZero) {
     EXPECT_EQ(err_.str(), "");
 }
 
-TEST_F(CommandTest, WithoutAWindowTheCommandSaysHowToRunHeadless) {
+// Takes the display away for the life of the guard, so the command cannot open a window.
+class NoDisplay {
+  public:
+    NoDisplay() {
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+            if (const char* value = std::getenv(name))
+                saved_.emplace_back(name, value);
+            unsetenv(name);
+        }
+    }
+    ~NoDisplay() {
+        for (const auto& [name, value] : saved_)
+            setenv(name.c_str(), value.c_str(), 1);
+    }
+
+  private:
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST_F(CommandTest, WithoutADisplayTheWindowedRunsSayHowToRunHeadless) {
+    NoDisplay noDisplay;
     EXPECT_EQ(run({"--store", store()}), kExitUsage);
+    EXPECT_NE(err_.str().find("eyrie: cannot open the game's window: "), std::string::npos) << err_.str();
     EXPECT_NE(err_.str().find("run with --headless"), std::string::npos) << err_.str();
     EXPECT_EQ(lines(err_.str()), 1);
+    for (const char* flag : {"--screenshot", "--bench-frames"}) {
+        EXPECT_EQ(run({flag, std::string(flag) == "--screenshot" ? (dir_ / "shot.png").string() : "5", "--store",
+                       store()}),
+                  kExitUsage)
+            << flag;
+        EXPECT_NE(err_.str().find("run with --headless"), std::string::npos) << err_.str();
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "shot.png"));
 }
 
 TEST_F(CommandTest, HeadlessRunsTheFramesWithTheGivenStore) {
@@ -71,7 +100,7 @@ TEST_F(CommandTest, HeadlessRunsTheFramesWithTheGivenStore) {
 
 TEST_F(CommandTest, BadValuesFoundAfterStartUpExitTwoWithOneLine) {
     EXPECT_EQ(run({"--headless", "--scene", "Nowhere", "--store", store()}), kExitUsage);
-    EXPECT_EQ(err_.str(), "eyrie: --scene expects a scene of the build (Splash), got \"Nowhere\"\n");
+    EXPECT_EQ(err_.str(), "eyrie: --scene expects a scene of the build (Splash, Showcase), got \"Nowhere\"\n");
 
     EXPECT_EQ(run({"--scenario", (dir_ / "missing.scenario").string()}), kExitUsage);
     EXPECT_EQ(err_.str(), "eyrie: --scenario expects a readable scenario file, got \"" +

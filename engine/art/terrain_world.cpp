@@ -1,0 +1,271 @@
+#include "engine/art/terrain_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/art/mesh_builder.h"
+#include "engine/art/noise.h"
+#include "engine/art/shapes.h"
+
+namespace eyrie::art {
+
+namespace {
+
+float distance(Vec2 a, Vec2 b) {
+    const Vec2 d = a - b;
+    return std::sqrt(d.x * d.x + d.y * d.y);
+}
+
+// The point of segment a-b nearest to p.
+Vec2 nearestOnSegment(Vec2 p, Vec2 a, Vec2 b) {
+    const Vec2 ab = b - a;
+    const float length2 = ab.x * ab.x + ab.y * ab.y;
+    const float t = length2 > 0 ? clamp01(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / length2) : 0;
+    return a + ab * t;
+}
+
+float distanceToLine(Vec2 p, const std::vector<Vec2>& line) {
+    float best = 1e30f;
+    for (std::size_t i = 0; i + 1 < line.size(); ++i)
+        best = std::min(best, distance(p, nearestOnSegment(p, line[i], line[i + 1])));
+    return best;
+}
+
+// Carves a water body's profile into the ground: below the water inside `radius`, banks rising
+// beyond it, blended into the land over `blend` metres.
+float carve(float h, float d, float radius, float depth, float waterLevel, float blend) {
+    const float u = d / radius;
+    const float floor = u < 1 ? waterLevel - depth * (1 - u * u) : waterLevel + (d - radius) * 0.3f;
+    const float weight = smoothstep(radius + blend, radius + blend * 0.25f, d);
+    return mix(h, std::min(h, floor), weight);
+}
+
+}  // namespace
+
+TerrainShape::TerrainShape(const TerrainRecipe& recipe) : recipe_(recipe) {
+    const Vec2 ledge = recipe.nestLedge;
+    ledgeHeight_ = bareHeight(ledge.x, ledge.y);
+    const Vec2 out = ledge - nearestOnSegment(ledge, recipe.mountainFrom, recipe.mountainTo);
+    const float length = std::sqrt(out.x * out.x + out.y * out.y);
+    if (length > 1e-3f)
+        ledgeOutward_ = out / length;
+}
+
+float TerrainShape::bareHeight(float x, float z) const {
+    const TerrainRecipe& r = recipe_;
+    const std::uint32_t seed = r.seed;
+    const Vec2 p(x, z);
+    const float fromCentre = std::sqrt(x * x + z * z);
+
+    // The coast: a ragged circle. `inland` is the distance from it, negative out at sea.
+    const float wobble = 2 * fractalNoise(x / 380 + 11.3f, z / 380 - 7.1f, seed, 4) - 1;
+    const float inland = r.islandRadius - fromCentre * (1 + r.coastNoise * wobble);
+    float h;
+    if (inland < 0) {
+        h = r.waterLevel + std::max(-r.seaDepth, inland * 0.12f);
+    } else {
+        const float hills = fractalNoise(x / 260, z / 260, seed + 1, 4);
+        h = r.waterLevel + r.beachHeight * smoothstep(0, 30, inland) + 22 * smoothstep(25, 320, inland) +
+            r.hillHeight * hills * smoothstep(20, 260, inland);
+    }
+
+    // Sea cliffs: near their centre the land stands high right up to the coast and drops sheer.
+    const float cliff = smoothstep(r.cliffRadius, r.cliffRadius * 0.55f, distance(p, r.cliffCentre));
+    if (cliff > 0 && inland > -40) {
+        const float top =
+            r.waterLevel + r.cliffHeight * (0.85f + 0.3f * fractalNoise(x / 90, z / 90, seed + 5, 2));
+        const float wall = smoothstep(-6, 18, inland);
+        const float raised = mix(r.waterLevel - r.seaDepth * 0.5f, std::max(h, top), wall);
+        h = mix(h, inland < 0 ? std::min(h, raised) : std::max(h, raised), cliff);
+    }
+
+    // The mountain range along its ridge line, rugged by ridged noise, only on land.
+    const Vec2 onRidge = nearestOnSegment(p, r.mountainFrom, r.mountainTo);
+    const float m = smoothstep(r.mountainWidth, 0, distance(p, onRidge));
+    if (m > 0 && inland > 0) {
+        const float rugged = ridgedNoise(x / 210 + 3.7f, z / 210 + 1.9f, seed + 2, 3);
+        const float along = 0.8f + 0.35f * valueNoise(onRidge.x / 160, onRidge.y / 160, seed + 3);
+        // A sharp core for the peaks over a broad foot for the foothills.
+        const float profile = 0.8f * m * m * m + 0.2f * m;
+        h += r.mountainHeight * profile * (0.55f + 0.45f * rugged) * along * smoothstep(0, 200, inland);
+    }
+
+    if (r.lakeRadius > 0)
+        h = carve(h, distance(p, r.lakeCentre), r.lakeRadius, r.lakeDepth, r.waterLevel, 90);
+    if (r.river.size() >= 2)
+        h = carve(h, distanceToLine(p, r.river), r.riverWidth * 0.5f, r.riverDepth, r.waterLevel, 70);
+    return h;
+}
+
+float TerrainShape::ledge(float x, float z, float h) const {
+    const TerrainRecipe& r = recipe_;
+    const Vec2 d = Vec2(x, z) - r.nestLedge;
+    const float across = std::sqrt(d.x * d.x + d.y * d.y);
+    const float radius = r.ledgeRadius;
+    if (across > radius * 8)
+        return h;
+    // The shelf: flat within the radius, blending into the flank beyond it.
+    h = mix(h, ledgeHeight_, smoothstep(radius * 1.9f, radius * 1.05f, across));
+    // The drop below it: a steep face on the outward side.
+    const float out = d.x * ledgeOutward_.x + d.y * ledgeOutward_.y;
+    const float side = std::fabs(d.x * ledgeOutward_.y - d.y * ledgeOutward_.x);
+    const float face = ledgeHeight_ - r.ledgeDrop * smoothstep(radius * 1.0f, radius * 1.7f, out);
+    const float weight =
+        smoothstep(radius * 2.4f, radius * 1.3f, side) * smoothstep(radius * 7, radius * 4, out);
+    return mix(h, std::min(h, face), weight);
+}
+
+float TerrainShape::height(float x, float z) const {
+    return ledge(x, z, bareHeight(x, z));
+}
+
+TerrainWorld::TerrainWorld(const TerrainRecipe& recipe) : recipe_(recipe) {
+    const TerrainShape shape(recipe_);
+    sample(shape);
+    paint();
+    scatter();
+    findPlaces();
+}
+
+void TerrainWorld::sample(const TerrainShape& shape) {
+    const int n = recipe_.cells + 1;
+    field_.columns = n;
+    field_.rows = n;
+    field_.cellSize = recipe_.size / static_cast<float>(recipe_.cells);
+    field_.heights.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
+    const Vec3 origin = gridOrigin();
+    for (int row = 0; row < n; ++row) {
+        for (int column = 0; column < n; ++column) {
+            const float x = origin.x + static_cast<float>(column) * field_.cellSize;
+            const float z = origin.z + static_cast<float>(row) * field_.cellSize;
+            field_.heights[static_cast<std::size_t>(row * n + column)] = shape.height(x, z);
+        }
+    }
+}
+
+Color TerrainWorld::groundColour(float height, float up, Vec2 at) const {
+    const TerrainRecipe& r = recipe_;
+    const std::uint32_t seed = r.seed + 17;
+    const float patch = fractalNoise(at.x / 150, at.y / 150, seed, 2);
+    const float speck = unitFromHash(hashCell(static_cast<std::int32_t>(std::floor(at.x)),
+                                              static_cast<std::int32_t>(std::floor(at.y)), seed));
+    const float above = height - r.waterLevel;
+    Color c;
+    if (above < -1.5f)
+        c = shade(r.seabed, std::max(-0.35f, above * 0.012f));
+    else if (above < r.beachHeight + 1.5f && up > 0.8f)
+        c = r.sand;
+    else if (height > r.snowLine + 40 * (patch - 0.5f) && up > 0.5f)
+        c = r.snow;
+    else if (up < r.rockSlope)
+        c = r.rock;
+    else if (height > r.treeLine + 30 * (patch - 0.5f))
+        c = shade(r.rock, 0.1f);
+    else if (above > 14 && patch > 0.47f)
+        c = r.forest;
+    else
+        c = shade(r.grass, 0.1f * (patch - 0.5f));
+    return shade(c, 0.05f * (speck - 0.5f));
+}
+
+void TerrainWorld::paint() {
+    MeshBuilder b;
+    const int cells = recipe_.cells;
+    b.reserveTriangles(static_cast<std::size_t>(cells) * static_cast<std::size_t>(cells) * 2);
+    const Vec3 origin = gridOrigin();
+    const float step = field_.cellSize;
+    auto corner = [&](int column, int row) {
+        return Vec3(origin.x + static_cast<float>(column) * step, field_.sample(column, row),
+                    origin.z + static_cast<float>(row) * step);
+    };
+    auto face = [&](Vec3 a, Vec3 c, Vec3 d) {
+        const Vec3 n = glm::normalize(glm::cross(c - a, d - a));
+        const Vec3 up = n.y < 0 ? -n : n;
+        const Vec3 centre = (a + c + d) / 3.0f;
+        b.triangleFacing(a, c, d, groundColour(centre.y, up.y, Vec2(centre.x, centre.z)), axis::up);
+    };
+    // The same split as the heightfield: each cell along its (0,0)-(1,1) diagonal.
+    for (int row = 0; row < cells; ++row) {
+        for (int column = 0; column < cells; ++column) {
+            const Vec3 p00 = corner(column, row), p10 = corner(column + 1, row);
+            const Vec3 p01 = corner(column, row + 1), p11 = corner(column + 1, row + 1);
+            face(p00, p10, p11);
+            face(p00, p11, p01);
+        }
+    }
+    ground_ = std::make_shared<const Mesh>(std::move(b).build());
+}
+
+void TerrainWorld::scatter() {
+    const TerrainRecipe& r = recipe_;
+    auto shape = [](const char* name, float size, Color colour, Color accent, std::uint32_t seed) {
+        MeshRecipe m;
+        m.shape = name;
+        m.size = size;
+        m.colour = colour;
+        m.accent = accent;
+        m.seed = seed;
+        return buildShape(m);
+    };
+    const Color bark{0.45f, 0.31f, 0.2f, 1};
+    const Mesh pine = shape("pine", 1, shade(r.forest, -0.1f), bark, 1);
+    const Mesh round = shape("round-tree", 1, shade(r.grass, -0.05f), bark, 2);
+    const Mesh rocks[2] = {shape("rock", 1, r.rock, shade(r.grass, -0.2f), 3),
+                           shape("rock", 1, shade(r.rock, 0.1f), shade(r.rock, 0.2f), 4)};
+
+    MeshBuilder b;
+    Dice dice(r.seed + 101);
+    const float spacing = 22;
+    const auto across = static_cast<int>(r.size / spacing);
+    int trees = 0, rockCount = 0;
+    const float ledgeClear = r.ledgeRadius * 3;
+    for (int j = 0; j < across; ++j) {
+        for (int i = 0; i < across; ++i) {
+            const float x = -0.5f * r.size + (static_cast<float>(i) + dice.unit()) * spacing;
+            const float z = -0.5f * r.size + (static_cast<float>(j) + dice.unit()) * spacing;
+            const float roll = dice.unit(), pick = dice.unit(), size = dice.unit(), turn = dice.unit();
+            const float h = heightAt(x, z);
+            const Vec3 n = field_.normalAt(x - gridOrigin().x, z - gridOrigin().z);
+            const float above = h - r.waterLevel;
+            if (above < r.beachHeight + 2 || glm::length(Vec2(x, z) - r.nestLedge) < ledgeClear)
+                continue;
+            const float patch = fractalNoise(x / 150, z / 150, r.seed + 17, 2);
+            const bool forest = above > 14 && patch > 0.47f && h < r.treeLine - 20;
+            const float treeChance = n.y < 0.8f ? 0 : (forest ? 0.6f : (h < r.treeLine ? 0.05f : 0));
+            const float rockChance = n.y < 0.8f ? 0.06f : 0.015f;
+            const Mesh* mesh = nullptr;
+            float scale = 1;
+            if (roll < treeChance && trees < r.trees) {
+                const bool conifer = forest ? pick < 0.75f : pick < 0.3f;
+                mesh = conifer ? &pine : &round;
+                scale = conifer ? 9 + 6 * size : 7 + 4 * size;
+                ++trees;
+            } else if (roll > 1 - rockChance && rockCount < r.rocks) {
+                mesh = &rocks[pick < 0.5f ? 0 : 1];
+                scale = 1.5f + 4.5f * size * size;
+                ++rockCount;
+            }
+            if (!mesh || b.triangleCount() + mesh->triangleCount() > kMaxPropTriangles)
+                continue;
+            // Sunk a little so slopes show no gap under the trunk or the rock.
+            b.append(*mesh, placement(Vec3(x, h - 0.3f, z), angleAxis(turn * 360, axis::up), Vec3(scale)));
+        }
+    }
+    props_ = std::make_shared<const Mesh>(std::move(b).build());
+}
+
+void TerrainWorld::findPlaces() {
+    places_.waterLevel = recipe_.waterLevel;
+    places_.lakeCentre = Vec3(recipe_.lakeCentre.x, recipe_.waterLevel, recipe_.lakeCentre.y);
+    for (Vec2 p : recipe_.river)
+        places_.river.push_back(Vec3(p.x, recipe_.waterLevel, p.y));
+    places_.nestLedge =
+        Vec3(recipe_.nestLedge.x, heightAt(recipe_.nestLedge.x, recipe_.nestLedge.y), recipe_.nestLedge.y);
+    const auto highest = std::max_element(field_.heights.begin(), field_.heights.end());
+    const auto index = static_cast<int>(highest - field_.heights.begin());
+    const Vec3 origin = gridOrigin();
+    places_.peak = Vec3(origin.x + static_cast<float>(index % field_.columns) * field_.cellSize, *highest,
+                        origin.z + static_cast<float>(index / field_.columns) * field_.cellSize);
+}
+
+}  // namespace eyrie::art
