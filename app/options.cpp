@@ -38,6 +38,16 @@ bool applyFrames(Options& o, std::string_view v) {
         return false;
     }
     o.frames = static_cast<int>(*n);
+    o.framesGiven = true;
+    return true;
+}
+
+bool applyBenchFrames(Options& o, std::string_view v) {
+    const auto n = parseWhole<long long>(v);
+    if (!n || *n < 1 || *n > 1000000) {
+        return false;
+    }
+    o.benchFrames = static_cast<int>(*n);
     return true;
 }
 
@@ -65,7 +75,7 @@ const std::vector<Flag>& flags() {
         {"--headless", "", "", "run without a window (fixed frame time of 1/60 s)",
          [](Options& o, std::string_view) { return o.headless = true; }},
         {"--frames", "N", "a whole number from 1 to 2147483647",
-         "headless: stop after N frames (default 600)", applyFrames},
+         "stop after N frames (headless: default 600; a window runs until closed)", applyFrames},
         {"--seed", "N", "a whole number from 0 to 18446744073709551615",
          "seed the game's random generator (default 1)", applySeed},
         {"--store", "PATH", "a file path", "keep progress in PATH instead of the default file",
@@ -81,6 +91,14 @@ const std::vector<Flag>& flags() {
         {"--check-content", "", "",
          "load every scene and template, report every problem; exit 0 only when there are none",
          [](Options& o, std::string_view) { return o.checkContent = true; }},
+        {"--fullscreen", "", "", "open the window fullscreen (F11 or Alt+Enter toggles it)",
+         [](Options& o, std::string_view) { return o.fullscreen = true; }},
+        {"--screenshot", "FILE", "a PNG file path",
+         "draw the frames in a window, then write the last one to FILE as PNG and exit",
+         [](Options& o, std::string_view v) { return applyText(o.screenshot, v); }},
+        {"--bench-frames", "N", "a whole number from 1 to 1000000",
+         "draw N frames of the scene uncapped, print frame-time median and 95th percentile, exit",
+         applyBenchFrames},
     };
     return table;
 }
@@ -132,6 +150,13 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         if (!value || !flag->apply(options, *value)) {
             return badValue(*flag, value);
         }
+    }
+    // Drawing needs the window, which headless and scenario runs do not open.
+    const bool draws = options.screenshot || options.benchFrames > 0 || options.fullscreen;
+    if (draws && (options.headless || options.scenario)) {
+        const char* drawing = options.screenshot ? "--screenshot" : options.benchFrames > 0 ? "--bench-frames" : "--fullscreen";
+        return std::string("eyrie: ") + drawing + " draws in a window and cannot be used with " +
+               (options.headless ? "--headless" : "--scenario");
     }
     return options;
 }

@@ -1,5 +1,6 @@
 #include "app/run.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -9,6 +10,7 @@
 #include "app/options.h"
 #include "app/scenario.h"
 #include "app/scenes.h"
+#include "app/windowed_run.h"
 #include "engine/core.h"
 #include "engine/store.h"
 
@@ -81,7 +83,7 @@ int runHeadless(Engine& engine, const std::string& scene, int frames, std::ostre
 
 int runScenarioFile(Engine& engine, const std::string& file, const std::string& script,
                     const std::string& scene, std::ostream& out, std::ostream& err) {
-    ScenarioSettings settings{scene, &out};
+    ScenarioSettings settings{scene, &out, scenarioScreenshots()};
     if (auto failure = runScenario(engine, script, settings)) {
         err << file << ':' << failure->line << ": " << failure->text << '\n'
             << "expected " << failure->expected << ", found " << failure->found << '\n';
@@ -94,6 +96,7 @@ int runScenarioFile(Engine& engine, const std::string& file, const std::string& 
 }  // namespace
 
 int runEyrie(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const auto started = std::chrono::steady_clock::now();
     auto parsed = parseOptions(args);
     if (const auto* message = std::get_if<std::string>(&parsed)) {
         err << *message << '\n';
@@ -118,8 +121,10 @@ int runEyrie(const std::vector<std::string>& args, std::ostream& out, std::ostre
     settings.seed = options.seed;
     settings.fixedFrameTime = kHeadlessFrameTime;
     Engine engine(settings);
-    // The window (with its audio device) arrives with the renderer; until then every run is silent.
-    prepareEngine(engine, AudioOutput::Silent);
+    const bool windowed = !options.headless && !options.scenario && !options.checkContent;
+    // Only play is heard: tests, scenarios, screenshots and benchmarks mix silently.
+    const bool audible = windowed && !options.screenshot && options.benchFrames == 0;
+    prepareEngine(engine, audible ? AudioOutput::Device : AudioOutput::Silent);
     std::vector<std::string> contentErrors;
     const std::string startScene = setUpScenes(
         engine, options.content ? std::filesystem::path(*options.content) : installedContentFolder(),
@@ -137,18 +142,15 @@ int runEyrie(const std::vector<std::string>& args, std::ostream& out, std::ostre
         err << *message << '\n';
         return kExitUsage;
     }
-    if (!options.headless && !options.scenario) {
-        // The window module replaces this with the windowed run.
-        err << "eyrie: this build has no window yet (it arrives with the renderer); run with --headless "
-               "[--frames N] or --scenario FILE\n";
-        return kExitUsage;
-    }
     if (!openStore(engine, options, err)) {
         return kExitUsage;
     }
     const std::string scene = options.scene.value_or(startScene);
     if (options.scenario) {
         return runScenarioFile(engine, *options.scenario, script, scene, out, err);
+    }
+    if (windowed) {
+        return runWindowed(engine, options, scene, out, err, started);
     }
     return runHeadless(engine, scene, options.frames, err);
 }

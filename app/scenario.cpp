@@ -229,8 +229,13 @@ class ScenarioRun {
         return std::nullopt;
     }
     Outcome perform(const Screenshot& c) {
-        return Problem{"a screenshot written to " + c.file,
-                       "no renderer in this build (screenshots arrive with it)"};
+        const std::string wanted = "a screenshot written to " + c.file;
+        if (!settings_.screenshot)
+            return Problem{wanted, "no renderer in this run"};
+        if (auto error = settings_.screenshot(engine_, c.file))
+            return Problem{wanted, *error};
+        engine_.log().write("Screenshot saved to " + c.file);
+        return std::nullopt;
     }
 
     // A UI button pressed as the pointer would press it, at once, between frames.

@@ -6,6 +6,7 @@
 //   if (auto failure = runScenario(engine, text, settings)) std::cerr << failure->describe() << "\n";
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -33,6 +34,9 @@ struct ScenarioSettings {
     std::string startScene;
     // `print` writes here as well as to the engine's log (standard output for the command); may be null.
     std::ostream* out = nullptr;
+    // Draws the engine's current state and writes it to the PNG file; the message when it cannot.
+    // Null: `screenshot` lines fail, saying there is no renderer.
+    std::function<std::optional<std::string>(Engine&, const std::string& file)> screenshot;
 };
 
 // Reads the whole script first (a script with a line that cannot be read does not run), then runs it

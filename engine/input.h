@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace eyrie {
 
@@ -21,6 +22,14 @@ inline constexpr std::size_t kInputSourceCount = 7;
 
 struct PointerPosition {
     float x = 0, y = 0;
+};
+
+// One finger on a touch screen as a frame sees it, in pixels from the bottom-left like the pointer.
+struct TouchPoint {
+    std::int64_t id = 0;  // stable while the finger stays down
+    PointerPosition position;
+    bool began = false;  // went down since the last frame
+    bool ended = false;  // lifted since the last frame: this is its last frame in the list
 };
 
 class InputLayer {
@@ -36,8 +45,12 @@ class InputLayer {
     void feedPointerButton(int button, bool down,
                            InputSource source = InputSource::Mouse);  // 0..2, else ignored
     void feedPointerPosition(float x, float y);
+    // A finger of a touch screen (source Touch) going down, moving (down again) or lifting. Every finger
+    // is listed in touches(); the device layer also drives pointer 0 with the first one.
+    void feedTouch(std::int64_t id, float x, float y, bool down);
     // Lets go of every button, key and pointer button the source holds and zeroes its axes, e.g. when the
-    // window loses focus or a gamepad is unplugged. Other sources' holds and values stay.
+    // window loses focus or a gamepad is unplugged. Other sources' holds and values stay. Releasing
+    // Touch also lifts every finger.
     void releaseAll(InputSource source);
 
     static bool isKnownKey(std::string_view key);
@@ -63,6 +76,9 @@ class InputLayer {
     float pointerX() const { return pointer_.x; }
     float pointerY() const { return pointer_.y; }
     PointerPosition pointerPosition() const { return pointer_; }
+    // This frame's fingers in the order they went down: those down now and those lifted since the last
+    // frame (marked ended). A finger that went down and up between two frames shows both flags.
+    std::span<const TouchPoint> touches() const { return touches_; }
 
     // Settings: when set, "Vertical" reads negated (the invert-steering setting). Survives reset().
     void setInvertVertical(bool invert) { invertVertical_ = invert; }
@@ -118,7 +134,9 @@ class InputLayer {
     std::array<DigitalControl, kKeyCount> keys_{};
     std::array<DigitalControl, kPointerButtonCount> pointerButtons_{};
     PointerPosition fedPointer_;
-    PointerPosition pointer_;  // this frame's position
+    PointerPosition pointer_;             // this frame's position
+    std::vector<TouchPoint> fedTouches_;  // since the last frame; `ended` ones leave at the frame start
+    std::vector<TouchPoint> touches_;     // this frame's
     bool invertVertical_ = false;
 };
 

@@ -41,4 +41,10 @@ void AudioDevice::queue(std::span<const float> stereo) {
     SDL_QueueAudio(id_, stereo.data(), static_cast<Uint32>(stereo.size_bytes()));
 }
 
+void AudioDevice::setPaused(bool paused) {
+    SDL_PauseAudioDevice(id_, paused ? 1 : 0);
+    if (paused)
+        SDL_ClearQueuedAudio(id_);
+}
+
 }  // namespace eyrie

@@ -21,6 +21,8 @@ class AudioDevice {
     std::size_t queuedFrames() const;
     // Queues interleaved stereo samples.
     void queue(std::span<const float> stereo);
+    // Stops or restarts playback; pausing also drops what is queued, so nothing stale plays on resume.
+    void setPaused(bool paused);
 
   private:
     explicit AudioDevice(std::uint32_t id) : id_(id) {}

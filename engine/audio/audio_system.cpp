@@ -202,6 +202,12 @@ void AudioSystem::mixDevice() {
     emit(scratch_);
 }
 
+void AudioSystem::setOutputPaused(bool paused) {
+    outputPaused_ = paused;
+    if (device_)
+        device_->setPaused(paused);
+}
+
 void AudioSystem::update() {
     if (device_)
         mixDevice();

@@ -44,6 +44,10 @@ class AudioSystem : public EngineSystem {
 
     // The output in use: Device falls back to Silent when no device can be opened.
     AudioOutput output() const { return output_; }
+    // Silences the device while the window has no focus (the game is paused then, so nothing mixes).
+    // With the silent output only the flag changes.
+    void setOutputPaused(bool paused);
+    bool outputPaused() const { return outputPaused_; }
 
     // The global volume: 0 silences everything (pause), 1 is the default.
     float listenerVolume() const { return listenerVolume_; }
@@ -98,6 +102,7 @@ class AudioSystem : public EngineSystem {
     Engine& engine_;
     AudioOutput output_;
     std::unique_ptr<AudioDevice> device_;
+    bool outputPaused_ = false;
     float listenerVolume_ = 1.0f;
     float musicVolume_ = 1.0f;
     float effectsVolume_ = 1.0f;

@@ -95,6 +95,20 @@ void InputLayer::feedPointerPosition(float x, float y) {
     fedPointer_ = {x, y};
 }
 
+void InputLayer::feedTouch(std::int64_t id, float x, float y, bool down) {
+    auto it = std::find_if(fedTouches_.begin(), fedTouches_.end(),
+                           [id](const TouchPoint& t) { return t.id == id && !t.ended; });
+    if (it == fedTouches_.end()) {
+        if (!down) {
+            return;  // lifting a finger that was never down changes nothing
+        }
+        fedTouches_.push_back({.id = id, .position = {x, y}, .began = true, .ended = false});
+        return;
+    }
+    it->position = {x, y};
+    it->ended = !down;
+}
+
 void InputLayer::releaseAll(InputSource source) {
     for (auto& [name, axis] : axes_) {
         axis.bySource[static_cast<std::size_t>(source)] = 0;
@@ -107,6 +121,11 @@ void InputLayer::releaseAll(InputSource source) {
     }
     for (auto& button : pointerButtons_) {
         button.feed(source, false);
+    }
+    if (source == InputSource::Touch) {
+        for (auto& touch : fedTouches_) {
+            touch.ended = true;
+        }
     }
 }
 
@@ -165,6 +184,11 @@ void InputLayer::beginFrame() {
         button.beginFrame();
     }
     pointer_ = fedPointer_;
+    touches_.assign(fedTouches_.begin(), fedTouches_.end());
+    std::erase_if(fedTouches_, [](const TouchPoint& t) { return t.ended; });
+    for (auto& touch : fedTouches_) {
+        touch.began = false;
+    }
 }
 
 float InputLayer::getAxis(std::string_view axis) const {
@@ -202,6 +226,8 @@ void InputLayer::reset() {
     pointerButtons_ = {};
     fedPointer_ = {};
     pointer_ = {};
+    fedTouches_.clear();
+    touches_.clear();
 }
 
 }  // namespace eyrie

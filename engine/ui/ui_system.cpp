@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/ui/sprites.h"
+#include "engine/ui/touch_controls.h"
 
 namespace eyrie {
 
@@ -403,6 +404,8 @@ void registerUiTypes() {
     types.add<Button>("Button");
     types.add<Slider>("Slider");
     types.add<Camera>("Camera");
+    types.add<TouchJoystick>("TouchJoystick");
+    types.add<TouchButton>("TouchButton");
 }
 
 UiSystem& installUi(Engine& engine) {

@@ -31,14 +31,22 @@ TEST_P(GoodOptions, Parse) {
     EXPECT_EQ(got.store, want.store);
     EXPECT_EQ(got.scene, want.scene);
     EXPECT_EQ(got.scenario, want.scenario);
+    EXPECT_EQ(got.framesGiven, want.framesGiven);
+    EXPECT_EQ(got.fullscreen, want.fullscreen);
+    EXPECT_EQ(got.screenshot, want.screenshot);
+    EXPECT_EQ(got.benchFrames, want.benchFrames);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, GoodOptions,
     testing::Values(GoodCase{{}, Options{}}, GoodCase{{"--help"}, with([](Options& o) { o.help = true; })},
                     GoodCase{{"--headless"}, with([](Options& o) { o.headless = true; })},
-                    GoodCase{{"--frames", "1"}, with([](Options& o) { o.frames = 1; })},
-                    GoodCase{{"--frames=2147483647"}, with([](Options& o) { o.frames = 2147483647; })},
+                    GoodCase{{"--frames", "1"}, with([](Options& o) { o.frames = 1, o.framesGiven = true; })},
+                    GoodCase{{"--frames=2147483647"},
+                             with([](Options& o) { o.frames = 2147483647, o.framesGiven = true; })},
+                    GoodCase{{"--fullscreen"}, with([](Options& o) { o.fullscreen = true; })},
+                    GoodCase{{"--screenshot", "/tmp/a b.png"}, with([](Options& o) { o.screenshot = "/tmp/a b.png"; })},
+                    GoodCase{{"--bench-frames=300"}, with([](Options& o) { o.benchFrames = 300; })},
                     GoodCase{{"--seed", "0"}, with([](Options& o) { o.seed = 0; })},
                     GoodCase{{"--seed=18446744073709551615"}, with([](Options& o) { o.seed = UINT64_MAX; })},
                     GoodCase{{"--store", "/tmp/p.db"}, with([](Options& o) { o.store = "/tmp/p.db"; })},
@@ -50,6 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                              with([](Options& o) {
                                  o.headless = true;
                                  o.frames = 7;
+                                 o.framesGiven = true;
                                  o.seed = 9;
                                  o.scene = "S";
                              })}));
@@ -88,6 +97,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--scene"}, "eyrie: --scene expects a scene name of the build, got nothing"},
         BadCase{{"--scenario"}, "eyrie: --scenario expects a scenario file, got nothing"},
         BadCase{{"--headless=yes"}, "eyrie: --headless takes no value, got \"yes\""},
+        BadCase{{"--headless", "--screenshot", "a.png"},
+                "eyrie: --screenshot draws in a window and cannot be used with --headless"},
+        BadCase{{"--scenario", "a.scenario", "--bench-frames", "9"},
+                "eyrie: --bench-frames draws in a window and cannot be used with --scenario"},
+        BadCase{{"--fullscreen=1"}, "eyrie: --fullscreen takes no value, got \"1\""},
+        BadCase{{"--screenshot"}, "eyrie: --screenshot expects a PNG file path, got nothing"},
+        BadCase{{"--bench-frames", "0"},
+                "eyrie: --bench-frames expects a whole number from 1 to 1000000, got \"0\""},
+        BadCase{{"--bench-frames=1000001"},
+                "eyrie: --bench-frames expects a whole number from 1 to 1000000, got \"1000001\""},
         BadCase{{"--help=1"}, "eyrie: --help takes no value, got \"1\""},
         BadCase{{"--bogus"}, "eyrie: unknown flag \"--bogus\" (eyrie --help lists every flag)"},
         BadCase{{"--bogus=3"}, "eyrie: unknown flag \"--bogus\" (eyrie --help lists every flag)"},
@@ -108,7 +127,7 @@ TEST(SceneOption, MustNameASceneOfTheBuild) {
 TEST(Help, ListsEveryFlagOnItsOwnLine) {
     const std::string help = helpText();
     for (const char* flag : {"--help", "--headless", "--frames N", "--seed N", "--store PATH", "--scene NAME",
-                             "--scenario FILE"}) {
+                             "--scenario FILE", "--fullscreen", "--screenshot FILE", "--bench-frames N"}) {
         EXPECT_NE(help.find("\n  " + std::string(flag) + " "), std::string::npos) << flag;
     }
 }

@@ -509,7 +509,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"autopilot on\n", 1, "the autopilot to switch on",
                     "the autopilot is not available in this build"},
         FailureCase{"screenshot shot.png\n", 1, "a screenshot written to shot.png",
-                    "no renderer in this build (screenshots arrive with it)"},
+                    "no renderer in this run"},
         FailureCase{"click Canvas/Missing\n", 1, "an interactable UI button at Canvas/Missing",
                     "no object at that path", "Buttons"},
         FailureCase{"click Canvas/Title\n", 1, "an interactable UI button at Canvas/Title",

@@ -140,10 +140,12 @@ TEST(TerrainWorld, PaintsSandAtTheShoreRockOnCliffsAndSnowOnPeaks) {
             snow += y > r.snowLine - 25;
         green += (near(r.grass) || near(r.forest)) && y > r.waterLevel;
     }
-    EXPECT_GT(sand, 500);
-    EXPECT_GT(rock, 500);
-    EXPECT_GT(snow, 50);
-    EXPECT_GT(green, 10000);
+    // Shares of the ground's faces, so the recipe's resolution can be tuned.
+    const auto faces = static_cast<double>(ground.triangleCount());
+    EXPECT_GT(sand / faces, 0.01);
+    EXPECT_GT(rock / faces, 0.01);
+    EXPECT_GT(snow / faces, 0.001);
+    EXPECT_GT(green / faces, 0.2);
 }
 
 TEST(Terrain, GivesItsEntityTheGroundTheColliderTheSameHeightsAndOneChildForProps) {

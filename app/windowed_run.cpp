@@ -1,0 +1,217 @@
+#include "app/windowed_run.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "engine/render/renderer.h"
+#include "engine/window.h"
+
+namespace eyrie::app {
+
+namespace {
+
+struct FrameFigures {
+    double median = 0, p95 = 0;  // milliseconds
+};
+
+// Nearest-rank percentiles of frame times given in seconds.
+FrameFigures figuresOf(std::vector<double> seconds) {
+    if (seconds.empty())
+        return {};
+    std::sort(seconds.begin(), seconds.end());
+    auto rank = [&](double share) {
+        const auto index = static_cast<std::size_t>(std::ceil(share * static_cast<double>(seconds.size()))) - 1;
+        return seconds[std::min(index, seconds.size() - 1)] * 1000.0;
+    };
+    return {rank(0.5), rank(0.95)};
+}
+
+std::string milliseconds(double ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f ms", ms);
+    return text;
+}
+
+bool loadStartScene(Engine& engine, const std::string& scene, std::ostream& err) {
+    std::vector<std::string> errors;
+    if (engine.loadSceneNow(scene, &errors))
+        return true;
+    for (std::size_t i = 0; i < errors.size(); ++i)
+        err << (i == 0 ? "eyrie: " : "") << errors[i] << '\n';
+    return false;
+}
+
+// Times the empty frame (clear, overlay, swap) and the scene's frame in the same run, and the
+// start-up up to the first drawn frame.
+int runBenchmark(Engine& engine, GameLoop& loop, const Renderer& renderer, const Options& options,
+                 const std::string& scene, std::ostream& out, std::chrono::steady_clock::time_point started) {
+    loop.benchmark(1, true);
+    const double startup =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    const FrameFigures empty = figuresOf(loop.benchmark(options.benchFrames, false));
+    const FrameFigures world = figuresOf(loop.benchmark(options.benchFrames, true));
+    const Vec2 size = engine.screenSize();
+    out << "bench: scene " << scene << " at " << size.x << "x" << size.y << ", " << options.benchFrames
+        << " frames each\n"
+        << "empty frame: median " << milliseconds(empty.median) << ", 95th percentile " << milliseconds(empty.p95)
+        << '\n'
+        << "scene frame: median " << milliseconds(world.median) << ", 95th percentile " << milliseconds(world.p95)
+        << '\n';
+    char ratio[64];
+    std::snprintf(ratio, sizeof ratio, "scene/empty median: %.2f\n", empty.median > 0 ? world.median / empty.median : 0.0);
+    const SceneDrawStats& stats = renderer.lastStats();
+    out << ratio << "drawn: " << stats.meshDraws << " meshes, " << stats.triangles << " triangles\n"
+        << "start-up to the first drawn frame: " << milliseconds(startup) << '\n';
+    return 0;
+}
+
+}  // namespace
+
+int runWindowed(Engine& engine, const Options& options, const std::string& scene, std::ostream& out,
+                std::ostream& err, std::chrono::steady_clock::time_point started) {
+    std::string error;
+    WindowSettings settings;
+    settings.fullscreen = options.fullscreen;
+    settings.vsync = options.benchFrames == 0;
+    auto window = Window::open(settings, error);
+    if (!window) {
+        err << "eyrie: cannot open the game's window: " << error
+            << " (run with --headless for no window, or --scenario FILE)\n";
+        return 2;
+    }
+    const PixelSize drawable = window->drawableSize();
+    engine.setScreenSize(Vec2(drawable.width, drawable.height));
+    if (!loadStartScene(engine, scene, err))
+        return 2;
+    Renderer renderer;
+    GameLoop loop(engine, *window, renderer);
+    if (options.benchFrames > 0)
+        return runBenchmark(engine, loop, renderer, options, scene, out, started);
+    LoopRun run;
+    if (options.screenshot) {
+        run.frames = options.framesGiven ? options.frames : kScreenshotFrames;
+        run.screenshot = *options.screenshot;
+        run.fixedFrameTime = true;
+        run.pauseWithoutFocus = false;
+    } else if (options.framesGiven) {
+        run.frames = options.frames;
+    }
+    const LoopResult result = loop.run(run);
+    if (options.screenshot) {
+        if (!result.screenshotSaved) {
+            err << "eyrie: --screenshot could not write " << *options.screenshot << ": " << result.screenshotError
+                << '\n';
+            return 2;
+        }
+    }
+    return 0;
+}
+
+namespace {
+
+// A hidden window's context with an offscreen framebuffer of the engine's screen size: scenario
+// runs have no window of their own, and a hidden window's back buffer cannot be trusted to hold pixels.
+class OffscreenPicture {
+  public:
+    static std::unique_ptr<OffscreenPicture> open(std::string& error) {
+        WindowSettings settings;
+        settings.hidden = true;
+        settings.allowOffscreen = true;  // no display at all still gives a picture
+        settings.vsync = false;
+        auto window = Window::open(settings, error);
+        if (!window)
+            return nullptr;
+        return std::unique_ptr<OffscreenPicture>(new OffscreenPicture(std::move(window)));
+    }
+
+    ~OffscreenPicture() { releaseTarget(); }
+
+    std::optional<std::string> shoot(Engine& engine, const std::string& file) {
+        const Vec2 size = engine.screenSize();
+        const int width = std::max(1, static_cast<int>(size.x));
+        const int height = std::max(1, static_cast<int>(size.y));
+        if (!ensureTarget(width, height))
+            return std::string("the offscreen picture could not be made");
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        renderer_->drawFrame(engine, width, height, engine.clock().unscaledDeltaTime(), OverlayInput{});
+        std::vector<std::uint8_t> rows(static_cast<std::size_t>(width) * height * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        // GL rows run from the bottom; PNG rows from the top.
+        std::vector<std::uint8_t> topDown(rows.size());
+        const std::size_t stride = static_cast<std::size_t>(width) * 4;
+        for (int y = 0; y < height; ++y)
+            std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>((height - 1 - y) * stride), stride,
+                        topDown.begin() + static_cast<std::ptrdiff_t>(y * stride));
+        std::string error;
+        if (!writePng(file, width, height, topDown, error))
+            return error;
+        return std::nullopt;
+    }
+
+  private:
+    explicit OffscreenPicture(std::unique_ptr<Window> window)
+        : window_(std::move(window)), renderer_(std::make_unique<Renderer>()) {}
+
+    bool ensureTarget(int width, int height) {
+        if (framebuffer_ && width == width_ && height == height_)
+            return true;
+        releaseTarget();
+        glGenFramebuffers(1, &framebuffer_);
+        glGenRenderbuffers(2, renderbuffers_);
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[0]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[1]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers_[0]);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, renderbuffers_[1]);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        width_ = width, height_ = height;
+        return complete;
+    }
+
+    void releaseTarget() {
+        if (!framebuffer_)
+            return;
+        glDeleteFramebuffers(1, &framebuffer_);
+        glDeleteRenderbuffers(2, renderbuffers_);
+        framebuffer_ = 0;
+    }
+
+    std::unique_ptr<Window> window_;  // declared first: the context outlives the renderer
+    std::unique_ptr<Renderer> renderer_;
+    GLuint framebuffer_ = 0;
+    GLuint renderbuffers_[2] = {0, 0};
+    int width_ = 0, height_ = 0;
+};
+
+}  // namespace
+
+std::function<std::optional<std::string>(Engine&, const std::string&)> scenarioScreenshots() {
+    struct State {
+        std::unique_ptr<OffscreenPicture> picture;
+        std::string openError;
+    };
+    auto state = std::make_shared<State>();
+    return [state](Engine& engine, const std::string& file) -> std::optional<std::string> {
+        if (!state->picture && state->openError.empty()) {
+            state->picture = OffscreenPicture::open(state->openError);
+            if (!state->picture && state->openError.empty())
+                state->openError = "no window could be opened";
+        }
+        if (!state->picture)
+            return "no display to draw on (" + state->openError + ")";
+        return state->picture->shoot(engine, file);
+    };
+}
+
+}  // namespace eyrie::app

@@ -1,0 +1,172 @@
+#include "engine/window/window.h"
+
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+#include <string_view>
+
+namespace eyrie {
+
+namespace {
+
+void setContextAttributes() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+}
+
+// Stops the subsystems the window started; once SDL is used by nothing else, SDL's own global
+// state (its D-Bus connection among it) is released too.
+void quitVideo(bool gamepads) {
+    if (gamepads)
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        SDL_Quit();
+}
+
+// SDL's drivers that show nothing: chosen by SDL itself when no X11 or Wayland display answers.
+bool drawsOffscreen() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string_view name = driver ? driver : "";
+    return name == "offscreen" || name == "dummy";
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string& error) {
+    // Touch stays touch and the mouse stays the mouse: the device layer handles each itself.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no window can be opened: no display (") + SDL_GetError() + ")";
+        quitVideo(false);
+        return nullptr;
+    }
+    if (drawsOffscreen() && !settings.allowOffscreen && !std::getenv("SDL_VIDEODRIVER")) {
+        error = "no window can be opened: no display (no X11 or Wayland display answered; is DISPLAY set?)";
+        quitVideo(false);
+        return nullptr;
+    }
+    // Gamepads are optional: without the subsystem the game is played by keyboard, mouse and touch.
+    const bool gamepads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    setContextAttributes();
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    if (settings.fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, settings.width, settings.height, flags);
+    if (!window) {
+        error = std::string("no window can be opened: ") + SDL_GetError();
+        quitVideo(gamepads);
+        return nullptr;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+        error = std::string("no OpenGL 3.3 core context can be made (") + SDL_GetError() +
+                "); the game needs OpenGL 3.3";
+        SDL_DestroyWindow(window);
+        quitVideo(gamepads);
+        return nullptr;
+    }
+    std::unique_ptr<Window> opened(new Window(window, context, gamepads));
+    if (epoxy_gl_version() < 33) {
+        error = "the OpenGL driver offers version " + std::to_string(epoxy_gl_version() / 10) + "." +
+                std::to_string(epoxy_gl_version() % 10) + "; the game needs OpenGL 3.3";
+        return nullptr;
+    }
+    opened->setVsync(settings.vsync);
+    return opened;
+}
+
+Window::~Window() {
+    SDL_GL_DeleteContext(context_);
+    SDL_DestroyWindow(window_);
+    quitVideo(gamepads_);
+}
+
+bool Window::pollEvent(SDL_Event& event) {
+    return SDL_PollEvent(&event) == 1;
+}
+
+PixelSize Window::drawableSize() const {
+    PixelSize size;
+    SDL_GL_GetDrawableSize(window_, &size.width, &size.height);
+    return size;
+}
+
+PixelSize Window::windowSize() const {
+    PixelSize size;
+    SDL_GetWindowSize(window_, &size.width, &size.height);
+    return size;
+}
+
+void Window::setVsync(bool on) {
+    // Adaptive vsync first, then plain vsync; without either the loop's frame cap keeps the pace.
+    if (on && SDL_GL_SetSwapInterval(-1) != 0)
+        SDL_GL_SetSwapInterval(1);
+    if (!on)
+        SDL_GL_SetSwapInterval(0);
+}
+
+void Window::swap() {
+    SDL_GL_SwapWindow(window_);
+}
+
+void Window::finish() {
+    glFinish();
+}
+
+bool Window::readPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) {
+    const PixelSize size = drawableSize();
+    width = size.width;
+    height = size.height;
+    if (width <= 0 || height <= 0)
+        return false;
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    rgba.resize(row * static_cast<std::size_t>(height));
+    while (glGetError() != GL_NO_ERROR) {
+        // errors left by earlier drawing are not this read's
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // OpenGL reads rows from the bottom; pictures are stored from the top.
+    std::vector<std::uint8_t> swapRow(row);
+    for (int y = 0; y < height / 2; ++y) {
+        std::uint8_t* top = rgba.data() + row * static_cast<std::size_t>(y);
+        std::uint8_t* bottom = rgba.data() + row * static_cast<std::size_t>(height - 1 - y);
+        std::copy(top, top + row, swapRow.data());
+        std::copy(bottom, bottom + row, top);
+        std::copy(swapRow.data(), swapRow.data() + row, bottom);
+    }
+    // The window is opaque whatever alpha the drawing left behind.
+    for (std::size_t i = 3; i < rgba.size(); i += 4)
+        rgba[i] = 255;
+    return glGetError() == GL_NO_ERROR;
+}
+
+void Window::setFullscreen(bool fullscreen) {
+    SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool Window::fullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+bool Window::focused() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+void Window::resize(int width, int height) {
+    SDL_SetWindowSize(window_, width, height);
+}
+
+}  // namespace eyrie
