@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/physics.h"
+
 namespace eyrie {
 
 namespace {
@@ -24,10 +26,21 @@ void FreeCamera::onFrame() {
     Transform& t = transform();
     t.setRotation(quatFromEuler(Vec3(pitch_, yaw_, 0)));
     if (input.getButton("Sprint")) {
-        Vec3 position = t.position() + t.forward() * (speed * dt);
-        position.y = std::max(position.y, minimumHeight);
-        t.setPosition(position);
+        t.setPosition(keptAboveGround(t.position() + t.forward() * (speed * dt)));
     }
+}
+
+Vec3 FreeCamera::keptAboveGround(Vec3 position) const {
+    float floor = minimumHeight;
+    // Solid ground (terrain, rocks) under the camera raises the floor, so it never flies into a hill.
+    if (PhysicsWorld* physics = PhysicsWorld::of(engine())) {
+        constexpr float kProbeHeight = 2000;
+        const Vec3 above(position.x, kProbeHeight, position.z);
+        if (auto hit = physics->raycast(above, Vec3(0, -1, 0), 2 * kProbeHeight))
+            floor = std::max(floor, hit->point.y + minimumHeight);
+    }
+    position.y = std::max(position.y, floor);
+    return position;
 }
 
 void FreeCamera::reflect(Reflector<FreeCamera>& r) {

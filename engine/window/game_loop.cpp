@@ -194,6 +194,20 @@ bool GameLoop::handleHotKey(const SDL_KeyboardEvent& key) {
     return true;
 }
 
+// The overlay sees the mouse once per drawn frame. A click whose press and release both arrive
+// before the next draw would vanish; its release then waits for the frame after the press is seen.
+void GameLoop::noteOverlayButton(int index, bool down) {
+    if (down) {
+        overlay_.mouseDown[index] = true;
+        overlayPressUnseen_[index] = true;
+        overlayRelease_[index] = false;
+    } else if (overlayPressUnseen_[index]) {
+        overlayRelease_[index] = true;
+    } else {
+        overlay_.mouseDown[index] = false;
+    }
+}
+
 void GameLoop::noteOverlayInput(const SDL_Event& event) {
     const PixelSize window = surface_.windowSize();
     const PixelSize drawable = surface_.drawableSize();
@@ -209,7 +223,7 @@ void GameLoop::noteOverlayInput(const SDL_Event& event) {
                               : event.button.button == SDL_BUTTON_MIDDLE ? 2
                                                                          : -1;
             if (index >= 0)
-                overlay_.mouseDown[index] = event.type == SDL_MOUSEBUTTONDOWN;
+                noteOverlayButton(index, event.type == SDL_MOUSEBUTTONDOWN);
             break;
         }
         case SDL_MOUSEWHEEL:
@@ -271,6 +285,11 @@ void GameLoop::draw(bool world) {
     picture_.draw(engine_, size.width, size.height, delta, overlay_, world);
     overlay_.wheel = 0;
     overlay_.text.clear();
+    for (int i = 0; i < 3; ++i) {
+        if (overlayRelease_[i])
+            overlay_.mouseDown[i] = false;
+        overlayPressUnseen_[i] = overlayRelease_[i] = false;
+    }
 }
 
 bool GameLoop::saveScreenshot(const fs::path& file, std::string& error) {

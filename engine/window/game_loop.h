@@ -88,6 +88,7 @@ class GameLoop {
     void handleWindowEvent(const SDL_WindowEvent& event, bool pauseWithoutFocus);
     bool handleHotKey(const SDL_KeyboardEvent& key);
     void noteOverlayInput(const SDL_Event& event);
+    void noteOverlayButton(int index, bool down);
     bool reachesGame(const SDL_Event& event) const;
     void setFocused(bool focused);
     void followDrawableSize();
@@ -102,6 +103,8 @@ class GameLoop {
     DeviceInput devices_;
     EnvironmentLookup environment_;
     OverlayInput overlay_;
+    bool overlayPressUnseen_[3] = {false, false, false};  // pressed since the last draw
+    bool overlayRelease_[3] = {false, false, false};      // released before that press was drawn
     bool focused_ = true;
     bool quit_ = false;
     bool screenshotRequested_ = false;

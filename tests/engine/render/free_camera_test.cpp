@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/physics.h"
 #include "engine/render.h"
 
 namespace eyrie {
@@ -52,6 +53,17 @@ TEST(FreeCamera, StickUpLooksUpAndNeverFliesBelowTheFloor) {
     rig.engine.input().feedAxis("Vertical", 1);
     rig.engine.runFrames(300);
     EXPECT_GT(rig.camera->transform().forward().y, 0.9f);
+}
+
+TEST(FreeCamera, KeepsItsHeightAboveSolidGround) {
+    FreeCameraRig rig(Vec3(0, 30, 0), Vec3(60, 0, 0));  // diving steeply
+    installPhysics(rig.engine);
+    Entity& hill = rig.engine.createEntity("Hill");
+    hill.transform().setPosition(Vec3(0, 10, 20));
+    hill.add<BoxCollider>().size = Vec3(200, 20, 200);  // top at y = 20
+    rig.engine.input().feedButton("Sprint", true);
+    rig.engine.runFrames(120);
+    EXPECT_NEAR(rig.camera->transform().position().y, 20 + rig.flier->minimumHeight, 1e-3);
 }
 
 }  // namespace

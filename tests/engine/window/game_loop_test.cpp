@@ -351,6 +351,20 @@ TEST_F(GameLoopTest, WhileTheOverlayWantsThemMouseAndKeysStayOutOfTheGame) {
     EXPECT_FALSE(seen[4].pointer);
 }
 
+TEST_F(GameLoopTest, AClickWithinOneFrameStillReachesTheOverlayAsAPressThenARelease) {
+    rounds({
+        {{mouseButton(SDL_BUTTON_LEFT, true, 30, 40), mouseButton(SDL_BUTTON_LEFT, false, 30, 40)}},
+        {},
+        {},
+    });
+    GameLoop loop = makeLoop();
+    loop.run({.frames = 3});
+    ASSERT_EQ(picture.draws.size(), 3u);
+    EXPECT_TRUE(picture.draws[0].input.mouseDown[0]);
+    EXPECT_FALSE(picture.draws[1].input.mouseDown[0]);
+    EXPECT_FALSE(picture.draws[2].input.mouseDown[0]);
+}
+
 TEST_F(GameLoopTest, ScreenshotIsTakenAfterTheLastFrameBeforeTheSwap) {
     std::vector<std::string> trace;
     surface.trace = &trace;
