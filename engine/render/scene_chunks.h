@@ -26,8 +26,9 @@ struct ChunkedIndices {
 };
 
 // Meshes under twice `targetTriangles` stay whole; larger ones get about that many triangles a chunk
-// (at most 16 x 16 chunks).
-ChunkedIndices splitIntoChunks(const Mesh& mesh, std::size_t targetTriangles = 4096);
+// (at most 16 x 16 chunks). Small chunks cull finely at the edges of the view; a few hundred
+// triangles still keep the vertex cache busy and the extra runs of a multi-draw are cheap.
+ChunkedIndices splitIntoChunks(const Mesh& mesh, std::size_t targetTriangles = 512);
 
 // The six planes of a view-projection (OpenGL clip space), for sphere tests in world space.
 class FrustumPlanes {

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/flat_welding.h"
 #include "engine/render/gl_objects.h"
 #include "engine/render/scene_chunks.h"
 #include "engine/render/scene_shaders.h"
@@ -156,16 +157,20 @@ struct SceneRenderer::Impl {
         auto it = meshes.find(source.get());
         if (it != meshes.end() && !it->second.source.expired())
             return it->second;
+        // Welded and re-indexed for flat shading, then split into chunks; the Mesh stays as it is.
+        Mesh welded = weldForFlatShading(*source);
+        ChunkedIndices split = splitIntoChunks(welded);
+        orderVerticesByFirstUse(welded.vertices, split.indices);
         GpuMesh gpu{source,
                     makeVertexArray(),
                     makeBuffer(),
                     makeBuffer(),
-                    static_cast<GLsizei>(source->indices.size()),
-                    {}};
+                    static_cast<GLsizei>(split.indices.size()),
+                    std::move(split.chunks)};
         glBindVertexArray(gpu.vertexArray.get());
         glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices.get());
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(source->vertices.size() * sizeof(MeshVertex)),
-                     source->vertices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(welded.vertices.size() * sizeof(MeshVertex)),
+                     welded.vertices.data(), GL_STATIC_DRAW);
         const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
@@ -176,8 +181,6 @@ struct SceneRenderer::Impl {
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(offsetof(MeshVertex, colour)));
-        ChunkedIndices split = splitIntoChunks(*source);
-        gpu.chunks = std::move(split.chunks);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices.get());  // recorded in the vertex array
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                      static_cast<GLsizeiptr>(split.indices.size() * sizeof(std::uint32_t)),
@@ -322,6 +325,7 @@ SceneRenderer::~SceneRenderer() = default;
 void SceneRenderer::draw(const RenderFrame& frame, int width, int height) {
     stats_ = {};
     Impl& impl = *impl_;
+    const bool world = frame.camera && width > 0 && height > 0;
     // Other passes (the overlay) leave their state; set everything the scene relies on.
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -329,18 +333,23 @@ void SceneRenderer::draw(const RenderFrame& frame, int width, int height) {
     glDisable(GL_BLEND);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
+    glProvokingVertex(GL_LAST_VERTEX_CONVENTION);  // the welded meshes' face values sit last
     const Color clear = frame.camera && frame.sky.sky ? frame.sky.horizon : frame.clearColour;
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The sky covers every pixel the opaque meshes leave open, so under it only depth needs clearing.
+    glClear(world && frame.sky.sky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    if (frame.camera && width > 0 && height > 0) {
+    if (world) {
         const float aspect = static_cast<float>(width) / static_cast<float>(height);
         const FrameValues values = frameValues(frame, aspect);
         impl.setFrameUniforms(values);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);  // the sky sits exactly on the far plane
         impl.drawMeshes(frame.opaque, values, stats_);
+        // Software GL rasterises what was flushed on its worker threads while this thread goes on
+        // with the sky, the transparent meshes and the overlay.
+        glFlush();
         // After the opaque meshes, so only the pixels they left open run the sky's shader.
         if (frame.sky.sky)
             impl.drawSky(frame, aspect);

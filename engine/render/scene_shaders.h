@@ -31,6 +31,9 @@ void main() {
 )";
 
 // Lit and unlit meshes: unlit ones get a white ambient and no sun, so one program serves both.
+// The light is worked out at the triangle's provoking vertex, which carries the face's normal and
+// colour, and passed `flat`, so it is exact per face. Fog is worked out per vertex and interpolated:
+// one varying instead of the view vector, and no square root per pixel.
 inline constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -43,31 +46,31 @@ uniform vec4 u_tint;
 uniform vec3 u_toSun;
 uniform vec3 u_sunColour;  // colour times intensity
 uniform vec3 u_ambient;
-out vec4 v_colour;
-out vec3 v_toCamera;
+uniform vec3 u_fog;  // start, 1 / (end - start), amount (0: no fog)
+flat out vec4 v_colour;
+out float v_fog;  // 0 at the fog's start, 1 at its end; clamped per pixel
 void main() {
     vec4 world = u_model * vec4(a_position, 1.0);
     vec3 toCamera = u_cameraPosition - world.xyz;
     vec3 n = normalize(u_normalMatrix * a_normal);
     // Both sides are drawn: the side facing the camera is lit as if the normal pointed that way.
+    // All points of a flat face give the same answer, so the provoking vertex decides exactly.
     if (dot(n, toCamera) < 0.0)
         n = -n;
     vec3 light = u_ambient + u_sunColour * max(dot(n, u_toSun), 0.0);
     v_colour = vec4(a_colour.rgb * u_tint.rgb * light, a_colour.a * u_tint.a);
-    v_toCamera = toCamera;
+    v_fog = u_fog.z > 0.0 ? (length(toCamera) - u_fog.x) * u_fog.y : -1.0;
     gl_Position = u_viewProjection * world;
 }
 )";
 
 inline constexpr const char* kMeshFragment = R"(#version 330 core
 uniform vec3 u_fogColour;
-uniform vec3 u_fog;  // start, 1 / (end - start), amount (0: no fog)
-in vec4 v_colour;
-in vec3 v_toCamera;
+flat in vec4 v_colour;
+in float v_fog;
 out vec4 o_colour;
 void main() {
-    float f = clamp((length(v_toCamera) - u_fog.x) * u_fog.y, 0.0, 1.0) * u_fog.z;
-    o_colour = vec4(mix(v_colour.rgb, u_fogColour, f), v_colour.a);
+    o_colour = vec4(mix(v_colour.rgb, u_fogColour, clamp(v_fog, 0.0, 1.0)), v_colour.a);
 }
 )";
 
@@ -80,7 +83,7 @@ uniform mat4 u_model;
 uniform vec3 u_cameraPosition;
 uniform vec4 u_tint;
 uniform float u_time;
-out vec4 v_colour;
+flat out vec4 v_colour;
 out vec3 v_toCamera;
 out vec3 v_normal;
 const vec4 kWaves[3] = vec4[3](  // direction x, direction z, wave number, amplitude
@@ -109,7 +112,7 @@ uniform vec3 u_ambient;
 uniform vec3 u_rimColour;
 uniform vec3 u_fogColour;
 uniform vec3 u_fog;
-in vec4 v_colour;
+flat in vec4 v_colour;
 in vec3 v_toCamera;
 in vec3 v_normal;
 out vec4 o_colour;

@@ -103,6 +103,33 @@ TEST_F(SceneRendererTest, BothSidesOfATriangleShowAndTheSideFacingTheCameraIsLit
     }
 }
 
+TEST_F(SceneRendererTest, EveryFaceKeepsItsOwnColourWhereWeldedCornersAreShared) {
+    // A grid whose two triangles per cell differ in colour; the renderer welds their shared corners.
+    Mesh mesh;
+    std::vector<std::pair<Vec3, Color>> centres;
+    const auto face = [&](Vec3 a, Vec3 b, Vec3 c, Color colour) {
+        for (Vec3 p : {a, b, c}) {
+            mesh.indices.push_back(static_cast<std::uint32_t>(mesh.vertices.size()));
+            mesh.vertices.push_back({p, Vec3(0, 1, 0), colour});
+        }
+        centres.push_back({(a + b + c) / 3.f, colour});
+    };
+    for (int z = 0; z < 6; ++z) {
+        for (int x = 0; x < 6; ++x) {
+            const Vec3 o(static_cast<float>(x - 3), 0, static_cast<float>(z - 3));
+            const Color first{static_cast<float>(x) / 5.f, 0.2f, 1, 1},
+                second{0.1f, static_cast<float>(z) / 5.f, 0, 1};
+            face(o, o + Vec3(0, 0, 1), o + Vec3(1, 0, 1), first);
+            face(o, o + Vec3(1, 0, 1), o + Vec3(1, 0, 0), second);
+        }
+    }
+    Camera& camera = addCamera(Vec3(0, 8, 0), Vec3(90, 0, 0));
+    addUnlit(std::make_shared<const Mesh>(std::move(mesh)), Vec3(0));
+    draw();
+    for (const auto& [centre, colour] : centres)
+        EXPECT_TRUE(near(at(camera, centre), colour)) << centre.x << ", " << centre.z;
+}
+
 TEST_F(SceneRendererTest, FogShiftsAFarMeshTowardTheFogColour) {
     struct Case {
         const char* what;
