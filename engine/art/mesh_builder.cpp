@@ -57,6 +57,8 @@ void MeshBuilder::reserveTriangles(std::size_t count) {
 }
 
 Mesh MeshBuilder::build() && {
+    // Every shape is built facing outward, so back faces are never seen (flat cards say otherwise).
+    mesh_.doubleSided = false;
     return std::move(mesh_);
 }
 

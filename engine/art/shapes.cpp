@@ -386,7 +386,10 @@ Mesh buildShape(const MeshRecipe& recipe) {
         if (e.name == recipe.shape && e.build) {
             MeshBuilder b;
             e.build(b, recipe);
-            return std::move(b).build();
+            Mesh mesh = std::move(b).build();
+            // A single vane, and a bowl seen from inside and out.
+            mesh.doubleSided = recipe.shape == "feather" || recipe.shape == "nest";
+            return mesh;
         }
     }
     return {};

@@ -32,6 +32,7 @@ PositionKey keyOf(Vec3 p) {
 Mesh weldForFlatShading(const Mesh& mesh) {
     const std::size_t triangles = mesh.triangleCount();
     Mesh out;
+    out.doubleSided = mesh.doubleSided;
     // Each corner's welded vertex; the first corner found at a position gives the vertex its values.
     std::vector<std::uint32_t> welded(triangles * 3);
     std::unordered_map<PositionKey, std::uint32_t, PositionKeyHash> byPosition;

@@ -19,11 +19,15 @@ struct MeshVertex {
     Color colour;
 };
 
-// Triangles, three indices each. The renderer draws both sides of every triangle, so winding
-// does not matter; normals say which side is lit.
+// Triangles, three indices each. A triangle's front is the side its normal points to, with its corners
+// counter-clockwise (right-handed) around that normal.
 struct Mesh {
     std::vector<MeshVertex> vertices;
     std::vector<std::uint32_t> indices;
+    // True: both sides of every triangle are drawn (flat cards, open surfaces). False: the mesh is only
+    // ever seen from the front of its triangles (closed shapes, ground seen from above), so the
+    // renderer skips back faces, which software GL would otherwise set up and rasterise for nothing.
+    bool doubleSided = true;
 
     std::size_t triangleCount() const { return indices.size() / 3; }
     // The smallest box around every vertex (zero when empty).

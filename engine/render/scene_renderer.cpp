@@ -192,6 +192,12 @@ struct SceneRenderer::Impl {
     void drawMeshes(const std::vector<MeshDraw>& draws, const FrameValues& v, SceneDrawStats& stats) {
         const Shader* current = nullptr;
         bool lightSet = false, currentLit = false;
+        // Front faces wind clockwise on screen: the camera's projection mirrors the right-handed
+        // counter-clockwise order the meshes are built in.
+        glFrontFace(GL_CW);
+        glCullFace(GL_BACK);
+        bool culling = false;
+        glDisable(GL_CULL_FACE);
         for (const MeshDraw& draw : draws) {
             const Mat3 linear(draw.model);
             if (std::abs(glm::determinant(linear)) < 1e-12f)
@@ -215,6 +221,10 @@ struct SceneRenderer::Impl {
             glUniformMatrix3fv(shader.at.normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
             glUniform4f(shader.at.tint, draw.tint.r, draw.tint.g, draw.tint.b, draw.tint.a);
             glUniform3f(shader.at.fog, v.fog.x, v.fog.y, draw.fog ? v.fog.z : 0.f);
+            if (culling == draw.mesh->doubleSided) {
+                culling = !draw.mesh->doubleSided;
+                culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+            }
             const GpuMesh& gpu = upload(draw.mesh);
             glBindVertexArray(gpu.vertexArray.get());
             ++stats.meshDraws;
@@ -225,6 +235,7 @@ struct SceneRenderer::Impl {
                 stats.triangles += drawVisibleChunks(gpu, draw.model, v.frustum);
             }
         }
+        glDisable(GL_CULL_FACE);
     }
 
     // One multi-draw of the chunks in view, neighbours in the index buffer merged into one run.

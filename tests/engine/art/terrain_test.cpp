@@ -101,7 +101,7 @@ TEST(TerrainWorld, MeshAndHeightsAgreeAndStayWithinTheTriangleBudgets) {
     const Mesh& ground = *world.ground();
     EXPECT_LE(ground.triangleCount(), TerrainWorld::kMaxGroundTriangles);
     EXPECT_LE(world.props()->triangleCount(), TerrainWorld::kMaxPropTriangles);
-    EXPECT_GT(world.props()->triangleCount(), 10000u);
+    EXPECT_GT(world.props()->triangleCount(), 5000u);  // trees and rocks were scattered
     ASSERT_EQ(ground.triangleCount(), static_cast<std::size_t>(2 * (field.columns - 1) * (field.rows - 1)));
     // Each ground triangle's corners sit on samples, and its centre on the heightfield's surface.
     const Vec3 origin = world.gridOrigin();

@@ -103,6 +103,28 @@ TEST_F(SceneRendererTest, BothSidesOfATriangleShowAndTheSideFacingTheCameraIsLit
     }
 }
 
+TEST_F(SceneRendererTest, AOneSidedMeshShowsOnlyItsFront) {
+    addSun(Vec3(0, 0, 0), 0.5f);
+    addCamera(Vec3(0));
+    const Pixel background = [&] {
+        draw();
+        return pixel(kCentreX, kCentreY);
+    }();
+    Mesh card = *quad(2, Color{1, 0.2f, 0.2f, 1});
+    card.doubleSided = false;
+    const auto oneSided = std::make_shared<const Mesh>(std::move(card));
+    // Yaw 180 turns the card's front (+Z) toward the camera; yaw 0 shows its back.
+    for (float yaw : {0.f, 180.f}) {
+        MeshRenderer& r = addMesh(oneSided, Vec3(0, 0, 5), Vec3(0, yaw, 0));
+        draw();
+        const Pixel seen = pixel(kCentreX, kCentreY);
+        const bool same = seen.r == background.r && seen.g == background.g && seen.b == background.b;
+        EXPECT_EQ(same, yaw == 0.f) << "yaw " << yaw;
+        engine->destroy(r.entity());
+        engine->frame();
+    }
+}
+
 TEST_F(SceneRendererTest, EveryFaceKeepsItsOwnColourWhereWeldedCornersAreShared) {
     // A grid whose two triangles per cell differ in colour; the renderer welds their shared corners.
     Mesh mesh;
