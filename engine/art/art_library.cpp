@@ -12,6 +12,7 @@
 #include "engine/art/terrain.h"
 #include "engine/art/terrain_world.h"
 #include "engine/content/content_library.h"
+#include "engine/content/field_reader.h"
 
 namespace eyrie {
 
@@ -42,31 +43,13 @@ class Reader {
     std::size_t count_ = 0;
 };
 
-std::optional<Color> readColour(const json::Value& v) {
-    if (v.isString()) {
-        const std::string& s = v.asString();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
-            return std::nullopt;
-        float parts[4] = {1, 1, 1, 1};
-        for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
-            const std::string hex = s.substr(i + 1, 2);
-            if (!std::isxdigit(static_cast<unsigned char>(hex[0])) ||
-                !std::isxdigit(static_cast<unsigned char>(hex[1])))
-                return std::nullopt;
-            parts[i / 2] = static_cast<float>(std::stoi(hex, nullptr, 16)) / 255.0f;
-        }
-        return Color{parts[0], parts[1], parts[2], parts[3]};
-    }
-    const auto& items = v.items();
-    if (!v.isArray() || items.size() < 3 || items.size() > 4)
+// Content's colour forms, each part within 0..1 (the art has no use for brighter than white).
+std::optional<Color> readArtColour(const json::Value& v) {
+    const auto c = content::readColour(v);
+    const auto inRange = [](float x) { return x >= 0 && x <= 1; };
+    if (!c || !inRange(c->r) || !inRange(c->g) || !inRange(c->b) || !inRange(c->a))
         return std::nullopt;
-    float parts[4] = {1, 1, 1, 1};
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (!items[i].isNumber() || items[i].asNumber() < 0 || items[i].asNumber() > 1)
-            return std::nullopt;
-        parts[i] = static_cast<float>(items[i].asNumber());
-    }
-    return Color{parts[0], parts[1], parts[2], parts[3]};
+    return c;
 }
 
 std::optional<Vec2> readPoint(const json::Value& v) {
@@ -124,7 +107,7 @@ class Fields {
                 missing(key, "a colour");
             return false;
         }
-        if (auto c = readColour(*v)) {
+        if (auto c = readArtColour(*v)) {
             out = *c;
             return true;
         }

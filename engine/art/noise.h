@@ -5,17 +5,11 @@
 
 #include <cstdint>
 
+#include "engine/math/hash.h"
+
 namespace eyrie::art {
 
-// A well-mixed 32-bit hash (xor-shift-multiply).
-constexpr std::uint32_t hash32(std::uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352du;
-    x ^= x >> 15;
-    x *= 0x846ca68bu;
-    x ^= x >> 16;
-    return x;
-}
+using eyrie::hash32;  // the engine's integer hash (engine/math/hash.h)
 
 constexpr std::uint32_t hashCell(std::int32_t x, std::int32_t z, std::uint32_t seed) {
     return hash32(static_cast<std::uint32_t>(x) * 0x9e3779b1u ^

@@ -6,6 +6,8 @@
 #include <span>
 #include <tuple>
 
+#include "engine/math/hash.h"
+
 namespace eyrie::synth {
 
 namespace {
@@ -16,18 +18,9 @@ constexpr float kSr = static_cast<float>(kSampleRate);
 constexpr int kBlock = 16;
 constexpr float kFadeOut = 0.004f;  // non-looping sounds end on a short fade, never on a step
 
-std::uint32_t hash(std::uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
-
 // A seeded value in [-1, 1] for the k-th point of a random modulator.
 float hashUnit(std::uint32_t seed, std::uint32_t k) {
-    return static_cast<float>(hash(seed * 0x9E3779B9U ^ hash(k + 0x632BE5ABU))) / 2147483648.0f - 1.0f;
+    return static_cast<float>(hash32(seed * 0x9E3779B9U ^ hash32(k + 0x632BE5ABU))) / 2147483648.0f - 1.0f;
 }
 
 // Wraps a phase into [0, 1) (truncation is much cheaper than floor without SSE4.1).
@@ -181,7 +174,7 @@ class Voice {
     Voice(const Layer& layer, const NoteSpec& spec)
         : l_(layer),
           s_(spec),
-          noise_(hash(spec.seed * 2654435761U + 17U) | 1U),
+          noise_(hash32(spec.seed * 2654435761U + 17U) | 1U),
           fm_(layer.fm.ratio > 0),
           ring_(layer.ring > 0),
           filtered_(layer.filter.type != FilterType::None),

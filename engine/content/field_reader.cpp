@@ -46,28 +46,6 @@ int hexDigit(char c) {
     return -1;
 }
 
-// "#RRGGBB" or "#RRGGBBAA", or [r, g, b] / [r, g, b, a] from 0 to 1.
-std::optional<Color> readColour(const json::Value& v) {
-    if (v.isString()) {
-        const std::string& s = v.asString();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
-            return std::nullopt;
-        float parts[4] = {1, 1, 1, 1};
-        for (std::size_t i = 1, k = 0; i < s.size(); i += 2, ++k) {
-            const int hi = hexDigit(s[i]), lo = hexDigit(s[i + 1]);
-            if (hi < 0 || lo < 0)
-                return std::nullopt;
-            parts[k] = static_cast<float>(hi * 16 + lo) / 255.0f;
-        }
-        return Color{parts[0], parts[1], parts[2], parts[3]};
-    }
-    if (auto rgb = readNumbers(v, 3))
-        return Color{(*rgb)[0], (*rgb)[1], (*rgb)[2], 1.0f};
-    if (auto rgba = readNumbers(v, 4))
-        return Color{(*rgba)[0], (*rgba)[1], (*rgba)[2], (*rgba)[3]};
-    return std::nullopt;
-}
-
 // The scalar a JSON value stands for, in the field type's value kind; empty when it does not fit.
 std::optional<Value> readScalarValue(const FieldType& type, const json::Value& v) {
     switch (type.kind) {
@@ -288,6 +266,27 @@ void readArray(const FieldType& type, void* storage, const json::Value& v, const
 }
 
 }  // namespace
+
+std::optional<Color> readColour(const json::Value& v) {
+    if (v.isString()) {
+        const std::string& s = v.asString();
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
+            return std::nullopt;
+        float parts[4] = {1, 1, 1, 1};
+        for (std::size_t i = 1, k = 0; i < s.size(); i += 2, ++k) {
+            const int hi = hexDigit(s[i]), lo = hexDigit(s[i + 1]);
+            if (hi < 0 || lo < 0)
+                return std::nullopt;
+            parts[k] = static_cast<float>(hi * 16 + lo) / 255.0f;
+        }
+        return Color{parts[0], parts[1], parts[2], parts[3]};
+    }
+    if (auto rgb = readNumbers(v, 3))
+        return Color{(*rgb)[0], (*rgb)[1], (*rgb)[2], 1.0f};
+    if (auto rgba = readNumbers(v, 4))
+        return Color{(*rgba)[0], (*rgba)[1], (*rgba)[2], (*rgba)[3]};
+    return std::nullopt;
+}
 
 void ReadContext::report(const json::Value& value, const JsonPath& where, std::string message) const {
     report(value.position(), where, std::move(message));

@@ -31,6 +31,9 @@ struct JsonPath {
 // about values whose path was not kept (references, resolved after the tree is built).
 std::string pathTo(const json::Value& root, const json::Value* target);
 
+// A colour as content writes it: "#RRGGBB" or "#RRGGBBAA", or [r, g, b] / [r, g, b, a] from 0 to 1.
+std::optional<Color> readColour(const json::Value& v);
+
 // A reference to an object or component, waiting for its tree. Everything it points at lives as
 // long as the file's document and the objects being built.
 struct PendingRef {
