@@ -126,9 +126,18 @@ int runEyrie(const std::vector<std::string>& args, std::ostream& out, std::ostre
     const bool audible = windowed && !options.screenshot && options.benchFrames == 0;
     prepareEngine(engine, audible ? AudioOutput::Device : AudioOutput::Silent);
     std::vector<std::string> contentErrors;
-    const std::string startScene = setUpScenes(
-        engine, options.content ? std::filesystem::path(*options.content) : installedContentFolder(),
-        contentErrors);
+    std::string startScene;
+    auto setUp = [&] {
+        startScene = setUpScenes(
+            engine, options.content ? std::filesystem::path(*options.content) : installedContentFolder(),
+            contentErrors);
+    };
+    OpenedWindow window;
+    if (windowed) {
+        window = openWindowWhile(options, setUp);
+    } else {
+        setUp();
+    }
     if (startScene.empty()) {
         for (const auto& line : contentErrors)
             err << line << '\n';
@@ -150,7 +159,7 @@ int runEyrie(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return runScenarioFile(engine, *options.scenario, script, scene, out, err);
     }
     if (windowed) {
-        return runWindowed(engine, options, scene, out, err, started);
+        return runWindowed(engine, options, scene, std::move(window), out, err, started);
     }
     return runHeadless(engine, scene, options.frames, err);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -26,7 +27,8 @@ FrameFigures figuresOf(std::vector<double> seconds) {
         return {};
     std::sort(seconds.begin(), seconds.end());
     auto rank = [&](double share) {
-        const auto index = static_cast<std::size_t>(std::ceil(share * static_cast<double>(seconds.size()))) - 1;
+        const auto index =
+            static_cast<std::size_t>(std::ceil(share * static_cast<double>(seconds.size()))) - 1;
         return seconds[std::min(index, seconds.size() - 1)] * 1000.0;
     };
     return {rank(0.5), rank(0.95)};
@@ -47,24 +49,26 @@ bool loadStartScene(Engine& engine, const std::string& scene, std::ostream& err)
     return false;
 }
 
-// Times the empty frame (clear, overlay, swap) and the scene's frame in the same run, and the
-// start-up up to the first drawn frame.
+// Times the empty frame (clear, overlay, swap) and the scene's frame in the same run, alternating
+// them, and the start-up up to the first drawn frame.
 int runBenchmark(Engine& engine, GameLoop& loop, const Renderer& renderer, const Options& options,
                  const std::string& scene, std::ostream& out, std::chrono::steady_clock::time_point started) {
     loop.benchmark(1, true);
     const double startup =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    const FrameFigures empty = figuresOf(loop.benchmark(options.benchFrames, false));
-    const FrameFigures world = figuresOf(loop.benchmark(options.benchFrames, true));
+    AlternatingTimes times = loop.benchmarkAlternating(options.benchFrames);
+    const FrameFigures empty = figuresOf(std::move(times.empty));
+    const FrameFigures world = figuresOf(std::move(times.world));
     const Vec2 size = engine.screenSize();
     out << "bench: scene " << scene << " at " << size.x << "x" << size.y << ", " << options.benchFrames
         << " frames each\n"
-        << "empty frame: median " << milliseconds(empty.median) << ", 95th percentile " << milliseconds(empty.p95)
-        << '\n'
-        << "scene frame: median " << milliseconds(world.median) << ", 95th percentile " << milliseconds(world.p95)
-        << '\n';
+        << "empty frame: median " << milliseconds(empty.median) << ", 95th percentile "
+        << milliseconds(empty.p95) << '\n'
+        << "scene frame: median " << milliseconds(world.median) << ", 95th percentile "
+        << milliseconds(world.p95) << '\n';
     char ratio[64];
-    std::snprintf(ratio, sizeof ratio, "scene/empty median: %.2f\n", empty.median > 0 ? world.median / empty.median : 0.0);
+    std::snprintf(ratio, sizeof ratio, "scene/empty median: %.2f\n",
+                  empty.median > 0 ? world.median / empty.median : 0.0);
     const SceneDrawStats& stats = renderer.lastStats();
     out << ratio << "drawn: " << stats.meshDraws << " meshes, " << stats.triangles << " triangles\n"
         << "start-up to the first drawn frame: " << milliseconds(startup) << '\n';
@@ -73,22 +77,31 @@ int runBenchmark(Engine& engine, GameLoop& loop, const Renderer& renderer, const
 
 }  // namespace
 
-int runWindowed(Engine& engine, const Options& options, const std::string& scene, std::ostream& out,
-                std::ostream& err, std::chrono::steady_clock::time_point started) {
-    std::string error;
+OpenedWindow openWindowWhile(const Options& options, const std::function<void()>& work) {
+    auto working = std::async(std::launch::async, work);
+    OpenedWindow opened;
     WindowSettings settings;
     settings.fullscreen = options.fullscreen;
     settings.vsync = options.benchFrames == 0;
-    auto window = Window::open(settings, error);
-    if (!window) {
-        err << "eyrie: cannot open the game's window: " << error
+    settings.hidden = true;  // shown once the scene has loaded: a bad scene never flashes a window
+    opened.window = Window::open(settings, opened.error);
+    working.get();  // rethrows what the work threw
+    return opened;
+}
+
+int runWindowed(Engine& engine, const Options& options, const std::string& scene, OpenedWindow opened,
+                std::ostream& out, std::ostream& err, std::chrono::steady_clock::time_point started) {
+    if (!opened.window) {
+        err << "eyrie: cannot open the game's window: " << opened.error
             << " (run with --headless for no window, or --scenario FILE)\n";
         return 2;
     }
+    auto& window = opened.window;
     const PixelSize drawable = window->drawableSize();
     engine.setScreenSize(Vec2(drawable.width, drawable.height));
     if (!loadStartScene(engine, scene, err))
         return 2;
+    window->show();
     Renderer renderer;
     GameLoop loop(engine, *window, renderer);
     if (options.benchFrames > 0)
@@ -105,8 +118,8 @@ int runWindowed(Engine& engine, const Options& options, const std::string& scene
     const LoopResult result = loop.run(run);
     if (options.screenshot) {
         if (!result.screenshotSaved) {
-            err << "eyrie: --screenshot could not write " << *options.screenshot << ": " << result.screenshotError
-                << '\n';
+            err << "eyrie: --screenshot could not write " << *options.screenshot << ": "
+                << result.screenshotError << '\n';
             return 2;
         }
     }
@@ -172,7 +185,8 @@ class OffscreenPicture {
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers_[0]);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, renderbuffers_[1]);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  renderbuffers_[1]);
         const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         width_ = width, height_ = height;

@@ -6,21 +6,35 @@
 #include <chrono>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "app/options.h"
 #include "engine/core.h"
+#include "engine/window/window.h"
 
 namespace eyrie::app {
 
 // Frames a `--screenshot` run draws before the picture when --frames is not given: one second.
 inline constexpr int kScreenshotFrames = 60;
 
-// Opens the window, loads `scene` and runs it as the options say. `started` is when the command
-// began (the benchmark reports the time from there to the first drawn frame).
-int runWindowed(Engine& engine, const Options& options, const std::string& scene, std::ostream& out,
-                std::ostream& err, std::chrono::steady_clock::time_point started);
+// The game's window as the options ask for it, or why it could not be opened.
+struct OpenedWindow {
+    std::unique_ptr<Window> window;
+    std::string error;
+};
+
+// Opens the window on this thread (SDL wants its video calls there) while `work` runs on another, so
+// start-up waits for the slower of the two instead of both: loading the OpenGL driver and reading and
+// synthesizing the content take about as long. `work` must not touch SDL's video or the window.
+OpenedWindow openWindowWhile(const Options& options, const std::function<void()>& work);
+
+// Loads `scene` and runs it in the opened window as the options say; without a window, says why
+// and returns the usage code. `started` is when the command began (the benchmark reports the time
+// from there to the first drawn frame).
+int runWindowed(Engine& engine, const Options& options, const std::string& scene, OpenedWindow opened,
+                std::ostream& out, std::ostream& err, std::chrono::steady_clock::time_point started);
 
 // What a scenario's `screenshot FILE` line does: draws the engine's current state offscreen at the
 // engine's screen size and writes the PNG; the reason when it cannot (no display, unwritable file).

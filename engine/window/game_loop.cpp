@@ -112,20 +112,42 @@ LoopResult GameLoop::run(const LoopRun& run) {
 std::vector<double> GameLoop::benchmark(int frames, bool world) {
     std::vector<double> durations;
     durations.reserve(static_cast<std::size_t>(std::max(frames, 0)));
+    startBenchmark();
+    for (int i = 0; i < frames && !benchmarkStopped(); ++i)
+        durations.push_back(timedFrame(world));
+    surface_.setVsync(true);
+    return durations;
+}
+
+AlternatingTimes GameLoop::benchmarkAlternating(int frames) {
+    AlternatingTimes times;
+    startBenchmark();
+    for (int i = 0; i < frames && !benchmarkStopped(); ++i) {
+        times.empty.push_back(timedFrame(false));
+        times.world.push_back(timedFrame(true));
+    }
+    surface_.setVsync(true);
+    return times;
+}
+
+void GameLoop::startBenchmark() {
     quit_ = false;
     followDrawableSize();
     surface_.setVsync(false);
-    for (int i = 0; i < frames && !quit_ && !engine_.quitRequested(); ++i) {
-        pollEvents(false);
-        const double start = clock_.now();
-        engine_.frame();
-        draw(world);
-        surface_.swap();
-        surface_.finish();
-        durations.push_back(clock_.now() - start);
-    }
-    surface_.setVsync(true);
-    return durations;
+}
+
+bool GameLoop::benchmarkStopped() const {
+    return quit_ || engine_.quitRequested();
+}
+
+double GameLoop::timedFrame(bool world) {
+    pollEvents(false);
+    const double start = clock_.now();
+    engine_.frame();
+    draw(world);
+    surface_.swap();
+    surface_.finish();
+    return clock_.now() - start;
 }
 
 // ---------------------------------------------------------------- events

@@ -44,6 +44,13 @@ struct LoopRun {
     bool fixedFrameTime = false;
 };
 
+// Frame times of a benchmark that alternates an empty frame and a world frame, so that whatever else
+// the machine does weighs on both alike.
+struct AlternatingTimes {
+    std::vector<double> empty;
+    std::vector<double> world;
+};
+
 struct LoopResult {
     int frames = 0;     // game frames run
     bool quit = false;  // stopped by closing the window or by the game asking to quit
@@ -69,6 +76,8 @@ class GameLoop {
     // one's seconds: the engine frame, the drawing and the swap, the GPU finished before the clock is
     // read. `world` false draws only the clear colour and the overlay.
     std::vector<double> benchmark(int frames, bool world = true);
+    // `frames` pairs of an empty frame then a world frame, timed as above.
+    AlternatingTimes benchmarkAlternating(int frames);
 
     // Saves the drawn back buffer (call between drawing and the swap). False with the reason.
     bool saveScreenshot(const std::filesystem::path& file, std::string& error);
@@ -93,6 +102,9 @@ class GameLoop {
     void setFocused(bool focused);
     void followDrawableSize();
     void draw(bool world = true);
+    void startBenchmark();
+    bool benchmarkStopped() const;
+    double timedFrame(bool world);
 
     Engine& engine_;
     LoopSurface& surface_;

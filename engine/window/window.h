@@ -21,7 +21,7 @@ struct WindowSettings {
     int height = 720;
     bool fullscreen = false;  // desktop fullscreen: the screen's own resolution, no mode switch
     bool vsync = true;
-    bool hidden = false;  // tools and tests that only need a context
+    bool hidden = false;  // shown later with show(), or never by tools and tests that need a context
     // Without a display SDL falls back to drawing off screen. A game window there would run unseen, so
     // it is refused unless this is set (hidden windows that only lend their context) or SDL_VIDEODRIVER
     // names such a driver.
@@ -46,6 +46,8 @@ class Window final : public LoopSurface {
     void finish() override;
     bool readPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) override;
 
+    // Shows a window opened hidden (the game opens it hidden and shows it once its scene has loaded).
+    void show() { SDL_ShowWindow(window_); }
     void setFullscreen(bool fullscreen);
     bool fullscreen() const;
     bool focused() const;

@@ -405,5 +405,17 @@ TEST_F(GameLoopTest, BenchmarkTimesEachFrameUncappedWithVsyncOff) {
     EXPECT_NEAR(seen[3].realDelta, engine.settings().fixedFrameTime, 1e-9);
 }
 
+TEST_F(GameLoopTest, AlternatingBenchmarkPairsAnEmptyFrameWithAWorldFrame) {
+    picture.drawCost = 0.002;
+    GameLoop loop = makeLoop();
+    const AlternatingTimes times = loop.benchmarkAlternating(3);
+    EXPECT_EQ(times.empty.size(), 3u);
+    EXPECT_EQ(times.world.size(), 3u);
+    ASSERT_EQ(picture.draws.size(), 6u);
+    for (std::size_t i = 0; i < picture.draws.size(); ++i)
+        EXPECT_EQ(picture.draws[i].world, i % 2 == 1) << i;
+    EXPECT_EQ(surface.vsyncCalls, (std::vector<bool>{false, true}));  // vsync off once for the whole run
+}
+
 }  // namespace
 }  // namespace eyrie::testing
