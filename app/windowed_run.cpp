@@ -153,18 +153,13 @@ class OffscreenPicture {
             return std::string("the offscreen picture could not be made");
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         renderer_->drawFrame(engine, width, height, engine.clock().unscaledDeltaTime(), OverlayInput{});
-        std::vector<std::uint8_t> rows(static_cast<std::size_t>(width) * height * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+        std::vector<std::uint8_t> picture;
+        const bool read = readPicture(width, height, picture);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        // GL rows run from the bottom; PNG rows from the top.
-        std::vector<std::uint8_t> topDown(rows.size());
-        const std::size_t stride = static_cast<std::size_t>(width) * 4;
-        for (int y = 0; y < height; ++y)
-            std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>((height - 1 - y) * stride), stride,
-                        topDown.begin() + static_cast<std::ptrdiff_t>(y * stride));
+        if (!read)
+            return std::string("the offscreen picture could not be read back");
         std::string error;
-        if (!writePng(file, width, height, topDown, error))
+        if (!writePng(file, width, height, picture, error))
             return error;
         return std::nullopt;
     }

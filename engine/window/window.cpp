@@ -123,10 +123,7 @@ void Window::finish() {
     glFinish();
 }
 
-bool Window::readPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) {
-    const PixelSize size = drawableSize();
-    width = size.width;
-    height = size.height;
+bool readPicture(int width, int height, std::vector<std::uint8_t>& rgba) {
     if (width <= 0 || height <= 0)
         return false;
     const std::size_t row = static_cast<std::size_t>(width) * 4;
@@ -134,8 +131,6 @@ bool Window::readPixels(int& width, int& height, std::vector<std::uint8_t>& rgba
     while (glGetError() != GL_NO_ERROR) {
         // errors left by earlier drawing are not this read's
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     // OpenGL reads rows from the bottom; pictures are stored from the top.
@@ -147,10 +142,19 @@ bool Window::readPixels(int& width, int& height, std::vector<std::uint8_t>& rgba
         std::copy(bottom, bottom + row, top);
         std::copy(swapRow.data(), swapRow.data() + row, bottom);
     }
-    // The window is opaque whatever alpha the drawing left behind.
+    // The picture is opaque whatever alpha the drawing left behind.
     for (std::size_t i = 3; i < rgba.size(); i += 4)
         rgba[i] = 255;
     return glGetError() == GL_NO_ERROR;
+}
+
+bool Window::readPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) {
+    const PixelSize size = drawableSize();
+    width = size.width;
+    height = size.height;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    return readPicture(width, height, rgba);
 }
 
 void Window::setFullscreen(bool fullscreen) {

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/window/loop_parts.h"
 
@@ -27,6 +28,10 @@ struct WindowSettings {
     // names such a driver.
     bool allowOffscreen = false;
 };
+
+// Reads the bound read framebuffer's `width` x `height` pixels as opaque RGBA rows from the top, as
+// pictures are stored. False when GL reports an error.
+bool readPicture(int width, int height, std::vector<std::uint8_t>& rgba);
 
 class Window final : public LoopSurface {
   public:

@@ -78,8 +78,8 @@ class ShowcasePicture : public ::testing::Test {
 TEST_F(ShowcasePicture, ShowsSkyGroundEaglesAndText) {
     const fs::path file = dir_ / "showcase.png";
     std::ostringstream out, err;
-    ASSERT_EQ(runEyrie({"--scene", "Showcase", "--frames", std::to_string(kFrames), "--screenshot", file.string(),
-                        "--store", (dir_ / "progress.db").string()},
+    ASSERT_EQ(runEyrie({"--scene", "Showcase", "--frames", std::to_string(kFrames), "--screenshot",
+                        file.string(), "--store", (dir_ / "progress.db").string()},
                        out, err),
               0)
         << err.str();
@@ -130,7 +130,8 @@ TEST_F(ShowcasePicture, ShowsSkyGroundEaglesAndText) {
     auto white = [](Picture::Rgb p) { return p.r > 200 && p.g > 200 && p.b > 200; };
     EXPECT_GT(around("Eagle 1", darkBrown), 10);
     EXPECT_GT(around("Eagle 6", white), 10);
-    EXPECT_GT(around("Eagle 1", darkBrown), 5 * around("Eagle 6", darkBrown));  // the snow eagle is no brown one
+    EXPECT_GT(around("Eagle 1", darkBrown),
+              5 * around("Eagle 6", darkBrown));  // the snow eagle is no brown one
 
     // The title: white text drawn inside its label's rectangle, and not all over it.
     Entity* title = engine.findByPath("Canvas/Title");
@@ -158,6 +159,9 @@ TEST_F(ShowcasePicture, ScenarioScreenshotsDrawTheCurrentStateOffscreen) {
     EXPECT_EQ(picture.width, 640);
     EXPECT_EQ(picture.height, 360);
     EXPECT_GT(picture.at(2, 2).b, 170);  // the sky
+    // Opaque everywhere, whatever alpha the drawing left in the framebuffer.
+    for (int i = 0; i < picture.width * picture.height; ++i)
+        ASSERT_EQ(picture.pixels.get()[i * 4 + 3], 255) << "pixel " << i;
 
     const auto error = shoot(engine, (dir_ / "no-such-folder" / "x.png").string());
     ASSERT_TRUE(error.has_value());
