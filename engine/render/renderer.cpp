@@ -1,6 +1,6 @@
 #include "engine/render/renderer.h"
 
-#include <epoxy/gl.h>
+#include "engine/ui/camera.h"
 
 namespace eyrie {
 
@@ -9,12 +9,12 @@ Renderer::~Renderer() = default;
 
 void Renderer::drawFrame(Engine& engine, int width, int height, double realDelta, const OverlayInput& input,
                          bool world) {
-    RenderFrame frame = gatherFrame(engine);
-    if (!world) {
-        // Keep the clear colour but nothing else: clear, overlay, swap.
-        RenderFrame empty;
-        empty.clearColour = frame.clearColour;
-        frame = std::move(empty);
+    RenderFrame frame;
+    if (world) {
+        frame = gatherFrame(engine);
+    } else if (const Camera* camera = drawingCamera(engine)) {
+        // The empty frame: the camera's clear colour and nothing gathered, then the overlay and swap.
+        frame.clearColour = camera->clearColour;
     }
     scene_.draw(frame, width, height);
     overlay_.beginFrame(engine, world ? frame.camera : nullptr, width, height, realDelta, input);
