@@ -1,5 +1,6 @@
 #include "app/options.h"
 #include "app/text.h"
+#include "engine/ads/ad_platform.h"
 
 #include <algorithm>
 #include <charconv>
@@ -88,6 +89,14 @@ const std::vector<Flag>& flags() {
          [](Options& o, std::string_view v) { return applyText(o.scenario, v); }},
         {"--content", "DIR", "a content folder", "read the game's scenes and templates from DIR",
          [](Options& o, std::string_view v) { return applyText(o.content, v); }},
+        {"--ads", "MODE", "test, fail or offline",
+         "simulated ad networks: test (ads load after 0.5-1.5 s), fail (every load fails), offline",
+         [](Options& o, std::string_view v) {
+             if (!parseAdsMode(v))
+                 return false;
+             o.ads = std::string(v);
+             return true;
+         }},
         {"--check-content", "", "",
          "load every scene and template, report every problem; exit 0 only when there are none",
          [](Options& o, std::string_view) { return o.checkContent = true; }},
@@ -154,7 +163,9 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     // Drawing needs the window, which headless and scenario runs do not open.
     const bool draws = options.screenshot || options.benchFrames > 0 || options.fullscreen;
     if (draws && (options.headless || options.scenario)) {
-        const char* drawing = options.screenshot ? "--screenshot" : options.benchFrames > 0 ? "--bench-frames" : "--fullscreen";
+        const char* drawing = options.screenshot        ? "--screenshot"
+                              : options.benchFrames > 0 ? "--bench-frames"
+                                                        : "--fullscreen";
         return std::string("eyrie: ") + drawing + " draws in a window and cannot be used with " +
                (options.headless ? "--headless" : "--scenario");
     }

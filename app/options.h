@@ -15,17 +15,18 @@ namespace eyrie::app {
 struct Options {
     bool help = false;
     bool headless = false;
-    int frames = 600;  // headless runs stop after this many frames
+    int frames = 600;          // headless runs stop after this many frames
     bool framesGiven = false;  // windowed runs stop after `frames` only when the flag was given
     std::uint64_t seed = 1;
-    std::optional<std::string> store;     // progress file; the default file when absent
-    std::optional<std::string> scene;     // start scene; the build's start scene when absent
-    std::optional<std::string> scenario;  // scenario file to run headless
-    std::optional<std::string> content;   // the content folder; the installed one when absent
-    bool checkContent = false;            // check every scene and template, then exit
-    bool fullscreen = false;              // open the window fullscreen
+    std::optional<std::string> store;       // progress file; the default file when absent
+    std::optional<std::string> scene;       // start scene; the build's start scene when absent
+    std::optional<std::string> scenario;    // scenario file to run headless
+    std::optional<std::string> content;     // the content folder; the installed one when absent
+    bool checkContent = false;              // check every scene and template, then exit
+    bool fullscreen = false;                // open the window fullscreen
     std::optional<std::string> screenshot;  // PNG written after the last frame (a window is opened)
-    int benchFrames = 0;                  // > 0: time this many drawn frames and print the figures
+    int benchFrames = 0;                    // > 0: time this many drawn frames and print the figures
+    std::string ads = "test";               // the simulated ad networks: "test", "fail" or "offline"
 };
 
 // Either the options or the one-line message naming the bad flag and what it accepts.

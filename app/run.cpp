@@ -11,6 +11,7 @@
 #include "app/scenario.h"
 #include "app/scenes.h"
 #include "app/windowed_run.h"
+#include "engine/ads.h"
 #include "engine/core.h"
 #include "engine/store.h"
 
@@ -93,6 +94,21 @@ int runScenarioFile(Engine& engine, const std::string& file, const std::string& 
     return kExitOk;
 }
 
+// The simulated ad networks of a run: scenarios hold every event until `ads deliver`; a window has a
+// person in front of it; a headless run has a patient viewer who closes what it is shown.
+AdsSettings adsSettings(const Options& options, bool windowed) {
+    AdsSettings ads;
+    ads.mode = parseAdsMode(options.ads).value_or(AdsMode::Test);
+    ads.seed = options.seed;
+    if (options.scenario) {
+        ads.delivery = AdsDelivery::Held;
+        ads.viewer = AdsViewer::Nobody;
+    } else {
+        ads.viewer = windowed ? AdsViewer::Person : AdsViewer::Patient;
+    }
+    return ads;
+}
+
 }  // namespace
 
 int runEyrie(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -125,6 +141,7 @@ int runEyrie(const std::vector<std::string>& args, std::ostream& out, std::ostre
     // Only play is heard: tests, scenarios, screenshots and benchmarks mix silently.
     const bool audible = windowed && !options.screenshot && options.benchFrames == 0;
     prepareEngine(engine, audible ? AudioOutput::Device : AudioOutput::Silent);
+    installAds(engine, adsSettings(options, windowed));
     std::vector<std::string> contentErrors;
     std::string startScene;
     auto setUp = [&] {

@@ -6,6 +6,7 @@
 
 #include "app/scenario_expression.h"
 #include "app/scenario_script.h"
+#include "engine/ads.h"
 #include "engine/gui.h"
 #include "engine/ui.h"
 
@@ -43,6 +44,8 @@ class ScenarioRun {
     // top are in place when its components start. A `scene` line loads its own scene instead.
     Outcome startSceneIfNeeded(const Command& command) {
         if (sceneStarted_ || std::holds_alternative<StoreValue>(command.action))
+            return std::nullopt;
+        if (const auto* ads = std::get_if<Ads>(&command.action); ads && ads->setsUp())
             return std::nullopt;
         sceneStarted_ = true;
         if (std::holds_alternative<LoadScene>(command.action) || settings_.startScene.empty()) {
@@ -140,6 +143,41 @@ class ScenarioRun {
     }
     Outcome perform(const Pointer& c) {
         engine_.input().feedPointerButton(0, c.down, InputSource::Script);
+        return std::nullopt;
+    }
+    Outcome perform(const Ads& c) {
+        AdPlatform* ads = AdPlatform::of(engine_);
+        if (!ads)
+            return Problem{"the simulated ad networks", "a run without them"};
+        std::string whyNot;
+        switch (c.action) {
+            case Ads::Action::Deliver:
+                ads->deliverPending();
+                return std::nullopt;
+            case Ads::Action::Fill:
+                ads->setFill();
+                return std::nullopt;
+            case Ads::Action::Fail:
+                ads->setFail(c.text);
+                return std::nullopt;
+            case Ads::Action::Close:
+                if (!ads->closeShown(&whyNot))
+                    return Problem{"an ad on screen to close", whyNot};
+                return std::nullopt;
+            case Ads::Action::Reward:
+                if (!ads->rewardShown(c.amount, c.text, &whyNot))
+                    return Problem{"a rewarded ad on screen to pay its reward", whyNot};
+                return std::nullopt;
+            case Ads::Action::Adapters: {
+                AdapterStatusMap adapters;
+                for (const auto& [name, ready] : c.adapters)
+                    adapters.emplace_back(name,
+                                          AdapterStatus{ready ? AdapterState::Ready : AdapterState::NotReady,
+                                                        ready ? "Ready" : "Not ready", 0});
+                ads->setAdapters(std::move(adapters));
+                return std::nullopt;
+            }
+        }
         return std::nullopt;
     }
     Outcome perform(const Autopilot& c) {

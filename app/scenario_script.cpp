@@ -440,6 +440,69 @@ Parsed parseGui(const Words& w) {
     return GuiPress{w[1].text};
 }
 
+Ads adsCommand(Ads::Action action, std::string text = {}, double amount = 0) {
+    Ads ads;
+    ads.action = action;
+    ads.text = std::move(text);
+    ads.amount = amount;
+    return ads;
+}
+
+Parsed parseAdsAdapters(const Words& w) {
+    constexpr const char* form = "ads adapters \"NAME\" ready|notready ...";
+    if (w.size() < 4 || w.size() % 2 != 0)
+        return Problem{std::string(form) + " (pairs of a quoted name and ready or notready)",
+                       std::to_string(w.size() - 1) + " words after ads"};
+    Ads ads = adsCommand(Ads::Action::Adapters);
+    for (std::size_t i = 2; i < w.size(); i += 2) {
+        if (!w[i].quoted)
+            return Problem{"a quoted adapter name", quote(w[i].raw)};
+        if (w[i + 1].raw != "ready" && w[i + 1].raw != "notready")
+            return Problem{"ready or notready after " + quote(w[i].text), quote(w[i + 1].raw)};
+        ads.adapters.emplace_back(w[i].text, w[i + 1].raw == "ready");
+    }
+    return ads;
+}
+
+Parsed parseAds(const Words& w) {
+    const std::string forms =
+        "ads deliver, fill, fail \"MESSAGE\", close, reward AMOUNT \"TYPE\" or adapters";
+    if (w.size() < 2)
+        return Problem{forms, "nothing after ads"};
+    const std::string& what = w[1].raw;
+    if (what == "deliver" || what == "fill" || what == "close") {
+        if (auto p = checkCount(w, 2, 2, "ads " + what))
+            return *p;
+        return adsCommand(what == "deliver" ? Ads::Action::Deliver
+                          : what == "fill"  ? Ads::Action::Fill
+                                            : Ads::Action::Close);
+    }
+    if (what == "fail") {
+        if (auto p = checkCount(w, 3, 3, "ads fail \"MESSAGE\""))
+            return *p;
+        if (!w[2].quoted)
+            return Problem{"a quoted failure message after ads fail", quote(w[2].raw)};
+        return adsCommand(Ads::Action::Fail, w[2].text);
+    }
+    if (what == "reward") {
+        if (auto p = checkCount(w, 4, 4, "ads reward AMOUNT \"TYPE\""))
+            return *p;
+        // Read as a double, so 12.25 or 0.1 pays exactly what the line says.
+        double amount = 0;
+        const std::string& raw = w[2].raw;
+        const auto [end, error] = std::from_chars(raw.data(), raw.data() + raw.size(), amount);
+        if (w[2].quoted || raw.empty() || error != std::errc() || end != raw.data() + raw.size() ||
+            !std::isfinite(amount))
+            return Problem{"a reward amount (a number)", quote(raw)};
+        if (!w[3].quoted)
+            return Problem{"a quoted reward type after the amount", quote(w[3].raw)};
+        return adsCommand(Ads::Action::Reward, w[3].text, amount);
+    }
+    if (what == "adapters")
+        return parseAdsAdapters(w);
+    return Problem{forms, quote(what)};
+}
+
 using CommandParser = std::function<Parsed(const Words&)>;
 
 const std::map<std::string, CommandParser, std::less<>>& commandParsers() {
@@ -463,15 +526,9 @@ const std::map<std::string, CommandParser, std::less<>>& commandParsers() {
         {"screenshot", parseScreenshot},
         {"click", parseClick},
         {"gui", parseGui},
+        {"ads", parseAds},
     };
     return parsers;
-}
-
-// Commands of the language that need engine parts this build does not have yet.
-std::optional<std::string_view> laterCommand(std::string_view name) {
-    if (name == "ads")
-        return "it arrives with the simulated ad networks";
-    return std::nullopt;
 }
 
 Parsed parseCommand(const Words& words) {
@@ -479,9 +536,6 @@ Parsed parseCommand(const Words& words) {
     const auto& parsers = commandParsers();
     if (auto it = parsers.find(first.raw); it != parsers.end() && !first.quoted) {
         return it->second(words);
-    }
-    if (auto later = laterCommand(first.raw)) {
-        return Problem{"a command of this build", quote(first.raw) + " (" + std::string(*later) + ")"};
     }
     std::vector<std::string> names;
     for (const auto& [name, parser] : parsers)

@@ -133,9 +133,22 @@ struct Click {
 struct GuiPress {
     std::string caption;
 };
+// The simulated ad networks: deliver what waits, decide how loads end, act as the viewer, or set the
+// adapters' start-up status.
+struct Ads {
+    enum class Action { Deliver, Fill, Fail, Close, Reward, Adapters };
+    Action action = Action::Deliver;
+    std::string text;  // fail: the message; reward: the type
+    double amount = 0;
+    std::vector<std::pair<std::string, bool>> adapters;  // name, ready
+    // fill, fail and adapters set the networks up and may come before the start scene runs.
+    bool setsUp() const {
+        return action == Action::Fill || action == Action::Fail || action == Action::Adapters;
+    }
+};
 
 using Action = std::variant<Frames, Seconds, Until, LoadScene, StoreValue, Button, Axis, Key, Pointer,
-                            Autopilot, Call, Set, Expect, ExpectLog, Print, Screenshot, Click, GuiPress>;
+                            Autopilot, Call, Set, Expect, ExpectLog, Print, Screenshot, Click, GuiPress, Ads>;
 
 struct Command {
     int line = 0;

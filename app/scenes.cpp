@@ -1,6 +1,7 @@
 #include "app/scenes.h"
 
 #include "app/engine_modules.h"
+#include "game/services/MedaitionSetting.h"
 
 namespace eyrie::app {
 
@@ -34,6 +35,8 @@ bool checkContent(Engine& engine, std::ostream& out, std::ostream& err) {
     }
     std::vector<ContentProblem> found = library->checkAll(engine);
     checkModuleContent(engine, found);
+    for (std::string& message : game::MedaitionSetting::CheckForms(library->settings()))
+        found.push_back(ContentProblem{"build.json", {}, "settings", std::move(message)});
     const std::vector<std::string> problems = problemTexts(found);
     for (const std::string& line : problems)
         err << line << '\n';

@@ -35,6 +35,7 @@ TEST_P(GoodOptions, Parse) {
     EXPECT_EQ(got.fullscreen, want.fullscreen);
     EXPECT_EQ(got.screenshot, want.screenshot);
     EXPECT_EQ(got.benchFrames, want.benchFrames);
+    EXPECT_EQ(got.ads, want.ads);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -45,7 +46,10 @@ INSTANTIATE_TEST_SUITE_P(
                     GoodCase{{"--frames=2147483647"},
                              with([](Options& o) { o.frames = 2147483647, o.framesGiven = true; })},
                     GoodCase{{"--fullscreen"}, with([](Options& o) { o.fullscreen = true; })},
-                    GoodCase{{"--screenshot", "/tmp/a b.png"}, with([](Options& o) { o.screenshot = "/tmp/a b.png"; })},
+                    GoodCase{{"--ads", "fail"}, with([](Options& o) { o.ads = "fail"; })},
+                    GoodCase{{"--ads=offline"}, with([](Options& o) { o.ads = "offline"; })},
+                    GoodCase{{"--screenshot", "/tmp/a b.png"},
+                             with([](Options& o) { o.screenshot = "/tmp/a b.png"; })},
                     GoodCase{{"--bench-frames=300"}, with([](Options& o) { o.benchFrames = 300; })},
                     GoodCase{{"--seed", "0"}, with([](Options& o) { o.seed = 0; })},
                     GoodCase{{"--seed=18446744073709551615"}, with([](Options& o) { o.seed = UINT64_MAX; })},
@@ -108,6 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--bench-frames=1000001"},
                 "eyrie: --bench-frames expects a whole number from 1 to 1000000, got \"1000001\""},
         BadCase{{"--help=1"}, "eyrie: --help takes no value, got \"1\""},
+        BadCase{{"--ads", "live"}, "eyrie: --ads expects test, fail or offline, got \"live\""},
+        BadCase{{"--ads"}, "eyrie: --ads expects test, fail or offline, got nothing"},
         BadCase{{"--bogus"}, "eyrie: unknown flag \"--bogus\" (eyrie --help lists every flag)"},
         BadCase{{"--bogus=3"}, "eyrie: unknown flag \"--bogus\" (eyrie --help lists every flag)"},
         BadCase{{"--headless", "600"},

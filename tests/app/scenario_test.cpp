@@ -464,6 +464,7 @@ INSTANTIATE_TEST_SUITE_P(
     Checks, ScenarioFailures,
     testing::Values(
         FailureCase{"frames 2\nexpect Probe.count == 1\n", 2, "Probe.count == 1", "0"},
+        FailureCase{"ads deliver\n", 1, "the simulated ad networks", "a run without them"},
         FailureCase{"expect Probe.speed > 1.5\n", 1, "Probe.speed > 1.5", "1.5"},
         FailureCase{"expect Probe.label == \"Hello\"\n", 1, "Probe.label == \"Hello\"", "\"hello\""},
         FailureCase{"expect Probe.label contains \"x\"\n", 1, "Probe.label contains \"x\"", "\"hello\""},
@@ -536,12 +537,18 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"frames 1 2\n", 1, "frames N", "\"2\" after the end of the command"},
         FailureCase{"seconds -1\n", 1, "a number of seconds from 0 to 1000000", "\"-1\""},
         FailureCase{"jump 3\n", 1,
-                    "a command (autopilot, axis, call, click, expect, frames, gui, key, pointer, press, "
+                    "a command (ads, autopilot, axis, call, click, expect, frames, gui, key, pointer, press, "
                     "print, release, "
                     "scene, screenshot, seconds, set, store, tap, until)",
                     "\"jump\""},
-        FailureCase{"ads deliver\n", 1, "a command of this build",
-                    "\"ads\" (it arrives with the simulated ad networks)"},
+        FailureCase{"ads\n", 1,
+                    "ads deliver, fill, fail \"MESSAGE\", close, reward AMOUNT \"TYPE\" or adapters",
+                    "nothing after ads"},
+        FailureCase{"ads fail oops\n", 1, "a quoted failure message after ads fail", "\"oops\""},
+        FailureCase{"ads reward many \"coins\"\n", 1, "a reward amount (a number)", "\"many\""},
+        FailureCase{"ads reward 5 coins\n", 1, "a quoted reward type after the amount", "\"coins\""},
+        FailureCase{"ads adapters \"A\" maybe\n", 1, "ready or notready after \"A\"", "\"maybe\""},
+        FailureCase{"ads adapters A ready\n", 1, "a quoted adapter name", "\"A\""},
         FailureCase{"gui Show\n", 1, "a quoted button caption after gui", "\"Show\""},
         FailureCase{"click\n", 1, "click PATH", "the line ends after \"click\""},
         FailureCase{"until time.frame == 3 in 2\n", 1,

@@ -1,0 +1,393 @@
+#include "game/services/AdsPluginScript.h"
+
+#include <charconv>
+
+#include "game/services/MedaitionSetting.h"
+#include "game/services/ProgressKeys.h"
+
+namespace eyrie::game {
+
+AdsPluginScript* AdsPluginScript::Instance() {
+    return instance->get();
+}
+void AdsPluginScript::setInstance(AdsPluginScript* service) {
+    instance = Ref<AdsPluginScript>(service);
+}
+
+// ---- life
+
+void AdsPluginScript::onCreate() {
+    if (AdsPluginScript* first = Instance(); first && first != this) {
+        duplicate_ = true;
+        engine().destroy(entity());
+        return;
+    }
+    setInstance(this);
+    engine().keepAcrossLoads(entity());
+}
+
+void AdsPluginScript::onStart() {
+    if (!duplicate_)
+        InitializeMobileAds();
+}
+
+// ---- helpers
+
+bool AdsPluginScript::adsRemoved() const {
+    return engine().store().getInt(ProgressKeys::RemoveAds) == 1;
+}
+
+void AdsPluginScript::AddLog(const std::string& text) {
+    engine().log().write(text);
+}
+
+PrimaryAdNetwork* AdsPluginScript::primary() {
+    if (AdPlatform* platform = AdPlatform::of(engine()))
+        return &platform->primary();
+    if (!noPlatformLogged_) {
+        noPlatformLogged_ = true;
+        AddLog("ads: this run has no ad platform; the ad service shows no ads");
+    }
+    return nullptr;
+}
+
+SecondaryAdNetwork* AdsPluginScript::secondary() {
+    PrimaryAdNetwork* network = primary();  // logs the missing platform once
+    return network ? &AdPlatform::of(engine())->secondary() : nullptr;
+}
+
+template <class Args>
+std::function<void(const AdObject&, const Args&)> AdsPluginScript::bind(
+    void (AdsPluginScript::*handler)(const AdObject&, const Args&)) {
+    return [self = Ref<AdsPluginScript>(this), handler](const AdObject& sender, const Args& args) {
+        if (self)
+            (self.get()->*handler)(sender, args);
+    };
+}
+
+std::string AdsPluginScript::AmountText(double amount) {
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, amount);
+    return std::string(buffer, result.ptr);
+}
+
+std::string AdsPluginScript::slotState(const std::shared_ptr<AdObject>& slot) const {
+    if (!slot)
+        return "empty";
+    switch (slot->state()) {
+        case AdState::Created:
+        case AdState::Loading:
+            return "loading";
+        case AdState::Loaded:
+            return "ready";
+        case AdState::Failed:
+            return "failed";
+        case AdState::Showing:
+            return "showing";
+        case AdState::Closed:
+            return "closed";
+        case AdState::Destroyed:
+            return "destroyed";
+    }
+    return "empty";
+}
+
+// ---- start-up and requests
+
+void AdsPluginScript::InitializeMobileAds() {
+    PrimaryAdNetwork* network = primary();
+    if (!network)
+        return;
+    network->setIOSAppPauseOnBackground(true);
+    if (!initializationComplete_) {
+        initializationComplete_ = [self = Ref<AdsPluginScript>(this)](const AdapterStatusMap& adapters) {
+            if (!self)
+                return;
+            for (const auto& [name, status] : adapters) {
+                if (status.state == AdapterState::NotReady)
+                    self->AddLog("Adapter: " + name + " not ready.");
+                else
+                    self->AddLog("Adapter: " + name + " is initialized.");
+            }
+        };
+    }
+    network->initialize(initializationComplete_);
+    CreateAndLoadRewardedAd();
+}
+
+AdRequest AdsPluginScript::CreateAdRequest() {
+    RequestConfiguration configuration;
+    configuration.tagForChildDirectedTreatment = true;
+    if (PrimaryAdNetwork* network = primary())
+        network->setRequestConfiguration(configuration);
+    return AdRequest{{MedaitionSetting::testAdDeviceId()}};
+}
+
+void AdsPluginScript::requestBanner(AdSize size, AdPosition position) {
+    if (adsRemoved())
+        return;
+    PrimaryAdNetwork* network = primary();
+    if (!network)
+        return;
+    if (bannerView)
+        bannerView->destroy();
+    bannerView = network->createBanner(MedaitionSetting::vornaBannerAdId(), size, position);
+    bannerView->OnAdLoaded.add(bind(&AdsPluginScript::HandleAdLoaded));
+    bannerView->OnAdFailedToLoad.add(bind(&AdsPluginScript::HandleAdFailedToLoad));
+    bannerView->OnAdOpening.add(bind(&AdsPluginScript::HandleAdOpened));
+    bannerView->OnAdClosed.add(bind(&AdsPluginScript::HandleAdClosed));
+    bannerView->OnAdLeavingApplication.add(bind(&AdsPluginScript::HandleAdLeftApplication));
+    AddLog("**************Baner Loaded*************");
+    bannerView->loadAd(CreateAdRequest());
+}
+
+void AdsPluginScript::RequestRectangle(AdPosition pos) {
+    if (adsRemoved())
+        return;
+    PrimaryAdNetwork* network = primary();
+    if (!network)
+        return;
+    if (rectangleAdBannerView)
+        rectangleAdBannerView->destroy();
+    rectangleAdBannerView =
+        network->createBanner(MedaitionSetting::vornaBannerAdId(), AdSize::MediumRectangle, pos);
+    rectangleAdBannerView->OnAdLoaded.add(bind(&AdsPluginScript::HandleRectangleAdLoaded));
+    rectangleAdBannerView->OnAdFailedToLoad.add(bind(&AdsPluginScript::HandleRectangleAdFailedToLoad));
+    rectangleAdBannerView->OnAdOpening.add(bind(&AdsPluginScript::HandleRectangleAdOpened));
+    rectangleAdBannerView->OnAdClosed.add(bind(&AdsPluginScript::HandleRectangleAdClosed));
+    rectangleAdBannerView->OnAdLeavingApplication.add(
+        bind(&AdsPluginScript::HandleRectangleAdLeftApplication));
+    rectangleAdBannerView->loadAd(CreateAdRequest());
+}
+
+void AdsPluginScript::requestRectangleAt(std::int32_t position) {
+    if (position < 0 || position > static_cast<int>(AdPosition::BottomRight)) {
+        AddLog("RequestRectangle: " + std::to_string(position) +
+               " is not an ad position (0 top, 1 bottom, 2 top-left, 3 top-right, 4 bottom-left, "
+               "5 bottom-right)");
+        return;
+    }
+    RequestRectangle(static_cast<AdPosition>(position));
+}
+
+void AdsPluginScript::RequestInterstitial() {
+    if (adsRemoved())
+        return;
+    PrimaryAdNetwork* network = primary();
+    if (!network)
+        return;
+    if (interstitial)
+        interstitial->destroy();
+    interstitial = network->createInterstitial(MedaitionSetting::vornaIntertetitalAdId());
+    interstitial->OnAdLoaded.add(bind(&AdsPluginScript::HandleInterstitialLoaded));
+    interstitial->OnAdFailedToLoad.add(bind(&AdsPluginScript::HandleInterstitialFailedToLoad));
+    interstitial->OnAdOpening.add(bind(&AdsPluginScript::HandleInterstitialOpened));
+    interstitial->OnAdClosed.add(bind(&AdsPluginScript::HandleInterstitialClosed));
+    interstitial->OnAdLeavingApplication.add(bind(&AdsPluginScript::HandleInterstitialLeftApplication));
+    interstitial->loadAd(CreateAdRequest());
+}
+
+void AdsPluginScript::CreateAndLoadRewardedAd() {
+    PrimaryAdNetwork* network = primary();
+    if (!network)
+        return;
+    rewardedAd = network->createRewarded(MedaitionSetting::vornaRewardedAdId());
+    rewardedAd->OnAdLoaded.add(bind(&AdsPluginScript::HandleRewardedAdLoaded));
+    rewardedAd->OnAdFailedToLoad.add(bind(&AdsPluginScript::HandleRewardedAdFailedToLoad));
+    rewardedAd->OnAdOpening.add(bind(&AdsPluginScript::HandleRewardedAdOpening));
+    rewardedAd->OnAdFailedToShow.add(bind(&AdsPluginScript::HandleRewardedAdFailedToShow));
+    rewardedAd->OnUserEarnedReward.add(bind(&AdsPluginScript::HandleUserEarnedReward));
+    rewardedAd->OnAdClosed.add(bind(&AdsPluginScript::HandleRewardedAdClosed));
+    rewardedAd->loadAd(CreateAdRequest());
+}
+
+// ---- showing, hiding, destroying
+
+void AdsPluginScript::ShowBanner() {
+    if (adsRemoved())
+        return;
+    if (bannerView)
+        bannerView->show();
+}
+
+void AdsPluginScript::HideBanner() {
+    if (bannerView)
+        bannerView->hide();
+}
+
+void AdsPluginScript::ShowRectangleAd() {
+    if (adsRemoved())
+        return;
+    if (rectangleAdBannerView)
+        rectangleAdBannerView->show();
+}
+
+void AdsPluginScript::HideRectangleAd() {
+    if (rectangleAdBannerView)
+        rectangleAdBannerView->destroy();
+}
+
+bool AdsPluginScript::isinterstitailaAvailable() const {
+    return interstitial && interstitial->isLoaded();
+}
+
+void AdsPluginScript::ShowInterstitial() {
+    if (adsRemoved())
+        return;
+    if (isinterstitailaAvailable()) {
+        interstitial->show();
+        return;
+    }
+    AddLog("Interstitial is not ready yet");
+}
+
+void AdsPluginScript::DestroyInterstitial() {
+    if (interstitial)
+        interstitial->destroy();
+}
+
+void AdsPluginScript::ShowRewardedAd() {
+    if (rewardedAd && rewardedAd->isLoaded()) {
+        rewardedAd->show();
+        return;
+    }
+    if (ToastPlugin* toast = ToastPlugin::instance(engine()))
+        toast->showLongToast("Sorry! no Video is available Right Now Try again Later");
+    CreateAndLoadRewardedAd();
+    AddLog("Rewarded ad is not ready yet");
+}
+
+// ---- the secondary network
+
+void AdsPluginScript::RequestDriftcove() {
+    if (adsRemoved())
+        return;
+    SecondaryAdNetwork* network = secondary();
+    if (!network)
+        return;
+    if (network->isInitialized()) {
+        network->cacheInterstitial(SecondaryAdNetwork::kDefaultLocation);
+        return;
+    }
+    network->setAutoCacheAds(true);
+    network->setDataUseConsent(DataUseConsent::NonBehavioral);
+    AddLog(std::string("Is Initialized: ") + (network->isInitialized() ? "True" : "False"));
+}
+
+void AdsPluginScript::ShowDriftCove() {
+    if (SecondaryAdNetwork* network = secondary())
+        network->showInterstitial(SecondaryAdNetwork::kDefaultLocation);
+}
+
+// ---- handlers
+
+void AdsPluginScript::HandleAdLoaded(const AdObject&, const AdEventArgs&) {
+    AddLog("HandleAdLoaded event received");
+}
+void AdsPluginScript::HandleAdFailedToLoad(const AdObject&, const AdFailedArgs& args) {
+    AddLog("HandleFailedToReceiveAd event received with message: " + args.message);
+}
+void AdsPluginScript::HandleAdOpened(const AdObject&, const AdEventArgs&) {
+    AddLog("HandleAdOpened event received");
+}
+void AdsPluginScript::HandleAdClosed(const AdObject&, const AdEventArgs&) {
+    AddLog("HandleAdClosed event received");
+}
+void AdsPluginScript::HandleAdLeftApplication(const AdObject&, const AdEventArgs&) {
+    AddLog("HandleAdLeftApplication event received");
+}
+
+void AdsPluginScript::HandleInterstitialLoaded(const AdObject&, const AdEventArgs&) {
+    AddLog("HandleInterstitialLoaded event received");
+}
+void AdsPluginScript::HandleInterstitialFailedToLoad(const AdObject&, const AdFailedArgs& args) {
+    AddLog("HandleInterstitialFailedToLoad event received with message: " + args.message);
+}
+void AdsPluginScript::HandleInterstitialOpened(const AdObject&, const AdEventArgs&) {
+    AddLog("HandleInterstitialOpened event received");
+}
+void AdsPluginScript::HandleInterstitialClosed(const AdObject&, const AdEventArgs&) {
+    RequestInterstitial();
+    AddLog("HandleInterstitialClosed event received");
+}
+void AdsPluginScript::HandleInterstitialLeftApplication(const AdObject&, const AdEventArgs&) {
+    AddLog("HandleInterstitialLeftApplication event received");
+}
+
+void AdsPluginScript::HandleRewardedAdLoaded(const AdObject&, const AdEventArgs&) {
+    AddLog("HandleRewardedAdLoaded event received");
+}
+void AdsPluginScript::HandleRewardedAdFailedToLoad(const AdObject&, const AdFailedArgs& args) {
+    AddLog("HandleRewardedAdFailedToLoad event received with message: " + args.message);
+}
+void AdsPluginScript::HandleRewardedAdOpening(const AdObject&, const AdEventArgs&) {
+    AddLog("HandleRewardedAdOpening event received");
+}
+void AdsPluginScript::HandleRewardedAdFailedToShow(const AdObject&, const AdFailedArgs& args) {
+    CreateAndLoadRewardedAd();
+    AddLog("HandleRewardedAdFailedToShow event received with message: " + args.message);
+}
+void AdsPluginScript::HandleRewardedAdClosed(const AdObject&, const AdEventArgs&) {
+    CreateAndLoadRewardedAd();
+    AddLog("HandleRewardedAdClosed event received");
+}
+void AdsPluginScript::HandleUserEarnedReward(const AdObject&, const Reward& args) {
+    AddLog("HandleRewardedAdRewarded event received for " + AmountText(args.amount) + " " + args.type);
+    onRewardedAdComplete.raise();
+}
+
+// The rectangle's handlers write the banner's lines.
+void AdsPluginScript::HandleRectangleAdLoaded(const AdObject& sender, const AdEventArgs& args) {
+    HandleAdLoaded(sender, args);
+}
+void AdsPluginScript::HandleRectangleAdFailedToLoad(const AdObject& sender, const AdFailedArgs& args) {
+    HandleAdFailedToLoad(sender, args);
+}
+void AdsPluginScript::HandleRectangleAdOpened(const AdObject& sender, const AdEventArgs& args) {
+    HandleAdOpened(sender, args);
+}
+void AdsPluginScript::HandleRectangleAdClosed(const AdObject& sender, const AdEventArgs& args) {
+    HandleAdClosed(sender, args);
+}
+void AdsPluginScript::HandleRectangleAdLeftApplication(const AdObject& sender, const AdEventArgs& args) {
+    HandleAdLeftApplication(sender, args);
+}
+
+// ---- reflection
+
+void AdsPluginScript::reflect(Reflector<AdsPluginScript>& r) {
+    r.instance(&instance);
+    r.field("onRewardedAdComplete", &AdsPluginScript::onRewardedAdComplete);
+    auto state = [](auto slot) {
+        return std::function<std::string(const AdsPluginScript&)>(
+            [slot](const AdsPluginScript& s) { return s.slotState(s.*slot); });
+    };
+    r.property<std::string>("bannerView", state(&AdsPluginScript::bannerView), nullptr);
+    r.property<std::string>("interstitial", state(&AdsPluginScript::interstitial), nullptr);
+    r.property<std::string>("rewardedAd", state(&AdsPluginScript::rewardedAd), nullptr);
+    r.property<std::string>("rectangleAdBannerView", state(&AdsPluginScript::rectangleAdBannerView), nullptr);
+    r.property<bool>(
+        "isinterstitailaAvailable", [](const AdsPluginScript& s) { return s.isinterstitailaAvailable(); },
+        nullptr);
+    r.method("InitializeMobileAds", &AdsPluginScript::InitializeMobileAds);
+    r.method("RequestBannerTop", &AdsPluginScript::RequestBannerTop);
+    r.method("RequestBannerTopLeft", &AdsPluginScript::RequestBannerTopLeft);
+    r.method("RequestBannerTopRight", &AdsPluginScript::RequestBannerTopRight);
+    r.method("RequestBannerBottomLeft", &AdsPluginScript::RequestBannerBottomLeft);
+    r.method("RequestBannerBottomRight", &AdsPluginScript::RequestBannerBottomRight);
+    r.method("RequestBannerBottom", &AdsPluginScript::RequestBannerBottom);
+    r.method("RequestRectangle", &AdsPluginScript::requestRectangleAt);
+    r.method("ShowBanner", &AdsPluginScript::ShowBanner);
+    r.method("HideBanner", &AdsPluginScript::HideBanner);
+    r.method("ShowRectangleAd", &AdsPluginScript::ShowRectangleAd);
+    r.method("HideRectangleAd", &AdsPluginScript::HideRectangleAd);
+    r.method("RequestInterstitial", &AdsPluginScript::RequestInterstitial);
+    r.method("ShowInterstitial", &AdsPluginScript::ShowInterstitial);
+    r.method("DestroyInterstitial", &AdsPluginScript::DestroyInterstitial);
+    r.method("CreateAndLoadRewardedAd", &AdsPluginScript::CreateAndLoadRewardedAd);
+    r.method("ShowRewardedAd", &AdsPluginScript::ShowRewardedAd);
+    r.method("RequestDriftcove", &AdsPluginScript::RequestDriftcove);
+    r.method("ShowDriftCove", &AdsPluginScript::ShowDriftCove);
+}
+
+}  // namespace eyrie::game

@@ -1,0 +1,55 @@
+#include "game/services/SceneLoading.h"
+
+#include <cmath>
+
+namespace eyrie::game {
+
+Routine SceneLoading::Load(Instance instance, Ref<Slider> loadingbar, Ref<Label> loadingPercentageText) {
+    Engine& engine = Engine::current();
+    if (instance.setTimeScaleOne)
+        engine.clock().setTimeScale(1.0f);
+    auto load = engine.loadSceneAsync(instance.scene);
+    if (!load)
+        co_return;  // not in the build: the engine has logged it and the current scene stays
+    load->setAllowActivation(true);
+    co_await Follow(std::move(load), std::move(instance), std::move(loadingbar),
+                    std::move(loadingPercentageText));
+}
+
+Routine SceneLoading::Follow(std::shared_ptr<SceneLoad> load, Instance instance, Ref<Slider> loadingbar,
+                             Ref<Label> loadingPercentageText) {
+    while (!load->isDone()) {
+        if (load->failed())
+            co_return;  // replaced by a later load request: that one's owner shows the progress now
+        ShowProgress(load->progress(), loadingbar.get(), loadingPercentageText.get(), instance.suffix);
+        co_await nextFrame();
+    }
+    if (instance.waitAfterDone > 0)
+        co_await wait(instance.waitAfterDone);
+}
+
+void SceneLoading::ShowProgress(float progress, Slider* loadingbar, Label* loadingPercentageText,
+                                std::string_view suffix) {
+    if (!loadingbar)
+        return;
+    loadingbar->setValue(std::trunc(progress * 112.0f));
+    if (loadingPercentageText)
+        loadingPercentageText->text = Number(loadingbar->value()) + std::string(suffix);
+}
+
+void SceneLoading::FullBar(Slider* loadingbar, Label* loadingPercentageText, std::string_view suffix,
+                           Entity* loading) {
+    if (loadingbar) {
+        loadingbar->setValue(100);
+        if (loadingPercentageText)
+            loadingPercentageText->text = Number(loadingbar->value()) + std::string(suffix);
+    }
+    if (loading)
+        loading->setActive(false);
+}
+
+std::string SceneLoading::Number(float value) {
+    return formatNumber(value);
+}
+
+}  // namespace eyrie::game
