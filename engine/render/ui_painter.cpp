@@ -40,7 +40,7 @@ float verticalAlignment(TextAnchor anchor) {
 
 }  // namespace
 
-PixelRect toTopLeft(const Rect2D& rect, float screenHeight) {
+OverlayRect toTopLeft(const Rect2D& rect, float screenHeight) {
     return {{rect.min.x, screenHeight - rect.max().y}, {rect.max().x, screenHeight - rect.min.y}};
 }
 
@@ -59,7 +59,7 @@ float horizontalAlignment(TextAnchor anchor) {
     }
 }
 
-ImVec2 anchoredTopLeft(TextAnchor anchor, const PixelRect& box, ImVec2 size) {
+ImVec2 anchoredTopLeft(TextAnchor anchor, const OverlayRect& box, ImVec2 size) {
     const ImVec2 room = box.max - box.min - size;
     return {box.min.x + room.x * horizontalAlignment(anchor), box.min.y + room.y * verticalAlignment(anchor)};
 }
@@ -171,7 +171,7 @@ void UiPainter::paint(ImDrawList& list, const OverlayContent& content, const Tex
 void UiPainter::paintItem(ImDrawList& list, const UiDrawItem& item, float screenHeight,
                           const TextureLookup& textures) const {
     const ImVec4 colour = toImGui(item.colour);
-    const PixelRect rect = toTopLeft(item.screenRect, screenHeight);
+    const OverlayRect rect = toTopLeft(item.screenRect, screenHeight);
     if (invisible(colour.w))
         return;
     if (const Label* label = item.label()) {
@@ -193,7 +193,8 @@ void UiPainter::paintItem(ImDrawList& list, const UiDrawItem& item, float screen
     }
 }
 
-void UiPainter::paintImage(ImDrawList& list, const Image& image, const PixelRect& rect, ImVec4 colour) const {
+void UiPainter::paintImage(ImDrawList& list, const Image& image, const OverlayRect& rect,
+                           ImVec4 colour) const {
     const float fill = image.fillAmount();
     if (fill <= 0)
         return;
@@ -213,7 +214,7 @@ void UiPainter::paintImage(ImDrawList& list, const Image& image, const PixelRect
         list.PopClipRect();
 }
 
-void UiPainter::paintSelection(ImDrawList& list, const PixelRect& rect) const {
+void UiPainter::paintSelection(ImDrawList& list, const OverlayRect& rect) const {
     const ImVec2 grow{3, 3};
     list.AddRect(rect.min - grow * 2, rect.max + grow * 2, IM_COL32(255, 214, 64, 90), 8, 0, 3);
     list.AddRect(rect.min - grow, rect.max + grow, IM_COL32(255, 222, 90, 255), 6, 0, 3);
@@ -221,8 +222,8 @@ void UiPainter::paintSelection(ImDrawList& list, const PixelRect& rect) const {
 
 void UiPainter::paintGuiButton(ImDrawList& list, const GuiButton& button,
                                const OverlayContent& content) const {
-    const PixelRect rect{{button.rect.x, button.rect.y},
-                         {button.rect.x + button.rect.width, button.rect.y + button.rect.height}};
+    const OverlayRect rect{{button.rect.x, button.rect.y},
+                           {button.rect.x + button.rect.width, button.rect.y + button.rect.height}};
     if (rect.max.x <= rect.min.x || rect.max.y <= rect.min.y)
         return;
     const bool hovered = button.rect.contains(content.mouse.x, content.mouse.y);
@@ -236,7 +237,7 @@ void UiPainter::paintGuiButton(ImDrawList& list, const GuiButton& button,
 }
 
 void UiPainter::paintText(ImDrawList& list, std::string_view text, int pixels, bool bold,
-                          const PixelRect& box, TextAnchor anchor, ImU32 colour) const {
+                          const OverlayRect& box, TextAnchor anchor, ImU32 colour) const {
     if (text.empty())
         return;
     ImFont* font = fonts_.font(static_cast<float>(pixels), bold);

@@ -23,15 +23,15 @@
 namespace eyrie {
 
 // A rectangle in ImGui's pixels: from the top-left corner of the screen, y down.
-struct PixelRect {
+struct OverlayRect {
     ImVec2 min, max;
 };
 
 // The UI's screen rectangles have their origin at the bottom-left; ImGui's at the top-left.
-PixelRect toTopLeft(const Rect2D& rect, float screenHeight);
+OverlayRect toTopLeft(const Rect2D& rect, float screenHeight);
 // The top-left corner of a text block of `size` placed in `box` by `anchor` (a box of no size is a
 // point: UpperLeft puts the text's upper-left corner on it, MiddleCenter its centre).
-ImVec2 anchoredTopLeft(TextAnchor anchor, const PixelRect& box, ImVec2 size);
+ImVec2 anchoredTopLeft(TextAnchor anchor, const OverlayRect& box, ImVec2 size);
 // 0 for the left anchors, 0.5 for the centred ones, 1 for the right ones.
 float horizontalAlignment(TextAnchor anchor);
 
@@ -90,16 +90,16 @@ class UiPainter {
     // Inside an ImGui frame: paints the world texts (they belong to the world, under the UI), then
     // the UI in draw-list order, then the GUI buttons on top.
     void paint(ImDrawList& list, const OverlayContent& content, const TextureLookup& textures) const;
+    // Text in our fonts at a wanted size, each '\n' line aligned on its own, placed in `box` by `anchor`.
+    void paintText(ImDrawList& list, std::string_view text, int pixels, bool bold, const OverlayRect& box,
+                   TextAnchor anchor, ImU32 colour) const;
 
   private:
     void paintItem(ImDrawList& list, const UiDrawItem& item, float screenHeight,
                    const TextureLookup& textures) const;
-    void paintImage(ImDrawList& list, const Image& image, const PixelRect& rect, ImVec4 colour) const;
-    void paintSelection(ImDrawList& list, const PixelRect& rect) const;
+    void paintImage(ImDrawList& list, const Image& image, const OverlayRect& rect, ImVec4 colour) const;
+    void paintSelection(ImDrawList& list, const OverlayRect& rect) const;
     void paintGuiButton(ImDrawList& list, const GuiButton& button, const OverlayContent& content) const;
-    void paintText(ImDrawList& list, std::string_view text, int pixels, bool bold, const PixelRect& box,
-                   TextAnchor anchor, ImU32 colour) const;
-
     FontCache& fonts_;
 };
 

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <thread>
 
+#include "engine/ads.h"
 #include "engine/audio.h"
 
 namespace eyrie {
@@ -34,6 +35,17 @@ bool isMouseEvent(Uint32 type) {
 
 bool isKeyboardEvent(Uint32 type) {
     return type == SDL_KEYDOWN || type == SDL_KEYUP || type == SDL_TEXTINPUT;
+}
+
+// What starts or moves input; releases are not among them, so they always reach the game.
+bool startsOrMovesInput(Uint32 type) {
+    return type == SDL_MOUSEMOTION || type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEWHEEL ||
+           type == SDL_KEYDOWN || type == SDL_TEXTINPUT || type == SDL_FINGERDOWN ||
+           type == SDL_FINGERMOTION || type == SDL_CONTROLLERBUTTONDOWN;
+}
+
+bool isBackButton(Uint8 button) {
+    return button == SDL_CONTROLLER_BUTTON_B || button == SDL_CONTROLLER_BUTTON_BACK;
 }
 
 // Window units to drawable pixels, from the top-left (what the overlay's widgets use).
@@ -175,7 +187,7 @@ void GameLoop::handleEvent(const SDL_Event& event, bool pauseWithoutFocus) {
             break;
     }
     noteOverlayInput(event);
-    if (reachesGame(event))
+    if (reachesGame(event) && !adTakes(event))
         devices_.handle(event, surface_.windowSize(), surface_.drawableSize());
 }
 
@@ -276,6 +288,53 @@ bool GameLoop::reachesGame(const SDL_Event& event) const {
     if (isKeyboardEvent(event.type))
         return !picture_.wantsKeyboard();
     return true;
+}
+
+// The simulated ads sit between the overlay's widgets and the game: a press on an ad is the ad's
+// (and so is its release), and while a full-screen ad is up nothing but releases reaches the game.
+bool GameLoop::adTakes(const SDL_Event& event) {
+    AdPlatform* ads = AdPlatform::of(engine_);
+    if (!ads)
+        return false;
+    const bool covered = ads->coversScreen();  // before this event may close the ad
+    const PixelSize drawable = surface_.drawableSize();
+    const Vec2 screen{static_cast<float>(drawable.width), static_cast<float>(drawable.height)};
+    const std::pair finger{event.tfinger.touchId, event.tfinger.fingerId};
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID &&
+                ads->pointerPressed(toPixels(event.button.x, event.button.y, surface_.windowSize(), drawable),
+                                    screen)) {
+                adHoldsMouse_ = true;
+                return true;
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            return event.button.button == SDL_BUTTON_LEFT && std::exchange(adHoldsMouse_, false);
+        case SDL_FINGERDOWN:
+            if (ads->pointerPressed({event.tfinger.x * screen.x, event.tfinger.y * screen.y}, screen)) {
+                adFingers_.push_back(finger);
+                return true;
+            }
+            break;
+        case SDL_FINGERMOTION:
+            if (std::ranges::find(adFingers_, finger) != adFingers_.end())
+                return true;
+            break;
+        case SDL_FINGERUP:
+            return std::erase(adFingers_, finger) > 0;
+        case SDL_KEYDOWN:
+            if (covered && event.key.keysym.sym == SDLK_ESCAPE && !event.key.repeat)
+                ads->backPressed();
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (covered && isBackButton(event.cbutton.button))
+                ads->backPressed();
+            break;
+        default:
+            break;
+    }
+    return covered && startsOrMovesInput(event.type);
 }
 
 void GameLoop::setFocused(bool focused) {

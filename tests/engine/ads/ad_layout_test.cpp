@@ -79,7 +79,7 @@ TEST(AdLayout, PointScaleFollowsTheHeightAndNeverDropsBelowOne) {
     EXPECT_FLOAT_EQ(adPointScale({1280, 720}), 1);
     EXPECT_FLOAT_EQ(adPointScale({1920, 1080}), 1.5f);
     EXPECT_FLOAT_EQ(adPointScale({640, 360}), 1);
-    EXPECT_FLOAT_EQ(adPointScale({4000, 720}), 1);  // the width plays no part
+    EXPECT_FLOAT_EQ(adPointScale({4000, 720}), 1);  // the width does not matter
 }
 
 TEST(AdLayout, ContainsIsHalfOpenAtTheFarEdges) {

@@ -20,7 +20,7 @@ TEST(OverlayGeometry, BottomLeftRectsTurnIntoTopLeftPixels) {
         {{{10.5f, 100}, {5, 20}}, 720, {10.5f, 600}, {15.5f, 620}},
     };
     for (const Case& c : cases) {
-        const PixelRect r = toTopLeft(c.rect, c.screenHeight);
+        const OverlayRect r = toTopLeft(c.rect, c.screenHeight);
         EXPECT_FLOAT_EQ(r.min.x, c.min.x);
         EXPECT_FLOAT_EQ(r.min.y, c.min.y);
         EXPECT_FLOAT_EQ(r.max.x, c.max.x);
@@ -29,7 +29,7 @@ TEST(OverlayGeometry, BottomLeftRectsTurnIntoTopLeftPixels) {
 }
 
 TEST(OverlayGeometry, AnchorsPlaceTextInABoxAndAroundAPoint) {
-    const PixelRect box{{100, 50}, {300, 150}};  // 200 x 100
+    const OverlayRect box{{100, 50}, {300, 150}};  // 200 x 100
     const ImVec2 text{40, 20};
     struct Case {
         TextAnchor anchor;

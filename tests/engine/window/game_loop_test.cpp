@@ -13,6 +13,7 @@
 #include <functional>
 #include <set>
 
+#include "engine/ads.h"
 #include "engine/audio.h"
 #include "tests/engine/window/sdl_events.h"
 
@@ -363,6 +364,144 @@ TEST_F(GameLoopTest, AClickWithinOneFrameStillReachesTheOverlayAsAPressThenARele
     EXPECT_TRUE(picture.draws[0].input.mouseDown[0]);
     EXPECT_FALSE(picture.draws[1].input.mouseDown[0]);
     EXPECT_FALSE(picture.draws[2].input.mouseDown[0]);
+}
+
+// ---- the simulated ads between the overlay and the game
+
+class GameLoopAdsTest : public GameLoopTest {
+  public:
+    AdPlatform* ads = nullptr;
+    std::shared_ptr<BannerAd> banner;  // the top banner: 320 x 50 at (480, 0) on 1280 x 720
+    int bannerOpenings = 0;
+
+    void SetUp() override {
+        GameLoopTest::SetUp();
+        ads = &installAds(engine, {.delivery = AdsDelivery::Held, .viewer = AdsViewer::Nobody});
+        banner = ads->primary().createBanner("unit-banner", AdSize::Banner, AdPosition::Top);
+        banner->OnAdOpening.add([this](const AdObject&, const AdEventArgs&) { ++bannerOpenings; });
+        banner->loadAd({});
+        ads->deliverPending();
+    }
+    // Puts an interstitial (or a rewarded ad, which cannot be closed before its reward) on screen.
+    void showFullScreen(bool rewarded = false) {
+        if (rewarded) {
+            auto ad = ads->primary().createRewarded("unit-rewarded");
+            ad->loadAd({});
+            ads->deliverPending();
+            ad->show();
+        } else {
+            auto ad = ads->primary().createInterstitial("unit-interstitial");
+            ad->loadAd({});
+            ads->deliverPending();
+            ad->show();
+        }
+        ads->deliverPending();
+    }
+};
+
+TEST_F(GameLoopAdsTest, APressOnABannerIsTheBannersReleaseIncluded) {
+    rounds({
+        {{mouseButton(SDL_BUTTON_LEFT, true, 640, 25)}},
+        {{mouseButton(SDL_BUTTON_LEFT, false, 640, 25)}},
+        {{finger(SDL_FINGERDOWN, 4, 0.5f, 0.02f)}},
+        {{finger(SDL_FINGERMOTION, 4, 0.5f, 0.5f), finger(SDL_FINGERUP, 4, 0.5f, 0.5f)}},
+        {{mouseButton(SDL_BUTTON_LEFT, true, 640, 400)}},  // beside the banner: the game's
+        {{mouseButton(SDL_BUTTON_RIGHT, true, 640, 25)}},  // only the left button and touches click ads
+    });
+    GameLoop loop = makeLoop();
+    loop.run({.frames = 6});
+    ads->deliverPending();
+    EXPECT_EQ(bannerOpenings, 2);  // the click and the tap
+    ASSERT_EQ(seen.size(), 6u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(seen[i].pointer) << i;
+    EXPECT_TRUE(seen[4].pointer);
+    EXPECT_TRUE(engine.input().getPointer(1));
+}
+
+TEST_F(GameLoopAdsTest, AFullScreenAdKeepsEverythingButReleasesFromTheGame) {
+    rounds({
+        {{keyEvent(SDLK_a, SDL_SCANCODE_A, true), mouseButton(SDL_BUTTON_LEFT, true, 100, 600)}},
+        {{keyEvent(SDLK_a, SDL_SCANCODE_A, false), mouseButton(SDL_BUTTON_LEFT, false, 100, 600),
+          keyEvent(SDLK_b, SDL_SCANCODE_B, true), mouseButton(SDL_BUTTON_LEFT, true, 200, 300),
+          finger(SDL_FINGERDOWN, 7, 0.3f, 0.6f), padButton(3, SDL_CONTROLLER_BUTTON_A, true)},
+         [this] { showFullScreen(); }},
+        {},
+    });
+    GameLoop loop = makeLoop();
+    loop.run({.frames = 3});
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_TRUE(seen[0].pointer);  // held by the game before the ad came up
+    EXPECT_TRUE(seen[0].keysDown.contains("A"));
+    // The releases reached the game; the presses made under the ad did not.
+    EXPECT_FALSE(seen[1].pointer);
+    EXPECT_FALSE(engine.input().getKey("A"));
+    EXPECT_TRUE(seen[1].keysDown.empty());
+    EXPECT_FALSE(seen[2].pointer);
+    EXPECT_TRUE(engine.input().touches().empty());
+    EXPECT_FALSE(engine.input().getButton("Sprint"));
+    EXPECT_TRUE(ads->coversScreen());  // a press on the ad's body is a click on it, not a close
+}
+
+TEST_F(GameLoopAdsTest, EscapeAndTheGamepadsBackCloseAFullScreenAdThatMayClose) {
+    struct Case {
+        const char* name;
+        SDL_Event press;
+    };
+    for (const Case& c : {Case{"Escape", keyEvent(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, true)},
+                          Case{"pad B", padButton(3, SDL_CONTROLLER_BUTTON_B, true)},
+                          Case{"pad Back", padButton(3, SDL_CONTROLLER_BUTTON_BACK, true)}}) {
+        SCOPED_TRACE(c.name);
+        seen.clear();
+        showFullScreen();
+        ASSERT_TRUE(ads->coversScreen());
+        rounds({{{c.press}}, {}});
+        GameLoop loop = makeLoop();
+        loop.run({.frames = 2});
+        EXPECT_FALSE(ads->coversScreen());
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_FALSE(seen[0].keysDown.contains("Escape"));  // the back press was the ad's
+    }
+    // Once no ad covers the screen, Escape is the game's again.
+    seen.clear();
+    rounds({{{keyEvent(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, true)}}});
+    GameLoop loop = makeLoop();
+    loop.run({.frames = 1});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].keysDown.contains("Escape"));
+}
+
+TEST_F(GameLoopAdsTest, TheCloseButtonClosesOnlyOnceTheRewardIsPaid) {
+    showFullScreen(true);
+    const PixelRect button = fullScreenAdLayout({1280, 720}).closeButton;
+    const int x = int(button.min.x + button.size.x / 2), y = int(button.min.y + button.size.y / 2);
+    rounds({
+        {{mouseButton(SDL_BUTTON_LEFT, true, x, y), mouseButton(SDL_BUTTON_LEFT, false, x, y),
+          keyEvent(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, true)}},
+        {{keyEvent(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, false)}, [this] { ads->rewardShown(1, "coins"); }},
+        {{mouseButton(SDL_BUTTON_LEFT, true, x, y)}},
+        {{mouseButton(SDL_BUTTON_LEFT, false, x, y)}},
+    });
+    GameLoop loop = makeLoop();
+    loop.run({.frames = 1});
+    EXPECT_TRUE(ads->coversScreen());
+    loop.run({.frames = 3});
+    EXPECT_FALSE(ads->coversScreen());
+    for (const FrameSeen& frame : seen) {
+        EXPECT_FALSE(frame.pointer);
+        EXPECT_TRUE(frame.keysDown.empty());
+    }
+}
+
+TEST_F(GameLoopAdsTest, TheOverlaysWidgetsStillComeFirst) {
+    picture.mouse = true;
+    rounds(
+        {{{mouseButton(SDL_BUTTON_LEFT, true, 640, 25)}}, {{mouseButton(SDL_BUTTON_LEFT, false, 640, 25)}}});
+    GameLoop loop = makeLoop();
+    loop.run({.frames = 2});
+    ads->deliverPending();
+    EXPECT_EQ(bannerOpenings, 0);
+    EXPECT_TRUE(picture.draws[0].input.mouseDown[0]);
 }
 
 TEST_F(GameLoopTest, ScreenshotIsTakenAfterTheLastFrameBeforeTheSwap) {
