@@ -10,7 +10,6 @@ namespace {
 struct Screen : Component {
     Ref<Slider> bar;
     Ref<Label> text;
-    std::vector<std::string> texts;  // the text after each frame
     bool finished = false;
 
     Routine load(SceneLoading::Instance instance) {
@@ -27,6 +26,7 @@ class SceneLoadingTest : public ::testing::Test {
   protected:
     Engine engine{{.echoLog = false}};
     Screen* screen = nullptr;
+    std::vector<std::string> texts;  // the loading text after each frame the old scene was still there
 
     void SetUp() override {
         installUi(engine);
@@ -47,12 +47,13 @@ class SceneLoadingTest : public ::testing::Test {
         screen->text = screen->entity().get<Label>();
     }
 
-    // Frames until the scene changed, noting the text after each one.
+    // Frames until the scene changed, noting the text after each one. The old screen is gone after
+    // the switch unless it was kept across loads.
     void runUntilSceneChanges(int limit = 20) {
         for (int i = 0; i < limit && engine.activeSceneName() == "Menu"; ++i) {
             engine.frame();
             if (engine.activeSceneName() == "Menu")
-                screen->texts.push_back(screen->text->text);
+                texts.push_back(screen->text->text);
         }
     }
 };
@@ -90,8 +91,9 @@ TEST_F(SceneLoadingTest, RunsAtTimeScaleZeroAndSetsOneOnlyWhenItsInstanceDoes) {
     runUntilSceneChanges();
     EXPECT_EQ(engine.activeSceneName(), "Level");
     EXPECT_EQ(engine.clock().timeScale(), 0.0f);
-    // The engine's load rises by 0.225 a frame to 0.9, holds, then switches.
-    EXPECT_EQ(screen->texts, (std::vector<std::string>{"25%", "50%", "75%", "100%"}));
+    // The engine's load rises by 0.225 at the end of each frame; the routine shows it in the next
+    // frame's routine pass. The frame that shows 0.9 as "100%" is drawn, then its end switches.
+    EXPECT_EQ(texts, (std::vector<std::string>{"0%", "25%", "50%", "75%"}));
 }
 
 TEST_F(SceneLoadingTest, AnInstanceThatSetsTimeScaleOneDoesSoBeforeTheLoadBegins) {
