@@ -41,9 +41,9 @@ void AdsPluginScript::AddLog(const std::string& text) {
     engine().log().write(text);
 }
 
-PrimaryAdNetwork* AdsPluginScript::primary() {
-    if (AdPlatform* platform = AdPlatform::of(engine()))
-        return &platform->primary();
+AdPlatform* AdsPluginScript::platform() {
+    if (AdPlatform* found = AdPlatform::of(engine()))
+        return found;
     if (!noPlatformLogged_) {
         noPlatformLogged_ = true;
         AddLog("ads: this run has no ad platform; the ad service shows no ads");
@@ -51,9 +51,14 @@ PrimaryAdNetwork* AdsPluginScript::primary() {
     return nullptr;
 }
 
+PrimaryAdNetwork* AdsPluginScript::primary() {
+    AdPlatform* found = platform();
+    return found ? &found->primary() : nullptr;
+}
+
 SecondaryAdNetwork* AdsPluginScript::secondary() {
-    PrimaryAdNetwork* network = primary();  // logs the missing platform once
-    return network ? &AdPlatform::of(engine())->secondary() : nullptr;
+    AdPlatform* found = platform();
+    return found ? &found->secondary() : nullptr;
 }
 
 template <class Args>

@@ -100,6 +100,7 @@ class AdsPluginScript : public Component {
     void AddLog(const std::string& text);
     void requestBanner(AdSize size, AdPosition position);
     void requestRectangleAt(std::int32_t position);  // content and scenarios name positions 0 to 5
+    AdPlatform* platform();  // the run's networks; without them one log line, then silence
     PrimaryAdNetwork* primary();
     SecondaryAdNetwork* secondary();
     // A handler bound to this service that does nothing once the service is gone.

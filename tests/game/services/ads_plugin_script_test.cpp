@@ -358,3 +358,31 @@ TEST_F(AdsTest, DriftcoveBeforeItsNetworkStartedTurnsOnCachingWithConsent) {
 
 }  // namespace
 }  // namespace eyrie::game
+
+namespace eyrie::game {
+namespace {
+
+TEST(AdsWithoutPlatform, TheServiceSaysSoOnceAndDoesNothing) {
+    Engine engine{{.echoLog = false}};
+    TypeRegistry::global().add<AdsPluginScript>("AdsPluginScript");
+    engine.registerScene("Bare", [](Engine& e, std::vector<std::unique_ptr<Entity>>& roots, auto&) {
+        roots.push_back(e.makeDetached("AdsManager"));
+        roots.back()->add<AdsPluginScript>();
+        return true;
+    });
+    ASSERT_TRUE(engine.loadSceneNow("Bare"));
+    engine.frame();  // start-up
+    AdsPluginScript& service = *AdsPluginScript::Instance();
+    service.RequestBannerTop();
+    service.RequestInterstitial();
+    service.ShowInterstitial();
+    service.ShowRewardedAd();
+    service.RequestDriftcove();
+    service.ShowDriftCove();
+    engine.frame();
+    EXPECT_EQ(engine.log().count("this run has no ad platform"), 1);
+    EXPECT_EQ(service.slotState(service.currentInterstitial()), "empty");
+}
+
+}  // namespace
+}  // namespace eyrie::game
