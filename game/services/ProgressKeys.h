@@ -3,8 +3,6 @@
 // so the game never deletes a key and never asks whether one exists.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -36,14 +34,6 @@ struct ProgressKeys {
     static constexpr int kEagleCount = 6;
     // "eagle1" to "eagle6": 1 when that eagle is owned. `number` counts from 1.
     static std::string EagleOwned(int number);
-
-    enum class Type { Integer, Text };
-    struct Key {
-        std::string_view name;
-        Type type;
-    };
-    // Every key the game uses, with its type; before anything wrote it an integer reads 0, a text "".
-    static const std::array<Key, 22>& All();
 };
 
 }  // namespace eyrie::game

@@ -30,26 +30,24 @@ Routine SceneLoading::Follow(std::shared_ptr<SceneLoad> load, Instance instance,
 
 void SceneLoading::ShowProgress(float progress, Slider* loadingbar, Label* loadingPercentageText,
                                 std::string_view suffix) {
-    if (!loadingbar)
-        return;
-    loadingbar->setValue(std::trunc(progress * 112.0f));
-    if (loadingPercentageText)
-        loadingPercentageText->text = Number(loadingbar->value()) + std::string(suffix);
+    ShowValue(std::trunc(progress * 112.0f), loadingbar, loadingPercentageText, suffix);
 }
 
 void SceneLoading::FullBar(Slider* loadingbar, Label* loadingPercentageText, std::string_view suffix,
                            Entity* loading) {
-    if (loadingbar) {
-        loadingbar->setValue(100);
-        if (loadingPercentageText)
-            loadingPercentageText->text = Number(loadingbar->value()) + std::string(suffix);
-    }
+    ShowValue(100, loadingbar, loadingPercentageText, suffix);
     if (loading)
         loading->setActive(false);
 }
 
-std::string SceneLoading::Number(float value) {
-    return formatNumber(value);
+// Whole values read back as plain digits ("56"), so the text never shows a decimal point for them.
+void SceneLoading::ShowValue(float value, Slider* loadingbar, Label* loadingPercentageText,
+                             std::string_view suffix) {
+    if (!loadingbar)
+        return;
+    loadingbar->setValue(value);
+    if (loadingPercentageText)
+        loadingPercentageText->text = formatNumber(loadingbar->value()) + std::string(suffix);
 }
 
 }  // namespace eyrie::game

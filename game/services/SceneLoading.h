@@ -44,8 +44,10 @@ class SceneLoading {
     static void FullBar(Slider* loadingbar, Label* loadingPercentageText, std::string_view suffix,
                         Entity* loading = nullptr);
 
-    // A slider value as the percentage text writes it: whole values as plain digits.
-    static std::string Number(float value);
+  private:
+    // The slider to `value` (it clamps), the text to the value read back and the suffix.
+    static void ShowValue(float value, Slider* loadingbar, Label* loadingPercentageText,
+                          std::string_view suffix);
 };
 
 }  // namespace eyrie::game
