@@ -12,7 +12,9 @@
 #include "app/scenes.h"
 #include "app/windowed_run.h"
 #include "engine/ads.h"
+#include "engine/content.h"
 #include "engine/core.h"
+#include "engine/platform.h"
 #include "engine/store.h"
 
 namespace eyrie::app {
@@ -164,6 +166,10 @@ int runEyrie(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (options.checkContent) {
         return checkContent(engine, out, err) ? kExitOk : kExitScenarioFailed;
     }
+    // Links go to the user's browser only from a window; other runs log and record them.
+    installPlatform(engine,
+                    {.applicationIdentifier = ContentLibrary::of(engine)->setting("applicationIdentifier"),
+                     .launchBrowser = windowed});
     if (auto message = checkSceneOption(options, engine.buildList())) {
         err << *message << '\n';
         return kExitUsage;

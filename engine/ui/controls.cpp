@@ -41,6 +41,7 @@ void Button::reflect(Reflector<Button>& r) {
     r.field("highlightedColour", &Button::highlightedColour);
     r.field("pressedColour", &Button::pressedColour);
     r.field("disabledColour", &Button::disabledColour);
+    r.field("shortcut", &Button::shortcut);
 }
 
 // ---------------------------------------------------------------- Slider

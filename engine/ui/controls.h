@@ -24,6 +24,9 @@ class Button : public UiComponent {
     Color highlightedColour{0.96f, 0.96f, 0.96f, 1};
     Color pressedColour{0.78f, 0.78f, 0.78f, 1};
     Color disabledColour{0.78f, 0.78f, 0.78f, 0.5f};
+    // A key that also presses the button ("Escape"): its press goes to the top-most reachable button
+    // naming that key, so a dialog's button wins over the screen beneath it. Empty: none.
+    std::string shortcut;
 
     // Its own flag and every enclosing UiGroup's.
     bool isInteractable() const;

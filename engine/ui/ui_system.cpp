@@ -337,6 +337,30 @@ void UiSystem::handleNavigation() {
         if (Button* b = selected())
             click(*b);
     }
+    pressShortcuts();
+}
+
+// Each key that went down presses the top-most reachable button naming it (the last one laid out,
+// as the last one drawn is on top); a button hidden under a panel is not reachable.
+void UiSystem::pressShortcuts() {
+    const InputLayer& in = engine_.input();
+    std::vector<std::string> keys;
+    for (const NavTarget& t : navTargets_) {
+        const std::string& key = t.button->shortcut;
+        if (!key.empty() && in.getKeyDown(key) && std::find(keys.begin(), keys.end(), key) == keys.end())
+            keys.push_back(key);
+    }
+    for (const std::string& key : keys) {
+        Button* target = nullptr;
+        for (auto it = navTargets_.rbegin(); it != navTargets_.rend() && !target; ++it) {
+            if (it->button->shortcut == key && navigable(*it))
+                target = it->button;
+        }
+        if (target) {
+            click(*target);
+            layout();  // the press may have opened or closed screens
+        }
+    }
 }
 
 bool UiSystem::navigable(const NavTarget& t) const {

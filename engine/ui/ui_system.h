@@ -120,6 +120,7 @@ class UiSystem : public EngineSystem {
     void handlePointer();
     void handleNavigation();
     void navigate(Vec2 direction);
+    void pressShortcuts();
     bool navigable(const NavTarget& target) const;
 
     Engine& engine_;

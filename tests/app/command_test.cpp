@@ -100,7 +100,7 @@ TEST_F(CommandTest, HeadlessRunsTheFramesWithTheGivenStore) {
 
 TEST_F(CommandTest, BadValuesFoundAfterStartUpExitTwoWithOneLine) {
     EXPECT_EQ(run({"--headless", "--scene", "Nowhere", "--store", store()}), kExitUsage);
-    EXPECT_EQ(err_.str(), "eyrie: --scene expects a scene of the build (Splash, Showcase, AdTest), got \"Nowhere\"\n");
+    EXPECT_EQ(err_.str(), "eyrie: --scene expects a scene of the build (Splash, Showcase, AdTest, MainMenu, GamePlay), got \"Nowhere\"\n");
 
     EXPECT_EQ(run({"--scenario", (dir_ / "missing.scenario").string()}), kExitUsage);
     EXPECT_EQ(err_.str(), "eyrie: --scenario expects a readable scenario file, got \"" +

@@ -67,6 +67,27 @@ TEST_F(NavigationTest, FirstSelectionIsOnTheTopCanvas) {
     EXPECT_EQ(selectedName(), "Ok");
 }
 
+// A pause button and, on the panel that covers it, a resume button, both on Escape: each press goes
+// to the top-most one that can be reached, never to both.
+TEST_F(NavigationTest, AShortcutKeyPressesTheTopMostReachableButtonNamingIt) {
+    Entity& panel = element("Panel", root, {.size = {1000, 1000}});
+    panel.add<Image>();
+    Button& resume = button("Resume", panel, {.size = {100, 50}});
+    top.shortcut = "Escape";
+    resume.shortcut = "Escape";
+    key("Escape");
+    EXPECT_EQ(clicks["Resume"], 1);
+    EXPECT_EQ(total(), 1);
+
+    panel.setActive(false);
+    key("Escape");
+    EXPECT_EQ(clicks["Top"], 1);
+    top.interactable = false;
+    key("Escape");
+    key("Return");  // nothing is selected, and Return names no button
+    EXPECT_EQ(total(), 2);
+}
+
 TEST_F(UiTest, DrawOrderIsCanvasSortOrderThenDepthFirstHierarchy) {
     Entity& over = canvas("Over", 1);
     element("OverImage", over).add<Image>();

@@ -1,0 +1,165 @@
+#include "engine/platform/platform.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+extern char** environ;  // handed on to the launcher, so it finds the user's desktop session
+
+namespace eyrie {
+
+namespace {
+
+bool isControl(unsigned char c) {
+    return c < 0x20 || c == 0x7f;
+}
+
+// The link as one printable log line: control characters become escapes.
+std::string printable(std::string_view text) {
+    std::string out;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (isControl(c)) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            out += escaped;
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+               return a == (b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : b);
+           });
+}
+
+// The host inside an authority ("user@host:port", "[::1]:8080").
+std::string_view hostOf(std::string_view authority) {
+    if (const auto at = authority.rfind('@'); at != std::string_view::npos)
+        authority.remove_prefix(at + 1);
+    if (authority.starts_with('[')) {
+        const auto close = authority.find(']');
+        return close == std::string_view::npos ? std::string_view{} : authority.substr(1, close - 1);
+    }
+    return authority.substr(0, authority.find(':'));
+}
+
+}  // namespace
+
+std::string_view sleepTimeoutName(SleepTimeout timeout) {
+    return timeout == SleepTimeout::NeverSleep ? "never sleep" : "system setting";
+}
+
+std::string urlRefusal(std::string_view url) {
+    if (url.empty())
+        return "it is empty";
+    for (const char ch : url) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == ' ')
+            return "it contains a space";
+        if (isControl(c))
+            return "it contains a control character";
+    }
+    std::string_view rest;
+    if (startsWithNoCase(url, "http://"))
+        rest = url.substr(7);
+    else if (startsWithNoCase(url, "https://"))
+        rest = url.substr(8);
+    else
+        return "only http and https links are opened";
+    if (hostOf(rest.substr(0, rest.find_first_of("/?#"))).empty())
+        return "it has no host";
+    return {};
+}
+
+Platform::Platform(Engine& engine, PlatformSettings settings)
+    : engine_(engine), settings_(std::move(settings)) {}
+
+Platform::~Platform() {
+    reapFinished();  // launchers still running are left to finish on their own
+}
+
+Platform* Platform::of(Engine& engine) {
+    return engine.system<Platform>();
+}
+
+bool Platform::openUrl(std::string_view url) {
+    if (const std::string why = urlRefusal(url); !why.empty()) {
+        engine_.log().write("platform: refused URL \"" + printable(url) + "\": " + why);
+        return false;
+    }
+    std::string link(url);
+    engine_.log().write("platform: open URL " + link);
+    if (settings_.launchBrowser)
+        launch(link);
+    openedUrls_.push_back(std::move(link));
+    return true;
+}
+
+// The launcher is started directly, never through a shell, so nothing in the link is interpreted;
+// a checked link starts with "http", so it cannot be taken for an option either.
+void Platform::launch(const std::string& url) {
+    reapFinished();
+    std::string program = settings_.launcher;
+    std::string argument = url;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t child = 0;
+    const int error = posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ);
+    if (error != 0) {
+        engine_.log().write("platform: cannot start " + program + ": " + std::strerror(error));
+        return;
+    }
+    launchers_.push_back(child);
+}
+
+void Platform::reapFinished() {
+    std::erase_if(launchers_, [](pid_t child) {
+        int status = 0;
+        const pid_t done = waitpid(child, &status, WNOHANG);
+        // Gone also when someone else already reaped it (ECHILD): it is no longer ours to wait for.
+        return done == child || (done < 0 && errno != EINTR);
+    });
+}
+
+void Platform::setSleepTimeout(SleepTimeout timeout) {
+    if (timeout == sleepTimeout_)
+        return;
+    sleepTimeout_ = timeout;
+    engine_.log().write("platform: sleep timeout " + std::string(sleepTimeoutName(timeout)));
+}
+
+void Platform::quit() {
+    engine_.log().write("platform: quit");
+    engine_.requestQuit();
+}
+
+void Platform::update() {
+    if (!launchers_.empty())
+        reapFinished();
+}
+
+Platform& installPlatform(Engine& engine, PlatformSettings settings) {
+    if (Platform* existing = Platform::of(engine)) {
+        existing->setSettings(std::move(settings));
+        return *existing;
+    }
+    return engine.addSystem(std::make_unique<Platform>(engine, std::move(settings)));
+}
+
+}  // namespace eyrie

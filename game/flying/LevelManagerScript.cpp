@@ -1,0 +1,318 @@
+#include "game/flying/LevelManagerScript.h"
+
+#include <algorithm>
+#include <string>
+
+#include "game/services/AdsPluginScript.h"
+#include "game/services/AudioScript.h"
+#include "game/services/ProgressKeys.h"
+#include "game/services/SceneLoading.h"
+
+namespace eyrie::game {
+
+void LevelManagerScript::onCreate() {
+    instance = Ref<LevelManagerScript>(this);
+}
+
+// ---- the level start and the frame step
+
+void LevelManagerScript::onStart() {
+    if (AdsPluginScript* ads = AdsPluginScript::Instance())
+        ads->RequestBannerTop();
+    setTimeScale(0);
+    ProgressStore& store = engine().store();
+    levelPrefs = playableLevel(store.getInt(ProgressKeys::Level));
+    eaglePrefs = store.getInt(ProgressKeys::Eagle);
+    if (const LevelsData* current = currentLevel(); current && current->level)
+        current->level->setActive(true);
+    levelcomplete = false;
+    isGameStart = false;
+    setTimeScale(1.1f);
+    playerAudioSource = eagleObj ? Ref<SoundSource>(eagleObj->get<SoundSource>()) : Ref<SoundSource>();
+    if (objectivePanel)
+        objectivePanel->setActive(true);
+    if (store.getInt(ProgressKeys::Mode) == 1 && dropFishText)
+        dropFishText->setActive(false);
+    if (pausePanel)
+        pausePanel->setActive(false);
+    if (playerAudioSource)
+        playerAudioSource->setEnabled(true);
+}
+
+void LevelManagerScript::onFrame() {
+    const LevelsData* current = currentLevel();
+    if (current && !completionStarted_ && !levelcomplete &&
+        count == static_cast<std::int32_t>(current->checkPoints.size()) + 1) {
+        completionStarted_ = true;
+        LevelCompleted();
+    }
+    if (!isGameStart)
+        setTimeScale(0);
+}
+
+// Level n is element n - 1. A stored number outside the list would index past it: the nearest level
+// that exists is played instead, and the log says so once.
+std::int32_t LevelManagerScript::playableLevel(std::int32_t stored) {
+    const auto last = static_cast<std::int32_t>(levels.size());
+    if (last == 0) {
+        engine().log().write("LevelManagerScript: the scene has no levels; nothing to play");
+        return stored;
+    }
+    const std::int32_t nearest = std::clamp(stored, 1, last);
+    if (nearest != stored)
+        engine().log().write("LevelManagerScript: stored Level " + std::to_string(stored) +
+                             " is outside 1 to " + std::to_string(last) + "; playing level " +
+                             std::to_string(nearest));
+    return nearest;
+}
+
+const LevelsData* LevelManagerScript::currentLevel() const {
+    if (levelPrefs < 1 || levelPrefs > static_cast<std::int32_t>(levels.size()))
+        return nullptr;
+    return &levels[static_cast<std::size_t>(levelPrefs - 1)];
+}
+
+// ---- the objective and the eagle's place
+
+void LevelManagerScript::objectiveOkButton() {
+    isGameStart = true;
+    setTimeScale(1);
+    playClick();
+    if (levelStartCamera)
+        levelStartCamera->setActive(false);
+    if (playerControls)
+        playerControls->setActive(true);
+    if (objectivePanel)
+        objectivePanel->setActive(false);
+    SpawnPlayerAtPositions();
+}
+
+void LevelManagerScript::SpawnPlayerAtPositions() {
+    levelcomplete = false;
+    const LevelsData* current = currentLevel();
+    if (!player || !current || !current->StartPoint)
+        return;
+    const Transform& start = current->StartPoint->transform();
+    player->transform().setPosition(start.position());
+    player->transform().setRotation(start.rotation());
+    player->setActive(true);
+}
+
+// ---- the end of the level
+
+void LevelManagerScript::LevelCompleted() {
+    levelcomplete = true;
+    if (backgroundSound)
+        backgroundSound->setActive(false);
+    if (playerControls)
+        playerControls->setActive(false);
+    if (playerAudioSource)
+        playerAudioSource->setEnabled(false);
+    if (levelCompleteCamera) {
+        levelCompleteCamera->setActive(true);
+        if (Camera* camera = levelCompleteCamera->get<Camera>())
+            camera->fieldOfView = 60;
+    }
+    startRoutine(WaitLevelComplete());
+}
+
+Routine LevelManagerScript::WaitLevelComplete() {
+    co_await waitReal(gameOverPanelTime);
+    ProgressStore& store = engine().store();
+    store.setInt(ProgressKeys::Earning, count * 100);
+    if (levelCompleteDialogue)
+        levelCompleteDialogue->setActive(true);
+    if (gameOverScript)
+        gameOverScript->setActive(true);
+    store.setText(ProgressKeys::GameOver, ProgressKeys::LevelComplete);
+}
+
+void LevelManagerScript::LevelFailed() {
+    if (playerAudioSource)
+        playerAudioSource->setEnabled(false);
+    if (AudioScript* audio = AudioScript::instance->get())
+        audio->playLevelFailedSound();
+    if (backgroundSound)
+        backgroundSound->setActive(false);
+    startRoutine(WaitLevelFailed());
+}
+
+Routine LevelManagerScript::WaitLevelFailed() {
+    co_await waitReal(0);
+    ProgressStore& store = engine().store();
+    store.setInt(ProgressKeys::Earning, 0);
+    if (levelFailedDialogue)
+        levelFailedDialogue->setActive(true);
+    if (gameOverScript)
+        gameOverScript->setActive(true);
+    setTimeScale(0);
+    store.setText(ProgressKeys::GameOver, ProgressKeys::LevelFailed);
+}
+
+// ---- the pause menu and leaving the level
+
+void LevelManagerScript::PauseButton() {
+    setListenerVolume(0);
+    if (levelcomplete)
+        return;
+    playClick();
+    setTimeScale(0);
+    if (pausePanel)
+        pausePanel->setActive(true);
+}
+
+void LevelManagerScript::ResumeButton() {
+    setListenerVolume(1);
+    showInterstitial();
+    playClick();
+    if (pausePanel)
+        pausePanel->setActive(false);
+    setTimeScale(1);
+}
+
+void LevelManagerScript::RestartBtn() {
+    playClick();
+    setTimeScale(1);
+    setListenerVolume(1);
+    showInterstitial();
+    if (loading)
+        loading->setActive(true);
+    SpawnPlayerAtPositions();
+    const std::int32_t mode = engine().store().getInt(ProgressKeys::Mode);
+    if (mode == 0)
+        startRoutine(WaitPlay());
+    if (mode == 1)
+        startRoutine(WaitPlayFishing());
+    if (pausePanel)
+        pausePanel->setActive(false);
+}
+
+void LevelManagerScript::Menu() {
+    playClick();
+    setListenerVolume(1);
+    showInterstitial();
+    if (pausePanel)
+        pausePanel->setActive(false);
+    if (loading)
+        loading->setActive(true);
+    startRoutine(WaitMainMenu());
+}
+
+void LevelManagerScript::Next() {
+    setTimeScale(1);
+    showInterstitial();
+    if (loading)
+        loading->setActive(true);
+    playClick();
+    if (LevelManagerScript* manager = instance->get())
+        manager->SpawnPlayerAtPositions();
+    ProgressStore& store = engine().store();
+    bool loadStarted = false;
+    if (store.getInt(ProgressKeys::Mode) == 0 && store.getInt(ProgressKeys::Level) <= 9) {
+        store.setInt(ProgressKeys::Level, store.getInt(ProgressKeys::Level) + 1);
+        startRoutine(Wait0());
+        loadStarted = true;
+    }
+    if (store.getInt(ProgressKeys::Mode) == 1 && store.getInt(ProgressKeys::Level) <= 9) {
+        store.setInt(ProgressKeys::Level, store.getInt(ProgressKeys::Level) + 1);
+        startRoutine(Wait1());
+        loadStarted = true;
+    }
+    // After the last level there is no next one: rather than leave the loading panel up with nothing
+    // loading, the player goes back to the main menu.
+    if (!loadStarted)
+        startRoutine(WaitMainMenu());
+}
+
+Routine LevelManagerScript::loadBehindPanel(const char* scene, bool setTimeScaleOne) {
+    return SceneLoading::Load({.scene = scene, .setTimeScaleOne = setTimeScaleOne, .suffix = " %"},
+                              loadingbar, loadingPercentageText);
+}
+
+Routine LevelManagerScript::WaitPlay() {
+    return loadBehindPanel("GamePlay", false);
+}
+Routine LevelManagerScript::WaitPlayFishing() {
+    return loadBehindPanel("FishingGameplay", false);
+}
+Routine LevelManagerScript::WaitMainMenu() {
+    return loadBehindPanel("MainMenu", true);
+}
+Routine LevelManagerScript::Wait0() {
+    return loadBehindPanel("GamePlay", true);
+}
+Routine LevelManagerScript::Wait1() {
+    return loadBehindPanel("FishingGameplay", true);
+}
+
+// ---- helpers
+
+void LevelManagerScript::setTimeScale(float scale) {
+    engine().clock().setTimeScale(scale);
+}
+
+void LevelManagerScript::setListenerVolume(float volume) {
+    if (AudioSystem* audio = AudioSystem::of(engine()))
+        audio->setListenerVolume(volume);
+}
+
+void LevelManagerScript::playClick() {
+    if (AudioScript* audio = AudioScript::instance->get())
+        audio->PlayClickSound();
+}
+
+void LevelManagerScript::showInterstitial() {
+    if (AdsPluginScript* ads = AdsPluginScript::Instance())
+        ads->ShowInterstitial();
+}
+
+// ---- content
+
+// (References are resolved after this check; a path that names nothing is the loader's error.)
+void LevelManagerScript::checkContent(std::vector<std::string>& problems) const {
+    if (levels.empty())
+        problems.push_back("LevelManagerScript needs at least one level in levels");
+}
+
+void LevelManagerScript::reflect(Reflector<LevelManagerScript>& r) {
+    r.instance(&instance);
+    r.field("levels", &LevelManagerScript::levels);
+    r.field("levelPrefs", &LevelManagerScript::levelPrefs);
+    r.field("eaglePrefs", &LevelManagerScript::eaglePrefs);
+    r.field("objectivePanel", &LevelManagerScript::objectivePanel);
+    r.field("pausePanel", &LevelManagerScript::pausePanel);
+    r.field("levelCompleteDialogue", &LevelManagerScript::levelCompleteDialogue);
+    r.field("levelFailedDialogue", &LevelManagerScript::levelFailedDialogue);
+    r.field("gameOverScript", &LevelManagerScript::gameOverScript);
+    r.field("loading", &LevelManagerScript::loading);
+    r.field("loadingbar", &LevelManagerScript::loadingbar);
+    r.field("loadingPercentageText", &LevelManagerScript::loadingPercentageText);
+    r.field("scorePoints", &LevelManagerScript::scorePoints);
+    r.field("scorePointsText", &LevelManagerScript::scorePointsText);
+    r.field("count", &LevelManagerScript::count);
+    r.field("countText", &LevelManagerScript::countText);
+    r.field("dropFishText", &LevelManagerScript::dropFishText);
+    r.field("catchFishText", &LevelManagerScript::catchFishText);
+    r.field("playerControls", &LevelManagerScript::playerControls);
+    r.field("player", &LevelManagerScript::player);
+    r.field("eagleObj", &LevelManagerScript::eagleObj);
+    r.field("playerAudioSource", &LevelManagerScript::playerAudioSource);
+    r.field("levelStartCamera", &LevelManagerScript::levelStartCamera);
+    r.field("levelCompleteCamera", &LevelManagerScript::levelCompleteCamera);
+    r.field("backgroundSound", &LevelManagerScript::backgroundSound);
+    r.field("gameOverPanelTime", &LevelManagerScript::gameOverPanelTime);
+    r.field("levelcomplete", &LevelManagerScript::levelcomplete);
+    r.field("isGameStart", &LevelManagerScript::isGameStart);
+    r.method("objectiveOkButton", &LevelManagerScript::objectiveOkButton);
+    r.method("PauseButton", &LevelManagerScript::PauseButton);
+    r.method("ResumeButton", &LevelManagerScript::ResumeButton);
+    r.method("RestartBtn", &LevelManagerScript::RestartBtn);
+    r.method("Menu", &LevelManagerScript::Menu);
+    r.method("Next", &LevelManagerScript::Next);
+    r.method("LevelCompleted", &LevelManagerScript::LevelCompleted);
+    r.method("LevelFailed", &LevelManagerScript::LevelFailed);
+    r.method("SpawnPlayerAtPositions", &LevelManagerScript::SpawnPlayerAtPositions);
+    r.check(&LevelManagerScript::checkContent);
+}
+
+}  // namespace eyrie::game

@@ -1,0 +1,184 @@
+#include "game/frontend/FinalGameOver.h"
+
+#include "engine/content.h"
+#include "engine/platform.h"
+#include "game/flying/LevelManagerScript.h"
+#include "game/services/AdsPluginScript.h"
+#include "game/services/AudioScript.h"
+#include "game/services/ProgressKeys.h"
+#include "game/services/SceneLoading.h"
+
+namespace eyrie::game {
+namespace {
+
+constexpr std::string_view kStoreLinkPrefix = "storeLinkPrefix";  // the build setting before the game's id
+
+void show(const Ref<Entity>& object) {
+    if (object)
+        object->setActive(true);
+}
+
+void setText(const Ref<Entity>& object, const std::string& text) {
+    if (object)
+        if (Label* label = object->get<Label>())
+            label->text = text;
+}
+
+}  // namespace
+
+// ---- the outcome
+
+void FinalGameOver::onStart() {
+    ProgressStore& store = engine().store();
+    totalEarning = store.getInt(ProgressKeys::TotalEarning) + store.getInt(ProgressKeys::Earning);
+    store.setInt(ProgressKeys::TotalEarning, totalEarning);
+    const std::string outcome = store.getText(ProgressKeys::GameOver);
+    if (outcome == ProgressKeys::LevelFailed) {
+        show(earningBar);
+        engine().clock().setTimeScale(0);
+        show(LevelFailed);
+    } else if (outcome == ProgressKeys::LevelComplete) {
+        showLevelComplete();
+    }
+}
+
+void FinalGameOver::showLevelComplete() {
+    ProgressStore& store = engine().store();
+    show(earningBar);
+    engine().clock().setTimeScale(0);
+    show(ScoreBar);
+    if (AudioScript* audio = AudioScript::instance->get())
+        audio->PlayLevelCompleteSound();
+    const LevelManagerScript* manager = LevelManagerScript::instance->get();
+    setText(scoreText, std::to_string(manager ? manager->scorePoints : 0));
+    show(objectsCounterBar);
+    setText(objectsCounterText, std::to_string(manager ? manager->count : 0));
+    const std::string earning = std::to_string(store.getInt(ProgressKeys::Earning));
+    setText(earningTxt, " $ " + earning);
+    show(totalScoreBar);
+    setText(totalScoreText, earning);
+    if (store.getInt(ProgressKeys::Mode) == 0)
+        unlock(ProgressKeys::UnlockedLevel);
+    if (store.getInt(ProgressKeys::Mode) == 1)
+        unlock(ProgressKeys::UnlockedLevel1);
+}
+
+void FinalGameOver::unlock(std::string_view key) {
+    ProgressStore& store = engine().store();
+    const std::int32_t level = store.getInt(ProgressKeys::Level);
+    if (store.getInt(key) == level)
+        store.setInt(key, level + 1);
+    if (level % 3 == 0 && store.getInt(ProgressKeys::RateUs) == 0) {
+        show(rateUsdialog);
+        store.setInt(ProgressKeys::Rateus, 1);
+    }
+}
+
+// ---- the buttons
+
+void FinalGameOver::beginLeaving() {
+    if (AdsPluginScript* ads = AdsPluginScript::Instance())
+        ads->ShowInterstitial();
+    playClick();
+    engine().clock().setTimeScale(1);
+    show(loading);
+}
+
+void FinalGameOver::Next() {
+    beginLeaving();
+    ProgressStore& store = engine().store();
+    bool loadStarted = false;
+    if (store.getInt(ProgressKeys::Mode) == 0 && store.getInt(ProgressKeys::Level) <= 9) {
+        store.setInt(ProgressKeys::Level, store.getInt(ProgressKeys::Level) + 1);
+        startRoutine(Wait0());
+        loadStarted = true;
+    }
+    if (store.getInt(ProgressKeys::Mode) == 1 && store.getInt(ProgressKeys::Level) <= 9) {
+        store.setInt(ProgressKeys::Level, store.getInt(ProgressKeys::Level) + 1);
+        startRoutine(Wait1());
+        loadStarted = true;
+    }
+    if (LevelManagerScript* manager = LevelManagerScript::instance->get())
+        manager->SpawnPlayerAtPositions();
+    // After a mode's last level there is no next one: back to the main menu rather than a loading
+    // panel that never ends.
+    if (!loadStarted)
+        startRoutine(WaitMainMenu());
+}
+
+void FinalGameOver::Restart() {
+    beginLeaving();
+    const std::int32_t mode = engine().store().getInt(ProgressKeys::Mode);
+    if (mode == 0)
+        startRoutine(Wait0());
+    if (mode == 1)
+        startRoutine(Wait1());
+}
+
+void FinalGameOver::mainMenu() {
+    beginLeaving();
+    startRoutine(WaitMainMenu());
+}
+
+void FinalGameOver::Rateusnow() {
+    playClick();
+    if (Platform* platform = Platform::of(engine())) {
+        const ContentLibrary* content = ContentLibrary::of(engine());
+        const std::string prefix = content ? content->setting(kStoreLinkPrefix) : std::string();
+        platform->openUrl(prefix + platform->applicationIdentifier());
+    }
+    engine().store().setInt(ProgressKeys::RateUs, 1);
+    if (rateUsdialog)
+        rateUsdialog->setActive(false);
+}
+
+void FinalGameOver::Rateuslater() {
+    playClick();
+    if (rateUsdialog)
+        rateUsdialog->setActive(false);
+}
+
+// ---- loading behind the panel (the caller has already set time scale 1)
+
+Routine FinalGameOver::Wait0() {
+    return SceneLoading::Load({.scene = "GamePlay", .suffix = " %"}, loadingbar, loadingPercentageText);
+}
+Routine FinalGameOver::Wait1() {
+    return SceneLoading::Load({.scene = "FishingGameplay", .suffix = " %"}, loadingbar,
+                              loadingPercentageText);
+}
+Routine FinalGameOver::WaitMainMenu() {
+    return SceneLoading::Load({.scene = "MainMenu", .suffix = " %", .waitAfterDone = 1.0}, loadingbar,
+                              loadingPercentageText);
+}
+
+void FinalGameOver::playClick() {
+    if (AudioScript* audio = AudioScript::instance->get())
+        audio->PlayClickSound();
+}
+
+void FinalGameOver::reflect(Reflector<FinalGameOver>& r) {
+    r.field("LevelFailed", &FinalGameOver::LevelFailed);
+    r.field("levelComplete", &FinalGameOver::levelComplete);
+    r.field("loading", &FinalGameOver::loading);
+    r.field("loadingbar", &FinalGameOver::loadingbar);
+    r.field("loadingPercentageText", &FinalGameOver::loadingPercentageText);
+    r.field("earningTxt", &FinalGameOver::earningTxt);
+    r.field("earningBar", &FinalGameOver::earningBar);
+    r.field("totalEarningTxt", &FinalGameOver::totalEarningTxt);
+    r.field("rateUsdialog", &FinalGameOver::rateUsdialog);
+    r.field("totalEarning", &FinalGameOver::totalEarning);
+    r.field("ScoreBar", &FinalGameOver::ScoreBar);
+    r.field("scoreText", &FinalGameOver::scoreText);
+    r.field("objectsCounterBar", &FinalGameOver::objectsCounterBar);
+    r.field("objectsCounterText", &FinalGameOver::objectsCounterText);
+    r.field("totalScoreBar", &FinalGameOver::totalScoreBar);
+    r.field("totalScoreText", &FinalGameOver::totalScoreText);
+    r.method("Next", &FinalGameOver::Next);
+    r.method("Restart", &FinalGameOver::Restart);
+    r.method("mainMenu", &FinalGameOver::mainMenu);
+    r.method("Rateusnow", &FinalGameOver::Rateusnow);
+    r.method("Rateuslater", &FinalGameOver::Rateuslater);
+}
+
+}  // namespace eyrie::game

@@ -1,0 +1,197 @@
+// The flying level manager in the real "GamePlay" scene: the level start and its time scale, the
+// stored level and eagle, the pause menu's sound and ads, the completion by course steps, and the
+// eagle placed back by restart and next.
+#include <gtest/gtest.h>
+
+#include "game/flying/LevelManagerScript.h"
+#include "game/services/ProgressKeys.h"
+#include "tests/game/support/gameplay_run.h"
+
+namespace eyrie::testing {
+namespace {
+
+using game::LevelManagerScript;
+using game::ProgressKeys;
+
+// Notes the time scale when it starts: created after the scene, it starts after the manager.
+struct ScaleProbe : Component {
+    float atStart = -1;
+    void onStart() override { atStart = engine().clock().timeScale(); }
+};
+
+class LevelManagerTest : public GameplayRun {
+  protected:
+    LevelManagerScript* manager = nullptr;
+
+    // Loads "GamePlay" with `level` stored; the manager's level start has not run yet.
+    void load(int level, int mode = 0) {
+        store().setInt(ProgressKeys::Level, level);
+        store().setInt(ProgressKeys::Mode, mode);
+        start("GamePlay");
+        manager = LevelManagerScript::instance->get();
+        ASSERT_NE(manager, nullptr);
+    }
+    void confirm() {
+        engine.frame();
+        manager->objectiveOkButton();
+        engine.frame();
+    }
+    Vec3 startPoint(int level) {
+        return at("Levels/Level " + std::to_string(level) + "/StartPoint").transform().position();
+    }
+    Vec3 eagle() { return at("Player").transform().position(); }
+};
+
+TEST_F(LevelManagerTest, TheLevelStartsAt1Point1ForItsFirstStepThenHoldsAt0UntilConfirmed) {
+    load(3);
+    auto& probe = engine.createEntity("Probe").add<ScaleProbe>();
+    engine.frame();
+    EXPECT_FLOAT_EQ(probe.atStart, 1.1f);
+    EXPECT_FLOAT_EQ(timeScale(), 0);
+    EXPECT_TRUE(shown("Levels/Level 3"));
+    EXPECT_FALSE(shown("Levels/Level 2"));
+    EXPECT_TRUE(shown("Canvas/Objective Panel"));
+    EXPECT_TRUE(manager->playerAudioSource);
+    const auto& requests = AdPlatform::of(engine)->primary().requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.back().kind, "banner");
+
+    engine.clock().setTimeScale(1);  // anything else that sets time is overruled on the next frame
+    engine.runFrames(100);
+    EXPECT_FLOAT_EQ(timeScale(), 0);
+    EXPECT_FALSE(shown("Player"));
+    confirm();
+    EXPECT_FLOAT_EQ(timeScale(), 1);
+    EXPECT_TRUE(manager->isGameStart);
+    EXPECT_TRUE(shown("Player"));
+    EXPECT_EQ(eagle(), startPoint(3));
+    EXPECT_EQ(at("Player").transform().rotation(), at("Levels/Level 3/StartPoint").transform().rotation());
+}
+
+struct StoredLevelCase {
+    int stored;
+    int played;
+    bool logged;
+};
+
+class StoredLevel : public LevelManagerTest, public ::testing::WithParamInterface<StoredLevelCase> {};
+
+TEST_P(StoredLevel, PlaysTheNearestLevelThatExistsAndSaysSoOnce) {
+    const StoredLevelCase& c = GetParam();
+    load(c.stored);
+    engine.runFrames(3);
+    EXPECT_EQ(manager->levelPrefs, c.played);
+    EXPECT_TRUE(shown("Levels/Level " + std::to_string(c.played)));
+    EXPECT_EQ(engine.log().count("is outside 1 to 10"), c.logged ? 1 : 0);
+    EXPECT_EQ(store().getInt(ProgressKeys::Level), c.stored) << "the store is left as it was";
+    confirm();
+    EXPECT_EQ(eagle(), startPoint(c.played));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, StoredLevel,
+                         ::testing::Values(StoredLevelCase{1, 1, false}, StoredLevelCase{10, 10, false},
+                                           StoredLevelCase{0, 1, true}, StoredLevelCase{-3, 1, true},
+                                           StoredLevelCase{11, 10, true}, StoredLevelCase{14, 10, true}));
+
+TEST_F(LevelManagerTest, TheLevelStartCopiesThePickedEagleAndFishingModeHidesTheDropHint) {
+    for (int mode : {0, 1}) {
+        store().setInt(ProgressKeys::Eagle, 3);
+        load(2, mode);
+        at("Canvas/HUD/Drop Fish Hint").setActive(true);
+        engine.frame();
+        EXPECT_EQ(manager->eaglePrefs, 3);
+        EXPECT_EQ(shown("Canvas/HUD/Drop Fish Hint"), mode == 0) << "mode " << mode;
+    }
+}
+
+TEST_F(LevelManagerTest, PauseSilencesAndStopsTimeAndResumeBringsBothBackWithAnInterstitial) {
+    load(1);
+    confirm();
+    manager->PauseButton();
+    EXPECT_FLOAT_EQ(listenerVolume(), 0);
+    EXPECT_FLOAT_EQ(timeScale(), 0);
+    EXPECT_TRUE(shown("Canvas/Pause Panel"));
+    engine.runFrames(5);
+    EXPECT_FLOAT_EQ(timeScale(), 0);
+    const int asked = interstitialsAsked();
+    manager->ResumeButton();
+    EXPECT_FLOAT_EQ(listenerVolume(), 1);
+    EXPECT_FLOAT_EQ(timeScale(), 1);
+    EXPECT_FALSE(shown("Canvas/Pause Panel"));
+    EXPECT_EQ(interstitialsAsked(), asked + 1);
+}
+
+// After completion pause only silences; the sound comes back through resume, restart or menu alone.
+TEST_F(LevelManagerTest, PauseAfterCompletionOnlySilencesUntilResumeRestartOrMenu) {
+    using Leave = void (LevelManagerScript::*)();
+    for (Leave leave :
+         {&LevelManagerScript::ResumeButton, &LevelManagerScript::RestartBtn, &LevelManagerScript::Menu}) {
+        load(1);
+        confirm();
+        manager->LevelCompleted();
+        manager->PauseButton();
+        EXPECT_FLOAT_EQ(listenerVolume(), 0);
+        EXPECT_FLOAT_EQ(timeScale(), 1) << "the completion does not touch time";
+        EXPECT_FALSE(shown("Canvas/Pause Panel"));
+        (manager->*leave)();
+        EXPECT_FLOAT_EQ(listenerVolume(), 1);
+    }
+}
+
+TEST_F(LevelManagerTest, AllCheckpointsAndADeliveryCompleteTheLevelOnceOnTheNextFrame) {
+    load(3);
+    // A course of two checkpoints in the level's root.
+    Entity& root = at("Levels/Level 3");
+    manager->levels[2].checkPoints = {Ref<Entity>(&engine.createEntity("A", &root)),
+                                      Ref<Entity>(&engine.createEntity("B", &root))};
+    confirm();
+    manager->count = 2;
+    engine.frame();
+    EXPECT_FALSE(manager->levelcomplete) << "the checkpoints alone do not complete the level";
+    manager->count = 3;
+    const std::size_t routines = engine.liveRoutineCount();
+    engine.frame();
+    EXPECT_TRUE(manager->levelcomplete);
+    EXPECT_TRUE(shown("Player/Level Complete Camera"));
+    EXPECT_FALSE(shown("Canvas/Player Controls"));
+    EXPECT_FALSE(manager->playerAudioSource->enabled());
+    engine.runFrames(30);
+    EXPECT_EQ(engine.liveRoutineCount(), routines + 1) << "one completion sequence";
+    engine.runSeconds(2.0);
+    EXPECT_EQ(store().getInt(ProgressKeys::Earning), 300);
+    EXPECT_EQ(store().getText(ProgressKeys::GameOver), "LevelComplete");
+    EXPECT_TRUE(shown("Canvas/Results"));
+}
+
+// The completion wait counts real time, so it runs out while the game is frozen.
+TEST_F(LevelManagerTest, TheCompletionWaitRunsOutWhileTimeIsFrozen) {
+    load(5);
+    confirm();
+    manager->count = 5;
+    manager->LevelCompleted();
+    engine.clock().setTimeScale(0);
+    engine.runSeconds(1.9);
+    EXPECT_EQ(store().getText(ProgressKeys::GameOver), "");
+    engine.runSeconds(0.2);
+    EXPECT_EQ(store().getInt(ProgressKeys::Earning), 500);
+    EXPECT_EQ(store().getText(ProgressKeys::GameOver), "LevelComplete");
+}
+
+TEST_F(LevelManagerTest, RestartAndNextPutTheEagleBackAtTheStartBeforeTheSceneIsReplaced) {
+    for (bool next : {false, true}) {
+        load(6);
+        confirm();
+        at("Player").transform().setPosition({1, 2, 3});
+        manager->levelcomplete = true;
+        next ? manager->Next() : manager->RestartBtn();
+        EXPECT_EQ(eagle(), startPoint(6));
+        EXPECT_FALSE(manager->levelcomplete);
+        EXPECT_TRUE(shown("Canvas/Loading"));
+        EXPECT_EQ(text("Canvas/Loading/Percentage"), "0 %");
+        EXPECT_EQ(frameUntilSceneChanges(), "GamePlay");
+        EXPECT_EQ(store().getInt(ProgressKeys::Level), next ? 7 : 6);
+    }
+}
+
+}  // namespace
+}  // namespace eyrie::testing
