@@ -276,6 +276,11 @@ class ScenarioRun {
         return std::nullopt;
     }
 
+    Outcome perform(const ScreenSize& c) {
+        engine_.setScreenSize({static_cast<float>(c.width), static_cast<float>(c.height)});
+        return std::nullopt;
+    }
+
     // A UI button pressed as the pointer would press it, at once, between frames.
     Outcome perform(const Click& c) {
         const std::string wanted = "an interactable UI button at " + c.path;

@@ -424,6 +424,17 @@ Parsed parseScreenshot(const Words& w) {
     return Screenshot{w[1].text};
 }
 
+Parsed parseScreen(const Words& w) {
+    if (auto p = checkCount(w, 3, 3, "screen WIDTH HEIGHT"))
+        return *p;
+    for (int i : {1, 2}) {
+        const auto n = parseWhole(w[i].raw);
+        if (!n || *n < 320 || *n > 7680 || w[i].quoted)
+            return Problem{"a screen size in pixels from 320 to 7680", quote(w[i].raw)};
+    }
+    return ScreenSize{static_cast<int>(*parseWhole(w[1].raw)), static_cast<int>(*parseWhole(w[2].raw))};
+}
+
 Parsed parseClick(const Words& w) {
     if (auto p = checkCount(w, 2, 2, "click PATH"))
         return *p;
@@ -524,6 +535,7 @@ const std::map<std::string, CommandParser, std::less<>>& commandParsers() {
         {"expect", parseExpect},
         {"print", parsePrint},
         {"screenshot", parseScreenshot},
+        {"screen", parseScreen},
         {"click", parseClick},
         {"gui", parseGui},
         {"ads", parseAds},

@@ -127,6 +127,11 @@ struct Print {
 struct Screenshot {
     std::string file;
 };
+// The size of the screen the game is laid out and drawn for, as a window of that size would have it.
+struct ScreenSize {
+    int width = 0;
+    int height = 0;
+};
 struct Click {
     std::string path;  // the button's object, from its root
 };
@@ -148,7 +153,8 @@ struct Ads {
 };
 
 using Action = std::variant<Frames, Seconds, Until, LoadScene, StoreValue, Button, Axis, Key, Pointer,
-                            Autopilot, Call, Set, Expect, ExpectLog, Print, Screenshot, Click, GuiPress, Ads>;
+                            Autopilot, Call, Set, Expect, ExpectLog, Print, Screenshot, ScreenSize, Click, GuiPress,
+                            Ads>;
 
 struct Command {
     int line = 0;

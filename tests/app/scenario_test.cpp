@@ -429,6 +429,12 @@ TEST_F(ScenarioTest, CallsRegisteredMethodsWithConvertedArguments) {
 
 // ---------------------------------------------------------------- buttons
 
+TEST_F(ScenarioTest, ScreenSetsTheSizeTheGameIsLaidOutFor) {
+    const auto failure = run("screen 1280 720\nframes 1\n", "Buttons");
+    EXPECT_FALSE(failure) << (failure ? failure->describe() : "");
+    EXPECT_EQ(engine_.screenSize(), Vec2(1280, 720));
+}
+
 TEST_F(ScenarioTest, ClickPressesAUiButtonAtOnceAndGuiPressesByCaptionInTheNextPass) {
     const auto failure =
         run("click Canvas/Play\n"
@@ -536,10 +542,12 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"frames\n", 1, "frames N", "the line ends after \"frames\""},
         FailureCase{"frames 1 2\n", 1, "frames N", "\"2\" after the end of the command"},
         FailureCase{"seconds -1\n", 1, "a number of seconds from 0 to 1000000", "\"-1\""},
+        FailureCase{"screen 1280\n", 1, "screen WIDTH HEIGHT", "the line ends after \"1280\""},
+        FailureCase{"screen 1280 100\n", 1, "a screen size in pixels from 320 to 7680", "\"100\""},
         FailureCase{"jump 3\n", 1,
                     "a command (ads, autopilot, axis, call, click, expect, frames, gui, key, pointer, press, "
                     "print, release, "
-                    "scene, screenshot, seconds, set, store, tap, until)",
+                    "scene, screen, screenshot, seconds, set, store, tap, until)",
                     "\"jump\""},
         FailureCase{"ads\n", 1,
                     "ads deliver, fill, fail \"MESSAGE\", close, reward AMOUNT \"TYPE\" or adapters",
