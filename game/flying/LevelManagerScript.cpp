@@ -5,6 +5,8 @@
 
 #include "game/services/AdsPluginScript.h"
 #include "game/services/AudioScript.h"
+#include "game/services/NextLevel.h"
+#include "game/services/Panels.h"
 #include "game/services/ProgressKeys.h"
 #include "game/services/SceneLoading.h"
 
@@ -29,12 +31,10 @@ void LevelManagerScript::onStart() {
     isGameStart = false;
     setTimeScale(1.1f);
     playerAudioSource = eagleObj ? Ref<SoundSource>(eagleObj->get<SoundSource>()) : Ref<SoundSource>();
-    if (objectivePanel)
-        objectivePanel->setActive(true);
+    show(objectivePanel);
     if (store.getInt(ProgressKeys::Mode) == 1 && dropFishText)
         dropFishText->setActive(false);
-    if (pausePanel)
-        pausePanel->setActive(false);
+    hide(pausePanel);
     if (playerAudioSource)
         playerAudioSource->setEnabled(true);
 }
@@ -78,12 +78,9 @@ void LevelManagerScript::objectiveOkButton() {
     isGameStart = true;
     setTimeScale(1);
     playClick();
-    if (levelStartCamera)
-        levelStartCamera->setActive(false);
-    if (playerControls)
-        playerControls->setActive(true);
-    if (objectivePanel)
-        objectivePanel->setActive(false);
+    hide(levelStartCamera);
+    show(playerControls);
+    hide(objectivePanel);
     SpawnPlayerAtPositions();
 }
 
@@ -102,10 +99,8 @@ void LevelManagerScript::SpawnPlayerAtPositions() {
 
 void LevelManagerScript::LevelCompleted() {
     levelcomplete = true;
-    if (backgroundSound)
-        backgroundSound->setActive(false);
-    if (playerControls)
-        playerControls->setActive(false);
+    hide(backgroundSound);
+    hide(playerControls);
     if (playerAudioSource)
         playerAudioSource->setEnabled(false);
     if (levelCompleteCamera) {
@@ -120,10 +115,8 @@ Routine LevelManagerScript::WaitLevelComplete() {
     co_await waitReal(gameOverPanelTime);
     ProgressStore& store = engine().store();
     store.setInt(ProgressKeys::Earning, count * 100);
-    if (levelCompleteDialogue)
-        levelCompleteDialogue->setActive(true);
-    if (gameOverScript)
-        gameOverScript->setActive(true);
+    show(levelCompleteDialogue);
+    show(gameOverScript);
     store.setText(ProgressKeys::GameOver, ProgressKeys::LevelComplete);
 }
 
@@ -132,8 +125,7 @@ void LevelManagerScript::LevelFailed() {
         playerAudioSource->setEnabled(false);
     if (AudioScript* audio = AudioScript::instance->get())
         audio->playLevelFailedSound();
-    if (backgroundSound)
-        backgroundSound->setActive(false);
+    hide(backgroundSound);
     startRoutine(WaitLevelFailed());
 }
 
@@ -141,10 +133,8 @@ Routine LevelManagerScript::WaitLevelFailed() {
     co_await waitReal(0);
     ProgressStore& store = engine().store();
     store.setInt(ProgressKeys::Earning, 0);
-    if (levelFailedDialogue)
-        levelFailedDialogue->setActive(true);
-    if (gameOverScript)
-        gameOverScript->setActive(true);
+    show(levelFailedDialogue);
+    show(gameOverScript);
     setTimeScale(0);
     store.setText(ProgressKeys::GameOver, ProgressKeys::LevelFailed);
 }
@@ -157,16 +147,14 @@ void LevelManagerScript::PauseButton() {
         return;
     playClick();
     setTimeScale(0);
-    if (pausePanel)
-        pausePanel->setActive(true);
+    show(pausePanel);
 }
 
 void LevelManagerScript::ResumeButton() {
     setListenerVolume(1);
     showInterstitial();
     playClick();
-    if (pausePanel)
-        pausePanel->setActive(false);
+    hide(pausePanel);
     setTimeScale(1);
 }
 
@@ -175,53 +163,45 @@ void LevelManagerScript::RestartBtn() {
     setTimeScale(1);
     setListenerVolume(1);
     showInterstitial();
-    if (loading)
-        loading->setActive(true);
+    show(loading);
     SpawnPlayerAtPositions();
     const std::int32_t mode = engine().store().getInt(ProgressKeys::Mode);
     if (mode == 0)
         startRoutine(WaitPlay());
     if (mode == 1)
         startRoutine(WaitPlayFishing());
-    if (pausePanel)
-        pausePanel->setActive(false);
+    hide(pausePanel);
 }
 
 void LevelManagerScript::Menu() {
     playClick();
     setListenerVolume(1);
     showInterstitial();
-    if (pausePanel)
-        pausePanel->setActive(false);
-    if (loading)
-        loading->setActive(true);
+    hide(pausePanel);
+    show(loading);
     startRoutine(WaitMainMenu());
 }
 
 void LevelManagerScript::Next() {
     setTimeScale(1);
     showInterstitial();
-    if (loading)
-        loading->setActive(true);
+    show(loading);
     playClick();
     if (LevelManagerScript* manager = instance->get())
         manager->SpawnPlayerAtPositions();
-    ProgressStore& store = engine().store();
-    bool loadStarted = false;
-    if (store.getInt(ProgressKeys::Mode) == 0 && store.getInt(ProgressKeys::Level) <= 9) {
-        store.setInt(ProgressKeys::Level, store.getInt(ProgressKeys::Level) + 1);
-        startRoutine(Wait0());
-        loadStarted = true;
+    switch (NextLevel::Book(engine().store())) {
+        case NextLevel::Scene::GamePlay:
+            startRoutine(Wait0());
+            break;
+        case NextLevel::Scene::FishingGameplay:
+            startRoutine(Wait1());
+            break;
+        case NextLevel::Scene::None:
+            // After the last level there is no next one: rather than leave the loading panel up with
+            // nothing loading, the player goes back to the main menu.
+            startRoutine(WaitMainMenu());
+            break;
     }
-    if (store.getInt(ProgressKeys::Mode) == 1 && store.getInt(ProgressKeys::Level) <= 9) {
-        store.setInt(ProgressKeys::Level, store.getInt(ProgressKeys::Level) + 1);
-        startRoutine(Wait1());
-        loadStarted = true;
-    }
-    // After the last level there is no next one: rather than leave the loading panel up with nothing
-    // loading, the player goes back to the main menu.
-    if (!loadStarted)
-        startRoutine(WaitMainMenu());
 }
 
 Routine LevelManagerScript::loadBehindPanel(const char* scene, bool setTimeScaleOne) {

@@ -5,6 +5,8 @@
 #include "game/flying/LevelManagerScript.h"
 #include "game/services/AdsPluginScript.h"
 #include "game/services/AudioScript.h"
+#include "game/services/NextLevel.h"
+#include "game/services/Panels.h"
 #include "game/services/ProgressKeys.h"
 #include "game/services/SceneLoading.h"
 
@@ -12,17 +14,6 @@ namespace eyrie::game {
 namespace {
 
 constexpr std::string_view kStoreLinkPrefix = "storeLinkPrefix";  // the build setting before the game's id
-
-void show(const Ref<Entity>& object) {
-    if (object)
-        object->setActive(true);
-}
-
-void setText(const Ref<Entity>& object, const std::string& text) {
-    if (object)
-        if (Label* label = object->get<Label>())
-            label->text = text;
-}
 
 }  // namespace
 
@@ -50,13 +41,13 @@ void FinalGameOver::showLevelComplete() {
     if (AudioScript* audio = AudioScript::instance->get())
         audio->PlayLevelCompleteSound();
     const LevelManagerScript* manager = LevelManagerScript::instance->get();
-    setText(scoreText, std::to_string(manager ? manager->scorePoints : 0));
+    setLabelText(scoreText, std::to_string(manager ? manager->scorePoints : 0));
     show(objectsCounterBar);
-    setText(objectsCounterText, std::to_string(manager ? manager->count : 0));
+    setLabelText(objectsCounterText, std::to_string(manager ? manager->count : 0));
     const std::string earning = std::to_string(store.getInt(ProgressKeys::Earning));
-    setText(earningTxt, " $ " + earning);
+    setLabelText(earningTxt, " $ " + earning);
     show(totalScoreBar);
-    setText(totalScoreText, earning);
+    setLabelText(totalScoreText, earning);
     if (store.getInt(ProgressKeys::Mode) == 0)
         unlock(ProgressKeys::UnlockedLevel);
     if (store.getInt(ProgressKeys::Mode) == 1)
@@ -86,23 +77,16 @@ void FinalGameOver::beginLeaving() {
 
 void FinalGameOver::Next() {
     beginLeaving();
-    ProgressStore& store = engine().store();
-    bool loadStarted = false;
-    if (store.getInt(ProgressKeys::Mode) == 0 && store.getInt(ProgressKeys::Level) <= 9) {
-        store.setInt(ProgressKeys::Level, store.getInt(ProgressKeys::Level) + 1);
+    const NextLevel::Scene booked = NextLevel::Book(engine().store());
+    if (booked == NextLevel::Scene::GamePlay)
         startRoutine(Wait0());
-        loadStarted = true;
-    }
-    if (store.getInt(ProgressKeys::Mode) == 1 && store.getInt(ProgressKeys::Level) <= 9) {
-        store.setInt(ProgressKeys::Level, store.getInt(ProgressKeys::Level) + 1);
+    if (booked == NextLevel::Scene::FishingGameplay)
         startRoutine(Wait1());
-        loadStarted = true;
-    }
     if (LevelManagerScript* manager = LevelManagerScript::instance->get())
         manager->SpawnPlayerAtPositions();
     // After a mode's last level there is no next one: back to the main menu rather than a loading
     // panel that never ends.
-    if (!loadStarted)
+    if (booked == NextLevel::Scene::None)
         startRoutine(WaitMainMenu());
 }
 
@@ -128,14 +112,12 @@ void FinalGameOver::Rateusnow() {
         platform->openUrl(prefix + platform->applicationIdentifier());
     }
     engine().store().setInt(ProgressKeys::RateUs, 1);
-    if (rateUsdialog)
-        rateUsdialog->setActive(false);
+    hide(rateUsdialog);
 }
 
 void FinalGameOver::Rateuslater() {
     playClick();
-    if (rateUsdialog)
-        rateUsdialog->setActive(false);
+    hide(rateUsdialog);
 }
 
 // ---- loading behind the panel (the caller has already set time scale 1)

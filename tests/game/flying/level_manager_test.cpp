@@ -123,9 +123,7 @@ TEST_F(LevelManagerTest, PauseSilencesAndStopsTimeAndResumeBringsBothBackWithAnI
 
 // After completion pause only silences; the sound comes back through resume, restart or menu alone.
 TEST_F(LevelManagerTest, PauseAfterCompletionOnlySilencesUntilResumeRestartOrMenu) {
-    using Leave = void (LevelManagerScript::*)();
-    for (Leave leave :
-         {&LevelManagerScript::ResumeButton, &LevelManagerScript::RestartBtn, &LevelManagerScript::Menu}) {
+    for (const char* leave : {"ResumeButton", "RestartBtn", "Menu"}) {
         load(1);
         confirm();
         manager->LevelCompleted();
@@ -133,8 +131,8 @@ TEST_F(LevelManagerTest, PauseAfterCompletionOnlySilencesUntilResumeRestartOrMen
         EXPECT_FLOAT_EQ(listenerVolume(), 0);
         EXPECT_FLOAT_EQ(timeScale(), 1) << "the completion does not touch time";
         EXPECT_FALSE(shown("Canvas/Pause Panel"));
-        (manager->*leave)();
-        EXPECT_FLOAT_EQ(listenerVolume(), 1);
+        manager->type()->method(leave)->call(*manager, Value());
+        EXPECT_FLOAT_EQ(listenerVolume(), 1) << leave;
     }
 }
 
