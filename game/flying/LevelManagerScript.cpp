@@ -25,15 +25,15 @@ void LevelManagerScript::onStart() {
     ProgressStore& store = engine().store();
     levelPrefs = playableLevel(store.getInt(ProgressKeys::Level));
     eaglePrefs = store.getInt(ProgressKeys::Eagle);
-    if (const LevelsData* current = currentLevel(); current && current->level)
-        current->level->setActive(true);
+    if (const LevelsData* current = currentLevel())
+        show(current->level);
     levelcomplete = false;
     isGameStart = false;
     setTimeScale(1.1f);
     playerAudioSource = eagleObj ? Ref<SoundSource>(eagleObj->get<SoundSource>()) : Ref<SoundSource>();
     show(objectivePanel);
-    if (store.getInt(ProgressKeys::Mode) == 1 && dropFishText)
-        dropFishText->setActive(false);
+    if (store.getInt(ProgressKeys::Mode) == 1)
+        hide(dropFishText);
     hide(pausePanel);
     if (playerAudioSource)
         playerAudioSource->setEnabled(true);
@@ -41,6 +41,7 @@ void LevelManagerScript::onStart() {
 
 void LevelManagerScript::onFrame() {
     const LevelsData* current = currentLevel();
+    // (A completion already under way, from the finish point, is not started again.)
     if (current && !completionStarted_ && !levelcomplete &&
         count == static_cast<std::int32_t>(current->checkPoints.size()) + 1) {
         completionStarted_ = true;
