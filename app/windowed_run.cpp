@@ -143,19 +143,17 @@ class OffscreenPicture {
         return std::unique_ptr<OffscreenPicture>(new OffscreenPicture(std::move(window)));
     }
 
-    ~OffscreenPicture() { releaseTarget(); }
-
     std::optional<std::string> shoot(Engine& engine, const std::string& file) {
         const Vec2 size = engine.screenSize();
         const int width = std::max(1, static_cast<int>(size.x));
         const int height = std::max(1, static_cast<int>(size.y));
-        if (!ensureTarget(width, height))
+        if (!target_.resize(width, height))
             return std::string("the offscreen picture could not be made");
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        target_.bind();
         renderer_->drawFrame(engine, width, height, engine.clock().unscaledDeltaTime(), OverlayInput{});
         std::vector<std::uint8_t> picture;
-        const bool read = readPicture(width, height, picture);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        const bool read = target_.read(picture);
+        OffscreenTarget::unbind();
         if (!read)
             return std::string("the offscreen picture could not be read back");
         std::string error;
@@ -168,39 +166,9 @@ class OffscreenPicture {
     explicit OffscreenPicture(std::unique_ptr<Window> window)
         : window_(std::move(window)), renderer_(std::make_unique<Renderer>()) {}
 
-    bool ensureTarget(int width, int height) {
-        if (framebuffer_ && width == width_ && height == height_)
-            return true;
-        releaseTarget();
-        glGenFramebuffers(1, &framebuffer_);
-        glGenRenderbuffers(2, renderbuffers_);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers_[0]);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                  renderbuffers_[1]);
-        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        width_ = width, height_ = height;
-        return complete;
-    }
-
-    void releaseTarget() {
-        if (!framebuffer_)
-            return;
-        glDeleteFramebuffers(1, &framebuffer_);
-        glDeleteRenderbuffers(2, renderbuffers_);
-        framebuffer_ = 0;
-    }
-
     std::unique_ptr<Window> window_;  // declared first: the context outlives the renderer
     std::unique_ptr<Renderer> renderer_;
-    GLuint framebuffer_ = 0;
-    GLuint renderbuffers_[2] = {0, 0};
-    int width_ = 0, height_ = 0;
+    OffscreenTarget target_;
 };
 
 }  // namespace

@@ -123,31 +123,6 @@ void Window::finish() {
     glFinish();
 }
 
-bool readPicture(int width, int height, std::vector<std::uint8_t>& rgba) {
-    if (width <= 0 || height <= 0)
-        return false;
-    const std::size_t row = static_cast<std::size_t>(width) * 4;
-    rgba.resize(row * static_cast<std::size_t>(height));
-    while (glGetError() != GL_NO_ERROR) {
-        // errors left by earlier drawing are not this read's
-    }
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    // OpenGL reads rows from the bottom; pictures are stored from the top.
-    std::vector<std::uint8_t> swapRow(row);
-    for (int y = 0; y < height / 2; ++y) {
-        std::uint8_t* top = rgba.data() + row * static_cast<std::size_t>(y);
-        std::uint8_t* bottom = rgba.data() + row * static_cast<std::size_t>(height - 1 - y);
-        std::copy(top, top + row, swapRow.data());
-        std::copy(bottom, bottom + row, top);
-        std::copy(swapRow.data(), swapRow.data() + row, bottom);
-    }
-    // The picture is opaque whatever alpha the drawing left behind.
-    for (std::size_t i = 3; i < rgba.size(); i += 4)
-        rgba[i] = 255;
-    return glGetError() == GL_NO_ERROR;
-}
-
 bool Window::readPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) {
     const PixelSize size = drawableSize();
     width = size.width;

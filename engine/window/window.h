@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/offscreen_target.h"
 #include "engine/window/loop_parts.h"
 
 namespace eyrie {
@@ -28,10 +29,6 @@ struct WindowSettings {
     // names such a driver.
     bool allowOffscreen = false;
 };
-
-// Reads the bound read framebuffer's `width` x `height` pixels as opaque RGBA rows from the top, as
-// pictures are stored. False when GL reports an error.
-bool readPicture(int width, int height, std::vector<std::uint8_t>& rgba);
 
 class Window final : public LoopSurface {
   public:

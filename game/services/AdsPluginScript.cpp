@@ -81,20 +81,12 @@ std::string AdsPluginScript::slotState(const std::shared_ptr<AdObject>& slot) co
         return "empty";
     switch (slot->state()) {
         case AdState::Created:
-        case AdState::Loading:
-            return "loading";
+            return "loading";  // asked for; the network has not taken it up yet
         case AdState::Loaded:
             return "ready";
-        case AdState::Failed:
-            return "failed";
-        case AdState::Showing:
-            return "showing";
-        case AdState::Closed:
-            return "closed";
-        case AdState::Destroyed:
-            return "destroyed";
+        default:
+            return std::string(adStateName(slot->state()));
     }
-    return "empty";
 }
 
 // ---- start-up and requests

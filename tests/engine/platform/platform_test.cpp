@@ -129,7 +129,8 @@ TEST_F(PlatformTest, FinishedLaunchersAreReapedOnTheFrameLoop) {
     ASSERT_TRUE(platform.openUrl("https://example.com/one"));
     ASSERT_TRUE(platform.openUrl("https://example.com/two"));
     EXPECT_EQ(linesWith("cannot start"), 0);
-    EXPECT_EQ(platform.runningLaunchers(), 2u);
+    // The second launch reaps the first if it has already finished; the second is listed until a frame.
+    EXPECT_GE(platform.runningLaunchers(), 1u);
     EXPECT_TRUE(framesUntilReaped(platform)) << "a finished launcher is left as a zombie";
 }
 

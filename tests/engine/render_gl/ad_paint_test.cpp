@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/ads.h"
+#include "engine/render/offscreen_target.h"
 #include "engine/render/renderer.h"
 #include "engine/ui.h"
 #include "tests/support/gl_fixture.h"
@@ -30,31 +31,13 @@ struct Rgba {
 class Target {
   public:
     Target() {
-        glGenFramebuffers(1, &framebuffer_);
-        glGenRenderbuffers(2, buffers_);
-        glBindRenderbuffer(GL_RENDERBUFFER, buffers_[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kW, kH);
-        glBindRenderbuffer(GL_RENDERBUFFER, buffers_[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kW, kH);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers_[0]);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers_[1]);
+        complete_ = target_.resize(kW, kH);
+        target_.bind();
     }
-    ~Target() {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteRenderbuffers(2, buffers_);
-        glDeleteFramebuffers(1, &framebuffer_);
-    }
-    bool complete() const { return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE; }
+    ~Target() { OffscreenTarget::unbind(); }
+    bool complete() const { return complete_; }
 
-    void readBack() {
-        std::vector<std::uint8_t> bottomUp(std::size_t(kW) * kH * 4);
-        glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-        const std::size_t row = std::size_t(kW) * 4;
-        rgba_.resize(bottomUp.size());
-        for (int y = 0; y < kH; ++y)
-            std::copy_n(&bottomUp[std::size_t(kH - 1 - y) * row], row, &rgba_[std::size_t(y) * row]);
-    }
+    void readBack() { ASSERT_TRUE(target_.read(rgba_)); }
     // From the top-left, after readBack.
     Rgba at(int x, int y) const {
         const std::uint8_t* p = &rgba_[(std::size_t(y) * kW + std::size_t(x)) * 4];
@@ -78,7 +61,8 @@ class Target {
     }
 
   private:
-    GLuint framebuffer_ = 0, buffers_[2] = {0, 0};
+    OffscreenTarget target_;
+    bool complete_ = false;
     std::vector<std::uint8_t> rgba_;
 };
 

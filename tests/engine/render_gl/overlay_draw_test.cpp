@@ -11,6 +11,7 @@
 
 #include "engine/gui.h"
 #include "engine/render/inspector_overlay.h"
+#include "engine/render/offscreen_target.h"
 #include "engine/render/overlay_renderer.h"
 #include "engine/ui.h"
 #include "tests/support/gl_fixture.h"
@@ -155,37 +156,24 @@ TEST_F(OverlayGlTest, AlphaZeroDrawsNothingAndTexturePixelsShowStretched) {
 
 // ---- the preview pictures
 
+// A bound target of the given size whose picture can be written out.
 struct Offscreen {
-    GLuint framebuffer = 0, colour = 0;
-    int width, height;
-    Offscreen(int w, int h) : width(w), height(h) {
-        glGenFramebuffers(1, &framebuffer);
-        glGenRenderbuffers(1, &colour);
-        glBindRenderbuffer(GL_RENDERBUFFER, colour);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    OffscreenTarget target;
+    Offscreen(int width, int height) {
+        target.resize(width, height);
+        target.bind();
     }
-    ~Offscreen() {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteRenderbuffers(1, &colour);
-        glDeleteFramebuffers(1, &framebuffer);
-    }
-    // Writes the picture top row first; returns how many pixels differ from the background.
+    ~Offscreen() { OffscreenTarget::unbind(); }
+    // Writes the picture; returns how many pixels differ from the background.
     int write(const std::string& path, std::array<int, 3> background) const {
-        std::vector<std::uint8_t> rgba(std::size_t(width) * height * 4), flipped(rgba.size());
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        const std::size_t row = std::size_t(width) * 4;
+        std::vector<std::uint8_t> rgba;
+        if (!target.read(rgba))
+            return 0;
         int differing = 0;
-        for (int y = 0; y < height; ++y) {
-            std::copy_n(&rgba[std::size_t(height - 1 - y) * row], row, &flipped[std::size_t(y) * row]);
-            for (int x = 0; x < width; ++x) {
-                const std::uint8_t* p = &rgba[std::size_t(y) * row + std::size_t(x) * 4];
-                differing +=
-                    (p[0] != background[0] || p[1] != background[1] || p[2] != background[2]) ? 1 : 0;
-            }
-        }
-        stbi_write_png(path.c_str(), width, height, 4, flipped.data(), static_cast<int>(row));
+        for (std::size_t i = 0; i < rgba.size(); i += 4)
+            differing +=
+                (rgba[i] != background[0] || rgba[i + 1] != background[1] || rgba[i + 2] != background[2]);
+        stbi_write_png(path.c_str(), target.width(), target.height(), 4, rgba.data(), target.width() * 4);
         return differing;
     }
 };
