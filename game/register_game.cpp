@@ -2,11 +2,20 @@
 #include "game/register_game.h"
 
 #include "engine/core.h"
+#include "game/flying/CameraRotation.h"
+#include "game/flying/CheckPoints.h"
+#include "game/flying/Checkpoint.h"
+#include "game/flying/FishScript.h"
+#include "game/flying/FishtoCatchScript.h"
+#include "game/flying/LevelLimits.h"
 #include "game/flying/LevelManagerScript.h"
 #include "game/flying/LevelObjective.h"
+#include "game/flying/LifeControl.h"
+#include "game/flying/PlayerMove.h"
 #include "game/frontend/FinalGameOver.h"
 #include "game/services/AdsPluginScript.h"
 #include "game/services/AudioScript.h"
+#include "game/services/FloatingText.h"
 
 namespace eyrie::game {
 
@@ -17,6 +26,15 @@ void registerGame() {
     types.add<LevelManagerScript>("LevelManagerScript");
     types.add<LevelObjective>("LevelObjective");
     types.add<FinalGameOver>("FinalGameOver");
+    types.add<PlayerMove>("PlayerMove");
+    types.add<CameraRotation>("CameraRotation");
+    types.add<CheckPoints>("CheckPoints");
+    types.add<Checkpoint>("Checkpoint");
+    types.add<FishtoCatchScript>("FishtoCatchScript");
+    types.add<FishScript>("FishScript");
+    types.add<LifeControl>("LifeControl");
+    types.add<LevelLimits>("LevelLimits");
+    types.add<FloatingText>("FloatingText");
 }
 
 }  // namespace eyrie::game

@@ -1,0 +1,24 @@
+// A short word ("CHECKPOINT", "FISH", "Fish") popped up on the screen over the spot where the eagle
+// scores. The pop-up template ("Prefab/PopUptextparent") is loaded once per run; every word is a
+// copy of it on the scene's "Canvas", which removes itself when its animation has played.
+#pragma once
+
+#include <string>
+
+#include "engine/core.h"
+
+namespace eyrie::game {
+
+class PoppingTextController {
+  public:
+    static inline RunStatic<TemplateAsset> pointPoptext;  // held for the whole run once loaded
+    static inline RunStatic<Ref<Entity>> canvas;          // this scene's "Canvas"
+
+    // Called by every user when it starts, so `canvas` is the current scene's.
+    static void Initialize();
+    // Shows `text` over `location`'s world position (projected through the main camera). Returns the
+    // pop-up, or null when none was made (no template, no canvas, no camera, or a spot behind it).
+    static Entity* Createfloatingtext(const std::string& text, const Entity& location);
+};
+
+}  // namespace eyrie::game
