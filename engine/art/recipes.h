@@ -18,7 +18,7 @@ struct MeshRecipe {
     Color colour;
     Color accent;  // the second colour (stripes, backs, trunks); a darker colour when not given
     std::uint32_t seed = 1;
-    std::int32_t divisions = 64;  // "grid": quads along each side
+    std::int32_t divisions = 64;  // "grid": quads along each side; "fence": bands per wall
 };
 
 // The island world: where the coast, the mountains, the lake, the river, the cliffs and the nest

@@ -329,6 +329,26 @@ void turbo(MeshBuilder& b, const MeshRecipe& r) {
     }
 }
 
+// Four walls around a square of side `size`, `size` high, standing on y = 0, facing inwards; drawn
+// from both sides. Vertical bands of the two colours (`divisions` per wall) make the wall read as a
+// barrier from afar; scale the entity to stretch it.
+void fence(MeshBuilder& b, const MeshRecipe& r) {
+    const float h = 0.5f * r.size;
+    const int bands = std::max(1, r.divisions);
+    const Vec3 inside(0, h, 0);
+    const Vec3 corners[] = {{-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, h}};
+    for (int wall = 0; wall < 4; ++wall) {
+        const Vec3 from = corners[wall];
+        const Vec3 to = corners[(wall + 1) % 4];
+        for (int k = 0; k < bands; ++k) {
+            const Vec3 a = from + (to - from) * (static_cast<float>(k) / static_cast<float>(bands));
+            const Vec3 c = from + (to - from) * (static_cast<float>(k + 1) / static_cast<float>(bands));
+            const Vec3 up(0, r.size, 0);
+            b.quadAway(a, c, c + up, a + up, k % 2 ? r.accent : r.colour, Vec3(a.x, 0, a.z) * 2.f);
+        }
+    }
+}
+
 Mesh grid(const MeshRecipe& r) {
     Mesh mesh;
     const int n = r.divisions;
@@ -357,9 +377,9 @@ struct ShapeEntry {
     ShapeBuilder build;
 };
 constexpr ShapeEntry kShapes[] = {
-    {"ring", ring},    {"arrow", arrow}, {"rock", rock},     {"pine", pine},       {"round-tree", roundTree},
-    {"fish", fish},    {"nest", nest},   {"marker", marker}, {"feather", feather}, {"turbo", turbo},
-    {"grid", nullptr},
+    {"ring", ring},   {"arrow", arrow},  {"rock", rock},     {"pine", pine},       {"round-tree", roundTree},
+    {"fish", fish},   {"nest", nest},    {"marker", marker}, {"feather", feather}, {"turbo", turbo},
+    {"fence", fence}, {"grid", nullptr},
 };
 
 }  // namespace
@@ -387,8 +407,8 @@ Mesh buildShape(const MeshRecipe& recipe) {
             MeshBuilder b;
             e.build(b, recipe);
             Mesh mesh = std::move(b).build();
-            // A single vane, and a bowl seen from inside and out.
-            mesh.doubleSided = recipe.shape == "feather" || recipe.shape == "nest";
+            // A single vane, a bowl and a fence: each is seen from both sides.
+            mesh.doubleSided = recipe.shape == "feather" || recipe.shape == "nest" || recipe.shape == "fence";
             return mesh;
         }
     }

@@ -11,6 +11,8 @@
 //   marker      a downward cone with its tip at the origin, for over the nest; size = height
 //   feather     a feather along +Z, centred; size = length
 //   turbo       a pickup orb with two forward chevrons on top, centred; size = diameter
+//   fence       four banded walls round a square, facing in; size = side and height;
+//               divisions = bands per wall
 //   grid        a flat X/Z grid of `divisions` x `divisions` quads, centred, normals up; size = side
 #pragma once
 

@@ -40,6 +40,16 @@ class CheckPoints : public Component {
     void onTriggerExit(Collider& other) override;
 
     static void reflect(Reflector<CheckPoints>& r);
+
+  private:
+    void passCheckpoint(Entity& checkpoint);
+    void reachFinish(Entity& finish);
+    void catchFish(Entity& fish);
+    void deliverFish();
+    void score();      // 10 more points on the level's score
+    void countStep();  // one more course step on the level's count
+    void switchOnNextTarget();
+    void effect(const TemplateAsset& effectTemplate);
 };
 
 }  // namespace eyrie::game

@@ -1,8 +1,9 @@
-// Placeholder until the implementation lands.
 #include "game/flying/FishtoCatchScript.h"
 
 namespace eyrie::game {
 
-void FishtoCatchScript::reflect(Reflector<FishtoCatchScript>&) {}
+void FishtoCatchScript::reflect(Reflector<FishtoCatchScript>& r) {
+    r.field("fishNumber", &FishtoCatchScript::fishNumber);
+}
 
 }  // namespace eyrie::game

@@ -7,6 +7,9 @@
 
 namespace eyrie::game {
 
+class LevelManagerScript;
+class PlayerMove;
+
 class LevelLimits : public Component {
   public:
     float Cooldown = 5;
@@ -21,6 +24,12 @@ class LevelLimits : public Component {
     void onTriggerExit(Collider& other) override;
 
     static void reflect(Reflector<LevelLimits>& r);
+
+  private:
+    // The manager whose level the limit fails; null when the scene has none.
+    LevelManagerScript* levelManager() const;
+    // The flight controller on the main camera's object, which carries the warning text.
+    PlayerMove* flightController() const;
 };
 
 }  // namespace eyrie::game

@@ -7,6 +7,8 @@ void LevelObjective::onActivate() {
         headingText->text = heading;
     if (objectiveText)
         objectiveText->text = objective;
+    if (hintText && !hint.empty())
+        hintText->text = hint;
 }
 
 void LevelObjective::reflect(Reflector<LevelObjective>& r) {
@@ -14,6 +16,8 @@ void LevelObjective::reflect(Reflector<LevelObjective>& r) {
     r.field("objective", &LevelObjective::objective);
     r.field("headingText", &LevelObjective::headingText);
     r.field("objectiveText", &LevelObjective::objectiveText);
+    r.field("hint", &LevelObjective::hint);
+    r.field("hintText", &LevelObjective::hintText);
 }
 
 }  // namespace eyrie::game

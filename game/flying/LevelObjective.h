@@ -1,6 +1,8 @@
 // A level's own words on the objective panel: when the level's root becomes active (the level
 // manager activates the level it plays), its heading and objective text are written into the
-// panel's labels, so every level carries its objective in its own content.
+// panel's labels, so every level carries its objective in its own content. The same goes for the
+// heads-up hint shown while no fish is carried: a course without prey has nothing to catch, so it
+// words that hint its own way (an empty `hint` leaves the label as it is).
 #pragma once
 
 #include <string>
@@ -16,6 +18,8 @@ class LevelObjective : public Component {
     std::string objective;  // what the level asks of the player
     Ref<Label> headingText;
     Ref<Label> objectiveText;
+    std::string hint;  // the heads-up hint while no fish is carried
+    Ref<Label> hintText;
 
     void onActivate() override;
 

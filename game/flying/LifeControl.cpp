@@ -1,10 +1,47 @@
-// Placeholder until the implementation lands.
 #include "game/flying/LifeControl.h"
+
+#include "engine/audio.h"
+#include "engine/content.h"
+#include "engine/physics.h"
+#include "engine/ui.h"
+#include "game/flying/LevelManagerScript.h"
+#include "game/services/AudioScript.h"
 
 namespace eyrie::game {
 
-void LifeControl::onTriggerEnter(Collider&) {}
+namespace {
+constexpr float kFallVolume = 0.7f;
+}  // namespace
 
-void LifeControl::reflect(Reflector<LifeControl>&) {}
+LevelManagerScript* LifeControl::levelManager() const {
+    return LevelManagerScript::instance->get();
+}
+
+void LifeControl::onTriggerEnter(Collider& other) {
+    const Entity& touched = other.entity();
+    if (touched.compareTag("Terrain")) {
+        LevelManagerScript* manager = levelManager();
+        // No guard against a second contact: each one before time stops fails the level again.
+        if (manager && !manager->levelcomplete) {
+            // The crash plays on the camera: the level's failure silences the eagle's own source.
+            if (Camera* camera = Camera::main(engine()))
+                if (SoundSource* voice = camera->entity().get<SoundSource>())
+                    voice->PlayOneShot(Fall, kFallVolume);
+            manager->LevelFailed();
+        }
+    }
+    if (touched.compareTag("Water")) {
+        if (AudioScript* audio = AudioScript::instance->get())
+            audio->PlayWaterSplashSound();
+        if (!SplashEffect.empty())
+            instantiate(SplashEffect, entity());
+        engine().log().write("Water");
+    }
+}
+
+void LifeControl::reflect(Reflector<LifeControl>& r) {
+    r.field("Fall", &LifeControl::Fall);
+    r.field("SplashEffect", &LifeControl::SplashEffect);
+}
 
 }  // namespace eyrie::game

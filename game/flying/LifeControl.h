@@ -5,6 +5,8 @@
 
 namespace eyrie::game {
 
+class LevelManagerScript;
+
 class LifeControl : public Component {
   public:
     SoundAsset Fall;             // the crash, on the main camera's SoundSource
@@ -13,6 +15,10 @@ class LifeControl : public Component {
     void onTriggerEnter(Collider& other) override;
 
     static void reflect(Reflector<LifeControl>& r);
+
+  private:
+    // The manager whose level a crash fails; null when the scene has none.
+    LevelManagerScript* levelManager() const;
 };
 
 }  // namespace eyrie::game

@@ -46,6 +46,11 @@ class PlayerMove : public Component {
     static void reflect(Reflector<PlayerMove>& r);
 
   private:
+    void startMusic();
+    void cry();
+    void setGlide(bool glide);
+    SoundSource* wingSound() const;
+
     bool musicStarted_ = false;
 };
 

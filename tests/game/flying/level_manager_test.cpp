@@ -34,12 +34,14 @@ class LevelManagerTest : public GameplayRun {
     void confirm() {
         engine.frame();
         manager->objectiveOkButton();
+        placed = eagle();  // the frame after already flies the eagle on
         engine.frame();
     }
     Vec3 startPoint(int level) {
         return at("Levels/Level " + std::to_string(level) + "/StartPoint").transform().position();
     }
     Vec3 eagle() { return at("Player").transform().position(); }
+    Vec3 placed{};
 };
 
 TEST_F(LevelManagerTest, TheLevelStartsAt1Point1ForItsFirstStepThenHoldsAt0UntilConfirmed) {
@@ -64,7 +66,7 @@ TEST_F(LevelManagerTest, TheLevelStartsAt1Point1ForItsFirstStepThenHoldsAt0Until
     EXPECT_FLOAT_EQ(timeScale(), 1);
     EXPECT_TRUE(manager->isGameStart);
     EXPECT_TRUE(shown("Player"));
-    EXPECT_EQ(eagle(), startPoint(3));
+    EXPECT_EQ(placed, startPoint(3));
     EXPECT_EQ(at("Player").transform().rotation(), at("Levels/Level 3/StartPoint").transform().rotation());
 }
 
@@ -85,7 +87,7 @@ TEST_P(StoredLevel, PlaysTheNearestLevelThatExistsAndSaysSoOnce) {
     EXPECT_EQ(engine.log().count("is outside 1 to 10"), c.logged ? 1 : 0);
     EXPECT_EQ(store().getInt(ProgressKeys::Level), c.stored) << "the store is left as it was";
     confirm();
-    EXPECT_EQ(eagle(), startPoint(c.played));
+    EXPECT_EQ(placed, startPoint(c.played));
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, StoredLevel,
@@ -101,6 +103,25 @@ TEST_F(LevelManagerTest, TheLevelStartCopiesThePickedEagleAndFishingModeHidesThe
         engine.frame();
         EXPECT_EQ(manager->eaglePrefs, 3);
         EXPECT_EQ(shown("Canvas/HUD/Drop Fish Hint"), mode == 0) << "mode " << mode;
+    }
+}
+
+// Each level writes its own objective, and a course without prey words the catch hint its own way.
+TEST_F(LevelManagerTest, EachLevelWritesItsObjectiveAndItsHint) {
+    struct Case {
+        int level;
+        const char* objectiveStart;
+        const char* hint;
+    };
+    for (const Case& c :
+         {Case{1, "Fly through 3 checkpoints", "Follow the arrow through the golden rings"},
+          Case{3, "Fly through 5 checkpoints, snatch a fish", "Dive at the fish in the water to snatch it"},
+          Case{10, "Fly through 10 checkpoints", "Follow the arrow through the golden rings"}}) {
+        load(c.level);
+        engine.frame();
+        EXPECT_EQ(text("Canvas/Objective Panel/Card/Heading"), "Level " + std::to_string(c.level));
+        EXPECT_EQ(text("Canvas/Objective Panel/Card/Objective").rfind(c.objectiveStart, 0), 0u) << c.level;
+        EXPECT_EQ(text("Canvas/HUD/Catch Fish Hint/Text"), c.hint) << c.level;
     }
 }
 
@@ -150,7 +171,7 @@ TEST_F(LevelManagerTest, AllCheckpointsAndADeliveryCompleteTheLevelOnceOnTheNext
     const std::size_t routines = engine.liveRoutineCount();
     engine.frame();
     EXPECT_TRUE(manager->levelcomplete);
-    EXPECT_TRUE(shown("Player/Level Complete Camera"));
+    EXPECT_TRUE(shown("Player/Main Camera/Level Complete Camera"));
     EXPECT_FALSE(shown("Canvas/Player Controls"));
     EXPECT_FALSE(manager->playerAudioSource->enabled());
     engine.runFrames(30);
