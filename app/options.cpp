@@ -97,6 +97,9 @@ const std::vector<Flag>& flags() {
              o.ads = std::string(v);
              return true;
          }},
+        {"--autopilot", "", "",
+         "fly the eagle unattended in flying levels (it steers and sprints, and presses no buttons)",
+         [](Options& o, std::string_view) { return o.autopilot = true; }},
         {"--check-content", "", "",
          "load every scene and template, report every problem; exit 0 only when there are none",
          [](Options& o, std::string_view) { return o.checkContent = true; }},

@@ -27,6 +27,7 @@ struct Options {
     std::optional<std::string> screenshot;  // PNG written after the last frame (a window is opened)
     int benchFrames = 0;                    // > 0: time this many drawn frames and print the figures
     std::string ads = "test";               // the simulated ad networks: "test", "fail" or "offline"
+    bool autopilot = false;                 // the unattended pilot flies the eagle from the start
 };
 
 // Either the options or the one-line message naming the bad flag and what it accepts.

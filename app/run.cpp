@@ -6,6 +6,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "app/autopilot.h"
 #include "app/engine_modules.h"
 #include "app/options.h"
 #include "app/scenario.h"
@@ -144,6 +145,7 @@ int runEyrie(const std::vector<std::string>& args, std::ostream& out, std::ostre
     const bool audible = windowed && !options.screenshot && options.benchFrames == 0;
     prepareEngine(engine, audible ? AudioOutput::Device : AudioOutput::Silent);
     installAds(engine, adsSettings(options, windowed));
+    Autopilot::install(engine).setEngaged(options.autopilot);
     std::vector<std::string> contentErrors;
     std::string startScene;
     auto setUp = [&] {

@@ -1,4 +1,5 @@
 #include "app/scenario.h"
+#include "app/autopilot.h"
 #include "app/text.h"
 
 #include <cmath>
@@ -180,9 +181,10 @@ class ScenarioRun {
         }
         return std::nullopt;
     }
-    Outcome perform(const Autopilot& c) {
-        return Problem{std::string("the autopilot to switch ") + (c.on ? "on" : "off"),
-                       "the autopilot is not available in this build"};
+    // The pilot feeds the input layer from the end of each frame on; a run without one gets one.
+    Outcome perform(const scenario::Autopilot& c) {
+        app::Autopilot::install(engine_).setEngaged(c.on);
+        return std::nullopt;
     }
     Outcome perform(const Call& c) {
         auto target = findTarget(engine_, c.target);

@@ -36,6 +36,7 @@ TEST_P(GoodOptions, Parse) {
     EXPECT_EQ(got.screenshot, want.screenshot);
     EXPECT_EQ(got.benchFrames, want.benchFrames);
     EXPECT_EQ(got.ads, want.ads);
+    EXPECT_EQ(got.autopilot, want.autopilot);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -46,6 +47,9 @@ INSTANTIATE_TEST_SUITE_P(
                     GoodCase{{"--frames=2147483647"},
                              with([](Options& o) { o.frames = 2147483647, o.framesGiven = true; })},
                     GoodCase{{"--fullscreen"}, with([](Options& o) { o.fullscreen = true; })},
+                    GoodCase{{"--autopilot"}, with([](Options& o) { o.autopilot = true; })},
+                    GoodCase{{"--scenario", "a.scenario", "--autopilot"},
+                             with([](Options& o) { o.scenario = "a.scenario", o.autopilot = true; })},
                     GoodCase{{"--ads", "fail"}, with([](Options& o) { o.ads = "fail"; })},
                     GoodCase{{"--ads=offline"}, with([](Options& o) { o.ads = "offline"; })},
                     GoodCase{{"--screenshot", "/tmp/a b.png"},
@@ -106,6 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--scenario", "a.scenario", "--bench-frames", "9"},
                 "eyrie: --bench-frames draws in a window and cannot be used with --scenario"},
         BadCase{{"--fullscreen=1"}, "eyrie: --fullscreen takes no value, got \"1\""},
+        BadCase{{"--autopilot=on"}, "eyrie: --autopilot takes no value, got \"on\""},
         BadCase{{"--screenshot"}, "eyrie: --screenshot expects a PNG file path, got nothing"},
         BadCase{{"--bench-frames", "0"},
                 "eyrie: --bench-frames expects a whole number from 1 to 1000000, got \"0\""},
@@ -132,8 +137,9 @@ TEST(SceneOption, MustNameASceneOfTheBuild) {
 
 TEST(Help, ListsEveryFlagOnItsOwnLine) {
     const std::string help = helpText();
-    for (const char* flag : {"--help", "--headless", "--frames N", "--seed N", "--store PATH", "--scene NAME",
-                             "--scenario FILE", "--fullscreen", "--screenshot FILE", "--bench-frames N"}) {
+    for (const char* flag :
+         {"--help", "--headless", "--frames N", "--seed N", "--store PATH", "--scene NAME", "--scenario FILE",
+          "--fullscreen", "--screenshot FILE", "--bench-frames N", "--autopilot"}) {
         EXPECT_NE(help.find("\n  " + std::string(flag) + " "), std::string::npos) << flag;
     }
 }

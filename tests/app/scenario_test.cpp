@@ -513,8 +513,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "no log line containing \"Probe.count\"", "1, the first: \"Probe.count = 0\""},
         FailureCase{"print time.frame\nexpect log count \"time\" >= 2\n", 2,
                     "the number of log lines containing \"time\" >= 2", "1"},
-        FailureCase{"autopilot on\n", 1, "the autopilot to switch on",
-                    "the autopilot is not available in this build"},
         FailureCase{"screenshot shot.png\n", 1, "a screenshot written to shot.png",
                     "no renderer in this run"},
         FailureCase{"click Canvas/Missing\n", 1, "an interactable UI button at Canvas/Missing",
