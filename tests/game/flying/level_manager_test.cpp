@@ -3,7 +3,9 @@
 // eagle placed back by restart and next.
 #include <gtest/gtest.h>
 
+#include "engine/art.h"
 #include "game/flying/LevelManagerScript.h"
+#include "game/flying/LevelsData.h"
 #include "game/services/ProgressKeys.h"
 #include "tests/game/support/gameplay_run.h"
 
@@ -11,6 +13,7 @@ namespace eyrie::testing {
 namespace {
 
 using game::LevelManagerScript;
+using game::LevelsData;
 using game::ProgressKeys;
 
 // Notes the time scale when it starts: created after the scene, it starts after the manager.
@@ -115,7 +118,8 @@ TEST_F(LevelManagerTest, EachLevelWritesItsObjectiveAndItsHint) {
     };
     for (const Case& c :
          {Case{1, "Fly through 3 checkpoints", "Follow the arrow through the golden rings"},
-          Case{3, "Fly through 5 checkpoints, snatch a fish", "Dive at the fish in the water to snatch it"},
+          Case{3, "Fly through 5 checkpoints, snatch a fish",
+               "Dive at the fish to snatch it, then follow the arrow"},
           Case{10, "Fly through 10 checkpoints", "Follow the arrow through the golden rings"}}) {
         load(c.level);
         engine.frame();
@@ -194,6 +198,36 @@ TEST_F(LevelManagerTest, TheCompletionWaitRunsOutWhileTimeIsFrozen) {
     engine.runSeconds(0.2);
     EXPECT_EQ(store().getInt(ProgressKeys::Earning), 500);
     EXPECT_EQ(store().getText(ProgressKeys::GameOver), "LevelComplete");
+}
+
+// The ten courses as the content lays them out: the checkpoint counts, prey in levels 3, 6 and 9,
+// only the first ring switched on, and every ring and finish clear of the ground.
+TEST_F(LevelManagerTest, TheTenCoursesHaveTheirRingsAndPreyWithAirUnderEveryRing) {
+    const int rings[] = {3, 4, 5, 5, 6, 6, 7, 8, 8, 10};
+    load(1);
+    const Terrain* ground = at("Island").get<Terrain>();
+    ASSERT_NE(ground, nullptr);
+    ASSERT_EQ(manager->levels.size(), 10u);
+    for (int level = 1; level <= 10; ++level) {
+        const LevelsData& course = manager->levels[static_cast<std::size_t>(level - 1)];
+        ASSERT_EQ(course.checkPoints.size(), static_cast<std::size_t>(rings[level - 1])) << level;
+        ASSERT_TRUE(course.finishPoint) << level;
+        EXPECT_FALSE(course.finishPoint->activeSelf()) << level;
+        const bool prey = level == 3 || level == 6 || level == 9;
+        EXPECT_EQ(engine.findByPath("Levels/Level " + std::to_string(level) + "/Fish") != nullptr, prey)
+            << level;
+        std::vector<const Entity*> marks;
+        for (const auto& ring : course.checkPoints) {
+            ASSERT_TRUE(ring) << level;
+            EXPECT_EQ(ring->activeSelf(), ring == course.checkPoints.front()) << level << " " << ring->name();
+            marks.push_back(ring.get());
+        }
+        marks.push_back(course.finishPoint.get());
+        for (const Entity* mark : marks) {
+            const Vec3 p = mark->transform().position();
+            EXPECT_GE(p.y - ground->heightAt(p.x, p.z), 20.f) << "level " << level << " " << mark->name();
+        }
+    }
 }
 
 TEST_F(LevelManagerTest, RestartAndNextPutTheEagleBackAtTheStartBeforeTheSceneIsReplaced) {
