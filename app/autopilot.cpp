@@ -71,8 +71,8 @@ Collider* firstCollider(Entity& entity) {
 void collectFish(Entity& entity, std::vector<Entity*>& out) {
     if (!entity.activeInHierarchy())
         return;
-    if (entity.get<FishtoCatchScript>() && !entity.children().empty() &&
-        entity.children().front()->activeInHierarchy())
+    if (const Entity* model = entity.child(0);
+        entity.get<FishtoCatchScript>() && model && model->activeInHierarchy())
         out.push_back(&entity);
     for (const auto& child : entity.children())
         collectFish(*child, out);

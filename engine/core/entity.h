@@ -39,6 +39,10 @@ class Entity : public Object {
 
     Entity* parent() const { return parent_; }
     const std::vector<std::unique_ptr<Entity>>& children() const { return children_; }
+    // The child at `index` in order, active or not; null past the last one.
+    Entity* child(std::size_t index) const {
+        return index < children_.size() ? children_[index].get() : nullptr;
+    }
     // Moves this entity under `parent` (null: a root of its scene); keepWorld keeps the world pose.
     void setParent(Entity* parent, bool keepWorld = true);
     // A descendant by relative path ("Panel/Button"); inactive ones included.

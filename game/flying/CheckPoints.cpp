@@ -35,14 +35,9 @@ Animator* eagleAnimator() {
     return flight ? flight->eagleAnimator.get() : nullptr;
 }
 
-Entity* childAt(const Entity& parent, std::size_t index) {
-    const auto& children = parent.children();
-    return index < children.size() ? children[index].get() : nullptr;
-}
-
 void showChild(const Ref<Entity>& parent, std::size_t index, bool active) {
     if (parent)
-        if (Entity* child = childAt(*parent, index))
+        if (Entity* child = parent->child(index))
             child->setActive(active);
 }
 
@@ -152,7 +147,7 @@ void CheckPoints::catchFish(Entity& fish) {
     }
 
     fishNumber = number;
-    if (Entity* model = childAt(fish, 0))
+    if (Entity* model = fish.child(0))
         model->setActive(false);
     isCatchPrey = true;
     if (AudioScript* sounds = audio())

@@ -185,6 +185,11 @@ TEST_F(Lifecycle, FindLooksOnlyAtActiveEntitiesAndPathsReachChildren) {
     EXPECT_EQ(engine.findByPath("Canvas/Panel/Button")->path(), "Canvas/Panel/Button");
     panel.setActive(true);
     EXPECT_EQ(engine.find("Canvas/Panel"), &panel);
+    // Children by position count inactive ones too, and there is none past the last.
+    Entity& hidden = spawn("Hidden", 0, &canvas, false);
+    EXPECT_EQ(canvas.child(0), &panel);
+    EXPECT_EQ(canvas.child(1), &hidden);
+    EXPECT_EQ(canvas.child(2), nullptr);
 }
 
 TEST_F(Lifecycle, DetachedTreeGoesLiveParentFirstWithInactiveBranchesLeftAlone) {
