@@ -11,7 +11,8 @@ namespace {
 
 const Keys kObjectKeys = {"name",  "tag",        "active",   "position", "rotation",
                           "scale", "components", "children", "template", "overrides"};
-const Keys kOverrideKeys = {"path", "name", "tag", "active", "position", "rotation", "scale", "components"};
+const Keys kOverrideKeys = {"path",     "name",  "tag",        "active",       "position",
+                            "rotation", "scale", "components", "addComponents"};
 const Keys kComponentKeys = {"type", "enabled", "fields"};
 
 // Names to objects under each parent (and among the tops), built on first use, so resolving a
@@ -317,8 +318,8 @@ void ObjectBuilder::applyComponent(Component& component, const json::Value& entr
 }
 
 void ObjectBuilder::eachComponent(const json::Value& list, const JsonPath& where, Scope& scope,
-                                  const ComponentVisit& visit) {
-    const JsonPath components = where.child("components");
+                                  std::string_view key, const ComponentVisit& visit) {
+    const JsonPath components = where.child(key);
     if (!list.isArray()) {
         report(scope, list, components, "expected a list of components, found " + json::describe(list));
         return;
@@ -332,17 +333,18 @@ void ObjectBuilder::eachComponent(const json::Value& list, const JsonPath& where
 }
 
 void ObjectBuilder::addComponents(Entity& entity, const json::Value& list, const JsonPath& where,
-                                  Scope& scope) {
-    eachComponent(
-        list, where, scope, [&](const json::Value& entry, const JsonPath& at, const json::Value& typeName) {
-            const ComponentType* type = TypeRegistry::global().find(typeName.asString());
-            if (!type) {
-                report(scope, typeName, at.child("type"),
-                       "unknown component " + inQuotes(typeName.asString()));
-                return;
-            }
-            applyComponent(entity.addComponent(type->create(), type, type->hooks), entry, at, scope);
-        });
+                                  Scope& scope, std::string_view key) {
+    eachComponent(list, where, scope, key,
+                  [&](const json::Value& entry, const JsonPath& at, const json::Value& typeName) {
+                      const ComponentType* type = TypeRegistry::global().find(typeName.asString());
+                      if (!type) {
+                          report(scope, typeName, at.child("type"),
+                                 "unknown component " + inQuotes(typeName.asString()));
+                          return;
+                      }
+                      applyComponent(entity.addComponent(type->create(), type, type->hooks), entry, at,
+                                     scope);
+                  });
 }
 
 void ObjectBuilder::addChildren(Entity& entity, const json::Value& list, const JsonPath& where,
@@ -400,13 +402,16 @@ void ObjectBuilder::applyOverrides(Entity& root, const json::Value& list, const 
         applyCommon(*target, entry, at, scope);
         if (const json::Value* components = entry.find("components"))
             overrideComponents(*target, *components, at, scope);
+        // New components on an object inside the copy: a scene gives one copy what the others lack.
+        if (const json::Value* added = entry.find("addComponents"))
+            addComponents(*target, *added, at, scope, "addComponents");
     }
 }
 
 // Field values for components the copy already has (the first of each type).
 void ObjectBuilder::overrideComponents(Entity& target, const json::Value& list, const JsonPath& where,
                                        Scope& scope) {
-    eachComponent(list, where, scope,
+    eachComponent(list, where, scope, "components",
                   [&](const json::Value& entry, const JsonPath& at, const json::Value& typeName) {
                       Component* component = target.getByTypeName(typeName.asString());
                       if (!component || !component->type()) {

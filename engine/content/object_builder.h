@@ -47,14 +47,16 @@ class ObjectBuilder {
     std::unique_ptr<Entity> buildObject(const json::Value& v, const JsonPath& where, Scope& scope);
     std::unique_ptr<Entity> copyTemplate(const json::Value& name, const JsonPath& where, Scope& scope);
     void applyCommon(Entity& entity, const json::Value& v, const JsonPath& where, Scope& scope);
-    // Each well-formed entry of a "components" list, with its "type" value.
+    // Each well-formed entry of a list of components under `key` ("components", "addComponents"),
+    // with its "type" value.
     using ComponentVisit =
         std::function<void(const json::Value& entry, const JsonPath& at, const json::Value& typeName)>;
-    void eachComponent(const json::Value& list, const JsonPath& where, Scope& scope,
+    void eachComponent(const json::Value& list, const JsonPath& where, Scope& scope, std::string_view key,
                        const ComponentVisit& visit);
     const json::Value* componentType(const json::Value& entry, const JsonPath& at, Scope& scope);
     void applyComponent(Component& component, const json::Value& entry, const JsonPath& at, Scope& scope);
-    void addComponents(Entity& entity, const json::Value& list, const JsonPath& where, Scope& scope);
+    void addComponents(Entity& entity, const json::Value& list, const JsonPath& where, Scope& scope,
+                       std::string_view key = "components");
     void addChildren(Entity& entity, const json::Value& list, const JsonPath& where, Scope& scope);
     void applyOverrides(Entity& root, const json::Value& list, const std::string& templatePath,
                         const JsonPath& where, Scope& scope);

@@ -109,6 +109,9 @@ TEST_F(ContentTest, MalformedScenesGetOnePreciseMessageEach) {
          "has target, component, instance, method, argument)"},
         {"name with a slash", R"({"objects": [{"name": "A/B"}]})",
          "scenes/T.json:1:23: objects[0].name: a name cannot hold '/' (paths use it between names)"},
+        {"unknown component added in an override",
+         R"({"objects": [{"template": "T/Popup", "overrides": [{"path": "Text", "addComponents": [{"type": "Nope"}]}]}]})",
+         "scenes/T.json:1:96: objects[0].overrides[0].addComponents[0].type: unknown component \"Nope\""},
         {"not a scene", R"([1, 2])",
          "scenes/T.json:1:1: expected a scene {\"objects\": [...]}, found an array"},
     };
@@ -218,6 +221,12 @@ TEST_F(ContentTest, TemplateCopiesPointIntoThemselvesAndShareNothing) {
     EXPECT_FALSE(second->activeSelf());
     EXPECT_EQ(first->findChild("Text")->get<Gauge>()->label, "first");
     EXPECT_EQ(second->findChild("Text")->get<Gauge>()->label, "pop");
+    // Only the first copy's text was given a second gauge; the first gauge stays the overridden one.
+    const auto firstGauges = first->findChild("Text")->getAll<Gauge>();
+    ASSERT_EQ(firstGauges.size(), 2u);
+    EXPECT_EQ(firstGauges[1]->label, "added");
+    EXPECT_EQ(firstGauges[1]->level, 3);
+    EXPECT_EQ(second->findChild("Text")->getAll<Gauge>().size(), 1u);
     for (Entity* copy : {first, second}) {
         const Panel& panel = *copy->get<Panel>();
         EXPECT_EQ(panel.target.get(), copy->findChild("Text"));
