@@ -205,7 +205,7 @@ TEST_F(LevelManagerTest, TheCompletionWaitRunsOutWhileTimeIsFrozen) {
 TEST_F(LevelManagerTest, TheTenCoursesHaveTheirRingsAndPreyWithAirUnderEveryRing) {
     const int rings[] = {3, 4, 5, 5, 6, 6, 7, 8, 8, 10};
     load(1);
-    const Terrain* ground = at("Island").get<Terrain>();
+    const Terrain* ground = at("World/Island").get<Terrain>();
     ASSERT_NE(ground, nullptr);
     ASSERT_EQ(manager->levels.size(), 10u);
     for (int level = 1; level <= 10; ++level) {
