@@ -2,6 +2,10 @@
 #include "game/register_game.h"
 
 #include "engine/core.h"
+#include "game/fishing/FishFinder.h"
+#include "game/fishing/FishHuntingLevelManager.h"
+#include "game/fishing/FishHuntingScript.h"
+#include "game/fishing/SwimmingFish.h"
 #include "game/flying/CameraRotation.h"
 #include "game/flying/CheckPoints.h"
 #include "game/flying/Checkpoint.h"
@@ -35,6 +39,10 @@ void registerGame() {
     types.add<LifeControl>("LifeControl");
     types.add<LevelLimits>("LevelLimits");
     types.add<FloatingText>("FloatingText");
+    types.add<FishHuntingLevelManager>("FishHuntingLevelManager");
+    types.add<FishHuntingScript>("FishHuntingScript");
+    types.add<SwimmingFish>("SwimmingFish");
+    types.add<FishFinder>("FishFinder");
 }
 
 }  // namespace eyrie::game

@@ -7,8 +7,8 @@
 #include "engine/physics.h"
 #include "engine/render.h"
 #include "engine/ui.h"
-#include "game/flying/LevelManagerScript.h"
 #include "game/flying/PlayerMove.h"
+#include "game/services/SceneLevelManager.h"
 
 namespace eyrie::game {
 
@@ -24,8 +24,9 @@ std::string secondsLeft(float cooldown) {
 }
 }  // namespace
 
-LevelManagerScript* LevelLimits::levelManager() const {
-    return LevelManagerScript::instance->get();
+// Whichever manager runs this scene: the flying one, or the fish-hunting one in a fishing level.
+const SceneLevelManager* LevelLimits::levelManager() const {
+    return SceneLevelManager::current();
 }
 
 PlayerMove* LevelLimits::flightController() const {
@@ -58,8 +59,8 @@ void LevelLimits::onTriggerStay(Collider& other) {
 
     if (Cooldown > 0 || fall)
         return;
-    LevelManagerScript* manager = levelManager();
-    if (!manager || manager->levelcomplete)
+    const SceneLevelManager* manager = levelManager();
+    if (!manager || manager->levelcomplete())
         return;
     if (Camera* camera = Camera::main(engine()))
         if (SoundSource* voice = camera->entity().get<SoundSource>())

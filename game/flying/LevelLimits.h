@@ -7,7 +7,7 @@
 
 namespace eyrie::game {
 
-class LevelManagerScript;
+class SceneLevelManager;
 class PlayerMove;
 
 class LevelLimits : public Component {
@@ -27,7 +27,7 @@ class LevelLimits : public Component {
 
   private:
     // The manager whose level the limit fails; null when the scene has none.
-    LevelManagerScript* levelManager() const;
+    const SceneLevelManager* levelManager() const;
     // The flight controller on the main camera's object, which carries the warning text.
     PlayerMove* flightController() const;
 };

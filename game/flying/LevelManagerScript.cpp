@@ -1,19 +1,25 @@
 #include "game/flying/LevelManagerScript.h"
 
-#include <algorithm>
 #include <string>
 
 #include "game/services/AdsPluginScript.h"
 #include "game/services/AudioScript.h"
 #include "game/services/NextLevel.h"
 #include "game/services/Panels.h"
+#include "game/services/PlayableLevel.h"
 #include "game/services/ProgressKeys.h"
+#include "game/services/SceneLevelManager.h"
 #include "game/services/SceneLoading.h"
 
 namespace eyrie::game {
 
 void LevelManagerScript::onCreate() {
     instance = Ref<LevelManagerScript>(this);
+    SceneLevelManager::Enter(*this, {.score = [this] { return scorePoints; },
+                                     .count = [this] { return count; },
+                                     .levelcomplete = [this] { return levelcomplete; },
+                                     .LevelFailed = [this] { LevelFailed(); },
+                                     .SpawnPlayerAtPositions = [this] { SpawnPlayerAtPositions(); }});
 }
 
 // ---- the level start and the frame step
@@ -23,7 +29,7 @@ void LevelManagerScript::onStart() {
         ads->RequestBannerTop();
     setTimeScale(0);
     ProgressStore& store = engine().store();
-    levelPrefs = playableLevel(store.getInt(ProgressKeys::Level));
+    levelPrefs = PlayableLevel::Pick(store.getInt(ProgressKeys::Level), levels.size(), "LevelManagerScript");
     eaglePrefs = store.getInt(ProgressKeys::Eagle);
     if (const LevelsData* current = currentLevel())
         show(current->level);
@@ -49,22 +55,6 @@ void LevelManagerScript::onFrame() {
     }
     if (!isGameStart)
         setTimeScale(0);
-}
-
-// Level n is element n - 1. A stored number outside the list would index past it: the nearest level
-// that exists is played instead, and the log says so once.
-std::int32_t LevelManagerScript::playableLevel(std::int32_t stored) {
-    const auto last = static_cast<std::int32_t>(levels.size());
-    if (last == 0) {
-        engine().log().write("LevelManagerScript: the scene has no levels; nothing to play");
-        return stored;
-    }
-    const std::int32_t nearest = std::clamp(stored, 1, last);
-    if (nearest != stored)
-        engine().log().write("LevelManagerScript: stored Level " + std::to_string(stored) +
-                             " is outside 1 to " + std::to_string(last) + "; playing level " +
-                             std::to_string(nearest));
-    return nearest;
 }
 
 const LevelsData* LevelManagerScript::currentLevel() const {

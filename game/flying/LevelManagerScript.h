@@ -2,8 +2,9 @@
 // standstill behind the objective panel until the player confirms it, places the eagle, keeps the
 // score and the course steps, serves the pause menu and ends the level as completed or failed, writing
 // the earning and the outcome to the store and activating the results screen. Restart, next and menu
-// leave the scene behind the loading panel. The checkpoint course, the crash handlers and the results
-// screen reach it through `instance`.
+// leave the scene behind the loading panel. The checkpoint course reaches it through `instance`; the
+// crash handlers and the results screen, which serve the fishing scene too, through the entry it makes
+// in SceneLevelManager when it is created.
 #pragma once
 
 #include <cstdint>
@@ -89,8 +90,6 @@ class LevelManagerScript : public Component {
     Routine Wait1();
     Routine loadBehindPanel(const char* scene, bool setTimeScaleOne);
 
-    // The stored "Level", or the nearest level that exists when it lies outside 1..levels.size().
-    std::int32_t playableLevel(std::int32_t stored);
     void setTimeScale(float scale);
     void setListenerVolume(float volume);
     void playClick();

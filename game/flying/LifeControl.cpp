@@ -4,8 +4,8 @@
 #include "engine/content.h"
 #include "engine/physics.h"
 #include "engine/ui.h"
-#include "game/flying/LevelManagerScript.h"
 #include "game/services/AudioScript.h"
+#include "game/services/SceneLevelManager.h"
 
 namespace eyrie::game {
 
@@ -13,16 +13,17 @@ namespace {
 constexpr float kFallVolume = 0.7f;
 }  // namespace
 
-LevelManagerScript* LifeControl::levelManager() const {
-    return LevelManagerScript::instance->get();
+// Whichever manager runs this scene: the flying one, or the fish-hunting one in a fishing level.
+const SceneLevelManager* LifeControl::levelManager() const {
+    return SceneLevelManager::current();
 }
 
 void LifeControl::onTriggerEnter(Collider& other) {
     const Entity& touched = other.entity();
     if (touched.compareTag("Terrain")) {
-        LevelManagerScript* manager = levelManager();
+        const SceneLevelManager* manager = levelManager();
         // No guard against a second contact: each one before time stops fails the level again.
-        if (manager && !manager->levelcomplete) {
+        if (manager && !manager->levelcomplete()) {
             // The crash plays on the camera: the level's failure silences the eagle's own source.
             if (Camera* camera = Camera::main(engine()))
                 if (SoundSource* voice = camera->entity().get<SoundSource>())

@@ -5,7 +5,7 @@
 
 namespace eyrie::game {
 
-class LevelManagerScript;
+class SceneLevelManager;
 
 class LifeControl : public Component {
   public:
@@ -18,7 +18,7 @@ class LifeControl : public Component {
 
   private:
     // The manager whose level a crash fails; null when the scene has none.
-    LevelManagerScript* levelManager() const;
+    const SceneLevelManager* levelManager() const;
 };
 
 }  // namespace eyrie::game

@@ -2,12 +2,12 @@
 
 #include "engine/content.h"
 #include "engine/platform.h"
-#include "game/flying/LevelManagerScript.h"
 #include "game/services/AdsPluginScript.h"
 #include "game/services/AudioScript.h"
 #include "game/services/NextLevel.h"
 #include "game/services/Panels.h"
 #include "game/services/ProgressKeys.h"
+#include "game/services/SceneLevelManager.h"
 #include "game/services/SceneLoading.h"
 
 namespace eyrie::game {
@@ -40,10 +40,11 @@ void FinalGameOver::showLevelComplete() {
     show(ScoreBar);
     if (AudioScript* audio = AudioScript::instance->get())
         audio->PlayLevelCompleteSound();
-    const LevelManagerScript* manager = LevelManagerScript::instance->get();
-    setLabelText(scoreText, std::to_string(manager ? manager->scorePoints : 0));
+    // The figures of whichever manager runs this scene: course steps in flying, fish in fishing.
+    const SceneLevelManager* manager = SceneLevelManager::current();
+    setLabelText(scoreText, std::to_string(manager ? manager->score() : 0));
     show(objectsCounterBar);
-    setLabelText(objectsCounterText, std::to_string(manager ? manager->count : 0));
+    setLabelText(objectsCounterText, std::to_string(manager ? manager->count() : 0));
     const std::string earning = std::to_string(store.getInt(ProgressKeys::Earning));
     setLabelText(earningTxt, " $ " + earning);
     show(totalScoreBar);
@@ -82,7 +83,7 @@ void FinalGameOver::Next() {
         startRoutine(Wait0());
     if (booked == NextLevel::Scene::FishingGameplay)
         startRoutine(Wait1());
-    if (LevelManagerScript* manager = LevelManagerScript::instance->get())
+    if (const SceneLevelManager* manager = SceneLevelManager::current())
         manager->SpawnPlayerAtPositions();
     // After a mode's last level there is no next one: back to the main menu rather than a loading
     // panel that never ends.

@@ -22,7 +22,8 @@ class FinalGameOverTest : public GameplayRun {
 
     void SetUp() override {
         GameplayRun::SetUp();
-        // The fishing scene comes later; a bare stand-in shows where the results screen leads.
+        // Only where the results screen leads matters here: a bare stand-in replaces the fishing
+        // scene of the content (the build list keeps its one entry).
         engine.registerScene("FishingGameplay", [](Engine&, auto&, auto&) { return true; });
     }
 

@@ -1,0 +1,51 @@
+// The level manager of this scene, whichever mode it runs. A flying scene carries the flying level
+// manager and a fishing scene the fish-hunting one; the results screen and the crash and limit
+// handlers serve both, so they ask here instead of naming either class. Each manager enters itself
+// when it is created, with the few figures and operations the others use; an entry whose manager is
+// gone (an earlier scene's) reads as no manager.
+//
+//   SceneLevelManager::Enter(*this, {.score = [this] { return scorePoints; }, ...});
+//   if (const SceneLevelManager* manager = SceneLevelManager::current()) manager->LevelFailed();
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "engine/core.h"
+
+namespace eyrie::game {
+
+class SceneLevelManager {
+  public:
+    // What a manager offers; every one is called only while the manager is alive.
+    struct Hooks {
+        std::function<std::int32_t()> score;           // the level's score
+        std::function<std::int32_t()> count;           // course steps, or fish caught
+        std::function<bool()> levelcomplete;           // crashes and limits do nothing once it is set
+        std::function<void()> LevelFailed;             // ends the level in failure
+        std::function<void()> SpawnPlayerAtPositions;  // puts the eagle back at the level's start
+    };
+
+    // Called by a manager when it is created; a later manager replaces the earlier one.
+    static void Enter(Component& manager, Hooks hooks);
+    // The live manager of this scene, or null when there is none.
+    static const SceneLevelManager* current();
+
+    std::int32_t score() const { return hooks_.score ? hooks_.score() : 0; }
+    std::int32_t count() const { return hooks_.count ? hooks_.count() : 0; }
+    bool levelcomplete() const { return hooks_.levelcomplete && hooks_.levelcomplete(); }
+    void LevelFailed() const {
+        if (hooks_.LevelFailed)
+            hooks_.LevelFailed();
+    }
+    void SpawnPlayerAtPositions() const {
+        if (hooks_.SpawnPlayerAtPositions)
+            hooks_.SpawnPlayerAtPositions();
+    }
+
+  private:
+    Ref<Component> manager_;  // its liveness guards the hooks, which call into it
+    Hooks hooks_;
+};
+
+}  // namespace eyrie::game
