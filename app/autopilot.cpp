@@ -7,6 +7,8 @@
 #include "engine/math.h"
 #include "engine/physics.h"
 #include "engine/ui.h"
+#include "game/fishing/FishFinder.h"
+#include "game/fishing/FishHuntingLevelManager.h"
 #include "game/flying/CameraRotation.h"
 #include "game/flying/CheckPoints.h"
 #include "game/flying/FishtoCatchScript.h"
@@ -19,6 +21,8 @@ namespace {
 
 using game::CameraRotation;
 using game::CheckPoints;
+using game::FishFinder;
+using game::FishHuntingLevelManager;
 using game::FishtoCatchScript;
 using game::LevelManagerScript;
 using game::PlayerMove;
@@ -78,6 +82,20 @@ void collectFish(Entity& entity, std::vector<Entity*>& out) {
         collectFish(*child, out);
 }
 
+// The candidate nearest to `from` (the first one when there is nothing to measure from).
+Entity* nearestTo(const Entity* from, const std::vector<Entity*>& candidates) {
+    Entity* nearest = nullptr;
+    float best = std::numeric_limits<float>::max();
+    for (Entity* candidate : candidates) {
+        const float d = from ? distance(candidate->transform().position(), from->transform().position()) : 0;
+        if (d < best) {
+            best = d;
+            nearest = candidate;
+        }
+    }
+    return nearest;
+}
+
 }  // namespace
 
 // One frame of flight as the pilot reads it.
@@ -122,26 +140,18 @@ void Autopilot::sceneChanged() {
 }
 
 Entity* Autopilot::pickTarget() const {
+    // A fishing level: the nearest fish of the level not caught yet.
+    if (FishHuntingLevelManager* hunt = FishHuntingLevelManager::instance->get())
+        return hunt->player ? FishFinder::NearestFish(hunt->player->transform().position()) : nullptr;
     CheckPoints* course = CheckPoints::instance->get();
     if (course && course->isCatchPrey && course->nest)
         return course->nest.get();
-    Entity* eagle = course ? &course->entity() : nullptr;
     if (LevelManagerScript* manager = LevelManagerScript::instance->get()) {
         const game::LevelsData* level = manager->currentLevel();
         if (level && level->level) {
             std::vector<Entity*> fish;
             collectFish(*level->level, fish);
-            Entity* nearest = nullptr;
-            float best = std::numeric_limits<float>::max();
-            for (Entity* candidate : fish) {
-                const float d =
-                    eagle ? distance(candidate->transform().position(), eagle->transform().position()) : 0;
-                if (d < best) {
-                    best = d;
-                    nearest = candidate;
-                }
-            }
-            if (nearest)
+            if (Entity* nearest = nearestTo(course ? &course->entity() : nullptr, fish))
                 return nearest;
         }
     }

@@ -6,8 +6,9 @@
 //
 //   Autopilot::install(engine).setEngaged(true);   // from then on, every frame steers
 //
-// Each frame (after the game's frame step) it picks a target, the nest while a fish is carried, else
-// an uncaught fish of the current level, else the course's next target, and feeds what the next frame
+// Each frame (after the game's frame step) it picks a target: in a fishing level the nearest fish
+// still swimming; in a flying level the nest while a fish is carried, else an uncaught fish of the
+// current level, else the course's next target. It feeds what the next frame
 // turns the camera by: a proportional turn toward the target, no turn while the target lies inside
 // the eagle's turning circle (so it widens out instead of circling it), a pull-up when the ground lies
 // ahead, "Sprint" held while the target is far and straight ahead.
@@ -40,8 +41,9 @@ class Autopilot final : public EngineSystem {
     void setEngaged(bool engaged);
     bool engaged() const { return engaged_; }
 
-    // What the pilot flies toward now: the nest while a fish is carried, else the nearest fish of the
-    // current level whose model is still shown, else the course's next target; null when none.
+    // What the pilot flies toward now: in a fishing level the nearest fish of the level not caught yet;
+    // in a flying level the nest while a fish is carried, else the nearest fish of the current level
+    // whose model is still shown, else the course's next target; null when none.
     Entity* pickTarget() const;
     // The point it aims the eagle at on `target`: the middle of its collider, lifted clear of the
     // ground when the collider reaches higher.

@@ -1,8 +1,9 @@
-// A flying level of the real "GamePlay" scene, headless, flown by the autopilot from the objective's
-// OK to the completion: the cost of one frame of play (the game's components, physics with the
-// island's terrain, animation, silent audio mixing, the UI's layout and the pilot itself), and how
-// long the level takes in frames and in game seconds. One benchmark iteration is one frame; when the
-// level is complete it is loaded and started again, untimed.
+// A level of the real "GamePlay" scene (flown from the objective's OK) or of "FishingGameplay" (from
+// its first frame), headless, flown by the autopilot to the completion: the cost of one frame of play
+// (the game's components, physics with the island's terrain, animation, silent audio mixing, the UI's
+// layout and the pilot itself), and how long the level takes in frames and in game seconds. One
+// benchmark iteration is one frame; when the level is complete it is loaded and started again,
+// untimed.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -14,17 +15,21 @@
 #include "engine/platform.h"
 #include "engine/store.h"
 #include "engine/ui.h"
+#include "game/fishing/FishHuntingLevelManager.h"
 #include "game/flying/LevelManagerScript.h"
 #include "game/services/ProgressKeys.h"
 
 namespace eyrie {
 namespace {
 
+using game::FishHuntingLevelManager;
 using game::LevelManagerScript;
+
+enum class Mode { Flying = 0, Fishing = 1 };
 
 class FlownLevel {
   public:
-    explicit FlownLevel(int level) : level_(level) {
+    FlownLevel(Mode mode, int level) : mode_(mode), level_(level) {
         app::prepareEngine(engine_, AudioOutput::Silent);
         installAds(engine_, {.delivery = AdsDelivery::Held, .viewer = AdsViewer::Nobody});
         std::vector<std::string> errors;
@@ -35,22 +40,19 @@ class FlownLevel {
         app::Autopilot::install(engine_).setEngaged(true);
     }
 
-    // Loads the level and presses its objective's OK; false (with `error`) when it cannot.
+    // Loads the level and (flying) presses its objective's OK; false (with `error`) when it cannot.
     bool start(std::string& error) {
         engine_.store().setInt(game::ProgressKeys::Level, level_);
-        engine_.store().setInt(game::ProgressKeys::Mode, 0);
+        engine_.store().setInt(game::ProgressKeys::Mode, static_cast<int>(mode_));
         std::vector<std::string> errors;
-        if (!ready_ || !engine_.loadSceneNow("GamePlay", &errors)) {
+        const char* scene = mode_ == Mode::Flying ? "GamePlay" : "FishingGameplay";
+        if (!ready_ || !engine_.loadSceneNow(scene, &errors)) {
             error = errors.empty() ? "the content cannot be read" : errors.front();
             return false;
         }
         engine_.frame();
-        Entity* ok = engine_.findByPath("Canvas/Objective Panel/Card/Ok Button");
-        auto* button = ok ? ok->get<Button>() : nullptr;
-        if (!button || !UiSystem::of(engine_)->click(*button, &error)) {
-            error = "no objective OK to press: " + error;
+        if (mode_ == Mode::Flying && !pressOk(error))
             return false;
-        }
         startFrame_ = engine_.clock().frameCount();
         startTime_ = engine_.clock().time();
         return true;
@@ -58,6 +60,10 @@ class FlownLevel {
 
     void frame() { engine_.frame(); }
     bool complete() const {
+        if (mode_ == Mode::Fishing) {
+            const FishHuntingLevelManager* manager = FishHuntingLevelManager::instance->get();
+            return manager && manager->levelcomplete;
+        }
         const LevelManagerScript* manager = LevelManagerScript::instance->get();
         return manager && manager->levelcomplete;
     }
@@ -66,15 +72,26 @@ class FlownLevel {
     double secondsFlown() { return engine_.clock().time() - startTime_; }
 
   private:
+    bool pressOk(std::string& error) {
+        Entity* ok = engine_.findByPath("Canvas/Objective Panel/Card/Ok Button");
+        auto* button = ok ? ok->get<Button>() : nullptr;
+        if (!button || !UiSystem::of(engine_)->click(*button, &error)) {
+            error = "no objective OK to press: " + error;
+            return false;
+        }
+        return true;
+    }
+
     Engine engine_{{.echoLog = false}};
+    Mode mode_;
     int level_;
     bool ready_ = false;
     std::uint64_t startFrame_ = 0;
     double startTime_ = 0;
 };
 
-void BM_GameplayAutopilotFrame(benchmark::State& state) {
-    FlownLevel level(static_cast<int>(state.range(0)));
+void flyLevels(benchmark::State& state, Mode mode) {
+    FlownLevel level(mode, static_cast<int>(state.range(0)));
     std::string error;
     if (!level.start(error)) {
         state.SkipWithError(error.c_str());
@@ -112,7 +129,15 @@ void BM_GameplayAutopilotFrame(benchmark::State& state) {
     state.counters["level_seconds"] = levelSeconds;
 }
 
+void BM_GameplayAutopilotFrame(benchmark::State& state) {
+    flyLevels(state, Mode::Flying);
+}
+void BM_FishingAutopilotFrame(benchmark::State& state) {
+    flyLevels(state, Mode::Fishing);
+}
+
 BENCHMARK(BM_GameplayAutopilotFrame)->DenseRange(1, 10)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_FishingAutopilotFrame)->DenseRange(1, 10)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
 }  // namespace eyrie

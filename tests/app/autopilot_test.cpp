@@ -1,8 +1,8 @@
 // The unattended pilot. Unit cases fly a small rig built here: a camera turned and carried by a
 // stand-in for the game's flight controller (the axes turn it 2 degrees per frame, the rig flies along
 // its forward at 25 units per second, 39 with "Sprint" held), an eagle 6 ahead and 1.4 below it, a
-// level root with its targets and, where it matters, a ridge of terrain. The end-to-end case flies
-// every level of the real "GamePlay" scene to its completion.
+// level root with its targets and, where it matters, a ridge of terrain. The end-to-end cases fly
+// every level of the real "GamePlay" and "FishingGameplay" scenes to their completion.
 #include "app/autopilot.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include "engine/physics.h"
 #include "engine/store.h"
 #include "engine/ui.h"
+#include "game/fishing/FishHuntingLevelManager.h"
 #include "game/flying/CheckPoints.h"
 #include "game/flying/FishtoCatchScript.h"
 #include "game/flying/LevelManagerScript.h"
@@ -358,6 +359,93 @@ TEST_P(FlyingLevel, TheAutopilotCompletesTheLevelAndTheEarningIsStored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GamePlay, FlyingLevel, ::testing::Range(1, 11),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+class FishingLevel : public testing::GameplayRun, public ::testing::WithParamInterface<int> {
+  protected:
+    game::FishHuntingLevelManager* manager = nullptr;
+
+    // A fresh store as the fishing level selection leaves it for the highest level unlocked.
+    void play(int level) {
+        store().setInt(game::ProgressKeys::Mode, 1);
+        store().setInt(game::ProgressKeys::Level, level);
+        store().setInt(game::ProgressKeys::UnlockedLevel1, level);
+        start("FishingGameplay");
+        engine.frame();
+        manager = game::FishHuntingLevelManager::instance->get();
+        ASSERT_NE(manager, nullptr);
+        Autopilot::install(engine).setEngaged(true);
+    }
+    std::vector<Entity*> swimming() const {
+        std::vector<Entity*> fish;
+        for (const Ref<Entity>& one : manager->currentLevel()->fish)
+            if (one)
+                fish.push_back(one.get());
+        return fish;
+    }
+};
+
+TEST_F(FishingLevel, ThePilotGoesForTheNearestFishStillSwimming) {
+    play(2);
+    Autopilot& pilot = Autopilot::install(engine);
+    for (int caught = 0; caught < 2; ++caught) {
+        const Vec3 from = manager->player->transform().position();
+        std::vector<Entity*> fish = swimming();
+        const auto nearer = [&](Entity* a, Entity* b) {
+            return distance(a->transform().position(), from) < distance(b->transform().position(), from);
+        };
+        Entity* nearest = *std::min_element(fish.begin(), fish.end(), nearer);
+        EXPECT_EQ(pilot.pickTarget(), nearest) << "after " << caught << " caught";
+        engine.destroy(*nearest);
+        engine.frame();
+    }
+}
+
+// The guide arrow and the pilot go for the same fish; with none left the arrow goes.
+TEST_F(FishingLevel, TheArrowPointsAtThePilotsFishAndIsHiddenOnceAllAreCaught) {
+    play(3);
+    engine.frame();
+    Entity& arrow = at("Player/Main Camera/Eagle/Arrow");
+    Entity* fish = Autopilot::install(engine).pickTarget();
+    ASSERT_NE(fish, nullptr);
+    const Vec3 toFish = normalize(fish->transform().position() - arrow.transform().position());
+    EXPECT_GT(dot(arrow.transform().forward(), toFish), 0.999f);
+    for (Entity* one : swimming())
+        engine.destroy(*one);
+    engine.frame();
+    engine.frame();
+    EXPECT_FALSE(arrow.activeSelf());
+    EXPECT_EQ(Autopilot::install(engine).pickTarget(), nullptr);
+}
+
+TEST_P(FishingLevel, TheAutopilotCatchesEveryFishAndTheResultsBookTheEarningAndUnlockTheNext) {
+    const int level = GetParam();
+    play(level);
+    const auto total = static_cast<int>(manager->currentLevel()->fish.size());
+    constexpr int kFrameLimit = 60 * 60 * 4;  // four minutes of flight
+    int frames = 0;
+    for (; frames < kFrameLimit && !manager->levelcomplete; ++frames) {
+        engine.frame();
+        ASSERT_NE(store().getText(game::ProgressKeys::GameOver), "LevelFailed")
+            << "level " << level << " failed after " << frames << " frames with " << manager->fishCount
+            << " fish";
+    }
+    ASSERT_TRUE(manager->levelcomplete) << "level " << level << " not complete after " << frames
+                                        << " frames, " << manager->fishCount << " fish";
+    EXPECT_EQ(manager->fishCount, total);
+    EXPECT_EQ(manager->scorePoints, 10 * total);
+    EXPECT_TRUE(swimming().empty());
+    engine.runSeconds(2.5);
+    EXPECT_EQ(store().getText(game::ProgressKeys::GameOver), "LevelComplete");
+    EXPECT_EQ(store().getInt(game::ProgressKeys::Earning), 500);
+    EXPECT_EQ(store().getInt(game::ProgressKeys::TotalEarning), 500);
+    EXPECT_EQ(store().getInt(game::ProgressKeys::UnlockedLevel1), level + 1);
+    EXPECT_EQ(text("Canvas/Results/Card/Counter Bar/Counter Text"), std::to_string(total));
+    EXPECT_EQ(text("Canvas/Results/Card/Score Bar/Score Text"), std::to_string(10 * total));
+    EXPECT_EQ(text("Canvas/HUD/Fish Box/Total"), "/ " + std::to_string(total));
+}
+
+INSTANTIATE_TEST_SUITE_P(FishingGameplay, FishingLevel, ::testing::Range(1, 11),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 }  // namespace

@@ -84,8 +84,8 @@ TEST_F(CommandTest, WithoutADisplayTheWindowedRunsSayHowToRunHeadless) {
     EXPECT_NE(err_.str().find("run with --headless"), std::string::npos) << err_.str();
     EXPECT_EQ(lines(err_.str()), 1);
     for (const char* flag : {"--screenshot", "--bench-frames"}) {
-        EXPECT_EQ(run({flag, std::string(flag) == "--screenshot" ? (dir_ / "shot.png").string() : "5", "--store",
-                       store()}),
+        EXPECT_EQ(run({flag, std::string(flag) == "--screenshot" ? (dir_ / "shot.png").string() : "5",
+                       "--store", store()}),
                   kExitUsage)
             << flag;
         EXPECT_NE(err_.str().find("run with --headless"), std::string::npos) << err_.str();
@@ -100,7 +100,9 @@ TEST_F(CommandTest, HeadlessRunsTheFramesWithTheGivenStore) {
 
 TEST_F(CommandTest, BadValuesFoundAfterStartUpExitTwoWithOneLine) {
     EXPECT_EQ(run({"--headless", "--scene", "Nowhere", "--store", store()}), kExitUsage);
-    EXPECT_EQ(err_.str(), "eyrie: --scene expects a scene of the build (Splash, Showcase, AdTest, MainMenu, GamePlay), got \"Nowhere\"\n");
+    EXPECT_EQ(err_.str(),
+              "eyrie: --scene expects a scene of the build (Splash, Showcase, AdTest, MainMenu, GamePlay, "
+              "FishingGameplay), got \"Nowhere\"\n");
 
     EXPECT_EQ(run({"--scenario", (dir_ / "missing.scenario").string()}), kExitUsage);
     EXPECT_EQ(err_.str(), "eyrie: --scenario expects a readable scenario file, got \"" +
