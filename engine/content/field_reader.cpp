@@ -129,7 +129,8 @@ void readEvent(void* storage, const json::Value& v, const JsonPath& where, ReadC
 
 // The argument a call passes, checked against what the method takes.
 void readArgument(BoundCall& call, ValueKind wanted, bool scene, const json::Value* argument,
-                  const json::Value& v, const JsonPath& where, ReadContext& context) {
+                  const json::Value& v, const JsonPath& where, ReadContext& context,
+                  const MethodInfo* method = nullptr) {
     const std::string callee =
         (call.component.empty() ? call.instanceOf : call.component) + "." + call.method;
     if (wanted == ValueKind::None) {
@@ -160,6 +161,10 @@ void readArgument(BoundCall& call, ValueKind wanted, bool scene, const json::Val
     if (scene) {
         if (auto problem = sceneProblem(context.engine, std::get<std::string>(*value)))
             context.report(*argument, where.child("argument"), *problem);
+    }
+    if (method && method->checkArgument) {
+        if (auto problem = method->checkArgument(*value))
+            context.report(*argument, where.child("argument"), callee + ": " + *problem);
     }
     call.argument = *value;
 }
@@ -222,7 +227,7 @@ void readCall(BoundCall& call, const json::Value& v, const JsonPath& where, Read
     if (instance) {
         call.instanceOf = instance->asString();
         if (const MethodInfo* info = registeredMethod(*instance, *method, where, true, context))
-            readArgument(call, info->argument, info->sceneArgument, argument, v, where, context);
+            readArgument(call, info->argument, info->sceneArgument, argument, v, where, context, info);
         return;
     }
     if (!target) {
@@ -236,7 +241,7 @@ void readCall(BoundCall& call, const json::Value& v, const JsonPath& where, Read
         const MethodInfo* info = registeredMethod(*component, *method, where, false, context);
         if (!info)
             return;
-        readArgument(call, info->argument, info->sceneArgument, argument, v, where, context);
+        readArgument(call, info->argument, info->sceneArgument, argument, v, where, context, info);
     } else {
         const EntityMethod* info = findEntityMethod(call.method);
         if (!info) {

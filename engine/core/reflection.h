@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -113,6 +114,10 @@ struct MethodInfo {
     ValueKind argument = ValueKind::None;  // None: takes no argument
     bool sceneArgument = false;            // the text argument names a scene of the build
     std::function<void(Component&, const Value&)> call;
+    // What is wrong with an argument content passes (a level button's number that is not a number),
+    // or nullopt when it is fine; the content check reports it at the call. Null: any value of the
+    // kind will do.
+    std::function<std::optional<std::string>(const Value&)> checkArgument;
 };
 
 struct ComponentType {
@@ -324,8 +329,11 @@ class Reflector {
 
     void method(std::string name, void (T::*fn)()) {
         component().methods.push_back(
-            MethodInfo{std::move(name), ValueKind::None, false,
-                       [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); }});
+            MethodInfo{std::move(name),
+                       ValueKind::None,
+                       false,
+                       [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); },
+                       {}});
     }
     template <class A>
     void method(std::string name, void (T::*fn)(A)) {
@@ -334,12 +342,28 @@ class Reflector {
         static_assert(kind == ValueKind::Bool || kind == ValueKind::Int || kind == ValueKind::Float ||
                           kind == ValueKind::Text,
                       "methods called by name take no argument, or one bool, int, float, text or scene name");
-        component().methods.push_back(MethodInfo{std::move(name), kind, std::is_same_v<Arg, SceneName>,
+        component().methods.push_back(MethodInfo{std::move(name),
+                                                 kind,
+                                                 std::is_same_v<Arg, SceneName>,
                                                  [fn](Component& c, const Value& v) {
                                                      Arg arg{};
                                                      detail::writeScalar<Arg>(&arg, v);
                                                      (static_cast<T&>(c).*fn)(std::move(arg));
-                                                 }});
+                                                 },
+                                                 {}});
+    }
+
+    // A method whose text argument must also pass `problem` (nullopt: fine; otherwise why not),
+    // checked when content binds a call to it.
+    template <class A>
+    void method(std::string name, void (T::*fn)(A), std::optional<std::string> (*problem)(std::string_view)) {
+        static_assert(std::is_same_v<std::remove_cvref_t<A>, std::string>,
+                      "argument checks are for text arguments");
+        method(name, fn);
+        component().methods.back().checkArgument = [problem](const Value& v) -> std::optional<std::string> {
+            const std::string* text = std::get_if<std::string>(&v);
+            return text ? problem(*text) : std::nullopt;
+        };
     }
 
     // The class-wide single instance that events may name as their target.

@@ -3,7 +3,9 @@
 // and adds the fixture assets to an engine's catalogue; registerFixtureTypes() only the types.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/content.h"
@@ -42,6 +44,13 @@ class Gauge : public Component {
     void Add(std::int32_t n) { count += n; }
     void Rename(std::string text) { label = std::move(text); }
     void Go(SceneName scene) { lastScene = scene.name; }
+    void Tune(std::string setting) { label = std::move(setting); }
+    // Tune takes only the two settings a gauge has.
+    static std::optional<std::string> TuneProblem(std::string_view setting) {
+        if (setting == "low" || setting == "high")
+            return std::nullopt;
+        return "\"" + std::string(setting) + "\" is not a setting (low or high)";
+    }
 
     static void reflect(Reflector<Gauge>& r) {
         r.field("level", &Gauge::level);
@@ -59,6 +68,7 @@ class Gauge : public Component {
         r.method("Add", &Gauge::Add);
         r.method("Rename", &Gauge::Rename);
         r.method("Go", &Gauge::Go);
+        r.method("Tune", &Gauge::Tune, &Gauge::TuneProblem);
     }
 };
 

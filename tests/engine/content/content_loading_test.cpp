@@ -81,6 +81,11 @@ TEST_F(ContentTest, MalformedScenesGetOnePreciseMessageEach) {
          "scenes/T.json:1:170: objects[0].components[1].fields.onPress[0].argument: Gauge.Add takes an "
          "integer, "
          "found \"two\""},
+        {"call argument the method refuses",
+         R"({"objects": [{"name": "A", "components": [{"type": "Gauge"}, {"type": "Panel", "fields": {"onPress": )"
+         R"([{"target": "A", "component": "Gauge", "method": "Tune", "argument": "loud"}]}}]}]})",
+         "scenes/T.json:1:171: objects[0].components[1].fields.onPress[0].argument: Gauge.Tune: \"loud\" is "
+         "not a setting (low or high)"},
         {"scene name not in the build", gauge + R"({"next": "Nowhere"}}]}]})",
          "scenes/T.json:1:80: objects[0].components[0].fields.next: scene \"Nowhere\" is not in the build "
          "(the "
