@@ -31,6 +31,7 @@ void prepareEngine(Engine& engine, AudioOutput audio) {
     registerEngineTypes();
     game::registerGame();
     installEngineModules(engine, audio);
+    game::installGame(engine);
 }
 
 bool loadModuleContent(Engine& engine, const std::filesystem::path& folder,

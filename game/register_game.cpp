@@ -16,10 +16,18 @@
 #include "game/flying/LevelObjective.h"
 #include "game/flying/LifeControl.h"
 #include "game/flying/PlayerMove.h"
+#include "game/frontend/EagleSelection.h"
 #include "game/frontend/FinalGameOver.h"
+#include "game/frontend/LevelSelectionFish.h"
+#include "game/frontend/LevelSelectionScript.h"
+#include "game/frontend/MainMenuScript.h"
+#include "game/frontend/ModeSelection.h"
+#include "game/frontend/SplashController.h"
 #include "game/services/AdsPluginScript.h"
 #include "game/services/AudioScript.h"
+#include "game/services/EagleLook.h"
 #include "game/services/FloatingText.h"
+#include "game/services/GameSettings.h"
 
 namespace eyrie::game {
 
@@ -43,6 +51,17 @@ void registerGame() {
     types.add<FishHuntingScript>("FishHuntingScript");
     types.add<SwimmingFish>("SwimmingFish");
     types.add<FishFinder>("FishFinder");
+    types.add<EagleSelection>("EagleSelection");
+    types.add<EagleLook>("EagleLook");
+    types.add<SplashController>("SplashController");
+    types.add<MainMenuScript>("MainMenuScript");
+    types.add<ModeSelection>("ModeSelection");
+    types.add<LevelSelectionScript>("LevelSelectionScript");
+    types.add<LevelSelectionFish>("LevelSelectionFish");
+}
+
+void installGame(Engine& engine) {
+    GameSettings::Install(engine);
 }
 
 }  // namespace eyrie::game

@@ -1,5 +1,6 @@
 // The `eyrie` command as a whole: in-process through runEyrie, and the built binary's exit codes and
 // messages.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -220,8 +221,10 @@ TEST_F(BinaryTest, AFailingScenarioExitsOneNamingTheLine) {
     const fs::path script = write("bad.scenario", "# two frames\nframes 2\n  expect time.frame == 99  \n");
     const Exit exit = runBinary("--scenario '" + script.string() + "'");
     EXPECT_EQ(exit.code, 1);
-    EXPECT_EQ(exit.err,
-              script.string() + ":3: expect time.frame == 99\nexpected time.frame == 99, found 2\n");
+    // The failure is the last thing said (the splash's own log lines come before it).
+    EXPECT_THAT(exit.err,
+                ::testing::EndsWith(script.string() +
+                                    ":3: expect time.frame == 99\nexpected time.frame == 99, found 2\n"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Shared set-up for the animation tests: stand-ins with the shapes of the UI group ("UiGroup", a
-// float alpha) and the sound source ("SoundSource", a float volume) registered under those names, a
+// float alpha), the UI rectangle ("UiRect", a 2D anchored position) and the sound source
+// ("SoundSource", a float volume) registered under those names, a
 // component with methods for clip events, and an engine with the animation system installed.
 #pragma once
 
@@ -16,6 +17,12 @@ class FakeGroup : public Component {
   public:
     float alpha = 1;
     static void reflect(Reflector<FakeGroup>& r) { r.field("alpha", &FakeGroup::alpha); }
+};
+
+class FakeRect : public Component {
+  public:
+    Vec2 anchoredPosition{};
+    static void reflect(Reflector<FakeRect>& r) { r.field("anchoredPosition", &FakeRect::anchoredPosition); }
 };
 
 class FakeSource : public Component {
@@ -55,6 +62,7 @@ class Dial : public Component {
 inline void registerFixtureTypes() {
     registerAnimationTypes();
     TypeRegistry::global().add<FakeGroup>("UiGroup");
+    TypeRegistry::global().add<FakeRect>("UiRect");
     TypeRegistry::global().add<FakeSource>("SoundSource");
     TypeRegistry::global().add<Dial>("Dial");
 }

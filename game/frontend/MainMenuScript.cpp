@@ -1,0 +1,238 @@
+#include "game/frontend/MainMenuScript.h"
+
+#include <string>
+
+#include "engine/animation.h"
+#include "engine/content.h"
+#include "engine/platform.h"
+#include "game/services/AdsPluginScript.h"
+#include "game/services/AudioScript.h"
+#include "game/services/GameSettings.h"
+#include "game/services/Panels.h"
+#include "game/services/ProgressKeys.h"
+#include "game/services/SceneLoading.h"
+
+namespace eyrie::game {
+namespace {
+
+// The build settings of the outbound links.
+constexpr std::string_view kStoreLinkPrefix = "storeLinkPrefix";
+constexpr std::string_view kDeveloperPage = "developerPage";
+constexpr std::string_view kSocialPage = "socialPage";
+
+// The pop-in tween on a dialog's first child, from its beginning.
+void replayFirstChildTween(const Ref<Entity>& dialog) {
+    if (!dialog)
+        return;
+    if (Entity* content = dialog->child(0))
+        if (PopInTween* tween = content->get<PopInTween>())
+            tween->Replay();
+}
+
+// A settings switch as the player sees it: "<name>: On" or "<name>: Off" on the button's caption and,
+// when the screen gives two sprites, the first while on and the second while off.
+void showSwitch(const Ref<Button>& button, std::string_view name, bool on,
+                const std::vector<TextureAsset>* sprites = nullptr) {
+    if (!button)
+        return;
+    if (Entity* caption = button->entity().findChild("Caption"))
+        if (Label* label = caption->get<Label>())
+            label->text = std::string(name) + (on ? ": On" : ": Off");
+    if (sprites && sprites->size() >= 2)
+        if (Image* image = button->entity().get<Image>())
+            image->sprite = (*sprites)[on ? 0 : 1];
+}
+
+}  // namespace
+
+// ---- start-up and the back key
+
+void MainMenuScript::onStart() {
+    if (AdsPluginScript* ads = AdsPluginScript::Instance())
+        ads->RequestBannerTopRight();
+    engine().clock().setTimeScale(1);
+    ProgressStore& store = engine().store();
+    if (totalEarningTxt)
+        totalEarningTxt->text = std::to_string(store.getInt(ProgressKeys::TotalEarning)) + "$";
+    tutorialPrefs = store.getInt(ProgressKeys::Tutorial);
+}
+
+// Runs only while this screen's script object is active, that is while the main menu is the screen.
+void MainMenuScript::onFrame() {
+    if (engine().input().getKey("Escape"))
+        showExitDialogue();
+}
+
+// ---- play
+
+void MainMenuScript::PlayButton() {
+    if (!*isfirsttimeplay) {
+        if (AdsPluginScript* ads = AdsPluginScript::Instance())
+            ads->ShowInterstitial();
+        isfirsttimeplay = true;
+    }
+    playClick();
+    startRoutine(WaitForPlay());
+}
+
+Routine MainMenuScript::WaitForPlay() {
+    co_await waitReal(0.5);
+    show(modeSelectionPanel);
+    show(modeSelectionScript);
+    SceneLoading::FullBar(loadingbar.get(), loadingPercentageText.get(), "%");
+    hide(MainMenuPanel);
+    hide(MMenuScript);
+}
+
+Routine MainMenuScript::WaitforTutorial() {
+    hide(MainMenuPanel);
+    hide(MMenuScript);
+    auto load = engine().loadSceneAsync("Tutorial");
+    if (!load)
+        co_return;
+    load->setAllowActivation(true);
+    while (!load->isDone() && !load->failed()) {
+        if (loadingbar)
+            loadingbar->setValue(load->progress() * 100.0f);
+        co_await nextFrame();
+    }
+}
+
+// ---- the exit dialog
+
+void MainMenuScript::Exitbtn() {
+    playClick();
+    showExitDialogue();
+}
+
+void MainMenuScript::showExitDialogue() {
+    show(ExitDialogue);
+    replayFirstChildTween(ExitDialogue);
+}
+
+void MainMenuScript::YesButton() {
+    playClick();
+    if (Platform* platform = Platform::of(engine()))
+        platform->quit();
+}
+
+void MainMenuScript::NoButton() {
+    playClick();
+    hide(ExitDialogue);
+}
+
+// ---- links (rating here stores nothing: the results screen's offer stays)
+
+void MainMenuScript::RateUsButton() {
+    playClick();
+    openLink(kStoreLinkPrefix, true);
+}
+
+void MainMenuScript::MoreAppsButton() {
+    playClick();
+    openLink(kDeveloperPage);
+}
+
+void MainMenuScript::FacebookPageLink() {
+    playClick();
+    openLink(kSocialPage);
+}
+
+void MainMenuScript::openLink(std::string_view setting, bool appendApplicationIdentifier) {
+    Platform* platform = Platform::of(engine());
+    if (!platform)
+        return;
+    const ContentLibrary* content = ContentLibrary::of(engine());
+    std::string url = content ? content->setting(setting) : std::string();
+    if (appendApplicationIdentifier)
+        url += platform->applicationIdentifier();
+    platform->openUrl(url);
+}
+
+// ---- settings
+
+void MainMenuScript::SettingsButton() {
+    playClick();
+    show(settingsDialogue);
+    showSettings();
+}
+
+void MainMenuScript::SettingsCloseButton() {
+    playClick();
+    hide(settingsDialogue);
+}
+
+void MainMenuScript::MusicButton() {
+    playSettingsClick();
+    GameSettings::SetMusicOn(engine(), !GameSettings::MusicOn(engine()));
+    showSettings();
+}
+
+void MainMenuScript::SoundEffectsButton() {
+    playSettingsClick();
+    GameSettings::SetSoundEffectsOn(engine(), !GameSettings::SoundEffectsOn(engine()));
+    showSettings();
+}
+
+void MainMenuScript::InvertYButton() {
+    playSettingsClick();
+    GameSettings::SetInvertY(engine(), !GameSettings::InvertY(engine()));
+    showSettings();
+}
+
+void MainMenuScript::showSettings() {
+    showSwitch(musicBtn, "Music", GameSettings::MusicOn(engine()), &musicSprites);
+    showSwitch(soundEffectsBtn, "Sound effects", GameSettings::SoundEffectsOn(engine()),
+               &soundEffectsSprites);
+    showSwitch(invertYBtn, "Invert steering", GameSettings::InvertY(engine()));
+}
+
+void MainMenuScript::playClick() {
+    if (AudioScript* audio = AudioScript::instance->get())
+        audio->PlayClickSound();
+}
+
+void MainMenuScript::playSettingsClick() {
+    if (AudioScript* audio = AudioScript::instance->get())
+        audio->PlaySettingsClickSound();
+}
+
+void MainMenuScript::reflect(Reflector<MainMenuScript>& r) {
+    r.field("MainMenuPanel", &MainMenuScript::MainMenuPanel);
+    r.field("modeSelectionPanel", &MainMenuScript::modeSelectionPanel);
+    r.field("MMenuScript", &MainMenuScript::MMenuScript);
+    r.field("modeSelectionScript", &MainMenuScript::modeSelectionScript);
+    r.field("Loading", &MainMenuScript::Loading);
+    r.field("loadingbar", &MainMenuScript::loadingbar);
+    r.field("loadingPercentageText", &MainMenuScript::loadingPercentageText);
+    r.field("ExitDialogue", &MainMenuScript::ExitDialogue);
+    r.field("backgroundMusic", &MainMenuScript::backgroundMusic);
+    r.field("soundEffects", &MainMenuScript::soundEffects);
+    r.field("settingsDialogue", &MainMenuScript::settingsDialogue);
+    r.field("isMusicOn", &MainMenuScript::isMusicOn);
+    r.field("totalEarningTxt", &MainMenuScript::totalEarningTxt);
+    r.field("tutorialPrefs", &MainMenuScript::tutorialPrefs);
+    r.field("musicBtn", &MainMenuScript::musicBtn);
+    r.field("isSoundEffectsOn", &MainMenuScript::isSoundEffectsOn);
+    // A value of the whole run, not of this object: read-only here.
+    r.property<bool>(
+        "isfirsttimeplay", [](const MainMenuScript&) { return *isfirsttimeplay; }, nullptr);
+    r.field("soundEffectsBtn", &MainMenuScript::soundEffectsBtn);
+    r.field("musicSprites", &MainMenuScript::musicSprites);
+    r.field("soundEffectsSprites", &MainMenuScript::soundEffectsSprites);
+    r.field("invertYBtn", &MainMenuScript::invertYBtn);
+    r.method("PlayButton", &MainMenuScript::PlayButton);
+    r.method("Exitbtn", &MainMenuScript::Exitbtn);
+    r.method("YesButton", &MainMenuScript::YesButton);
+    r.method("NoButton", &MainMenuScript::NoButton);
+    r.method("RateUsButton", &MainMenuScript::RateUsButton);
+    r.method("MoreAppsButton", &MainMenuScript::MoreAppsButton);
+    r.method("FacebookPageLink", &MainMenuScript::FacebookPageLink);
+    r.method("SettingsButton", &MainMenuScript::SettingsButton);
+    r.method("SettingsCloseButton", &MainMenuScript::SettingsCloseButton);
+    r.method("MusicButton", &MainMenuScript::MusicButton);
+    r.method("SoundEffectsButton", &MainMenuScript::SoundEffectsButton);
+    r.method("InvertYButton", &MainMenuScript::InvertYButton);
+}
+
+}  // namespace eyrie::game

@@ -1,0 +1,68 @@
+// The settings service: the stored choices reach the mixer's groups and the input layer when the
+// service is installed, after every scene change (a new store or a scenario's writes) and at once on
+// each setter; a run without an audio system still gets its steering setting.
+#include <gtest/gtest.h>
+
+#include "engine/audio.h"
+#include "game/services/GameSettings.h"
+#include "game/services/ProgressKeys.h"
+
+namespace eyrie::game {
+namespace {
+
+class GameSettingsTest : public ::testing::Test {
+  protected:
+    Engine engine{{.echoLog = false}};
+
+    void SetUp() override {
+        engine.registerScene("S", [](Engine&, auto&, auto&) { return true; });
+    }
+    float group(const char* name) { return AudioSystem::of(engine)->groupVolume(name); }
+};
+
+TEST_F(GameSettingsTest, AFreshStoreHasEverythingOnAndSteeringAsItComes) {
+    installAudio(engine, AudioOutput::Silent);
+    AudioSystem::of(engine)->setGroupVolume("music", 0);
+    engine.input().setInvertVertical(true);
+    GameSettings::Install(engine);
+    EXPECT_FLOAT_EQ(group("music"), 1);
+    EXPECT_FLOAT_EQ(group("effects"), 1);
+    EXPECT_FALSE(engine.input().invertVertical());
+}
+
+// What was written behind the service's back (another store, a scenario's `store` lines) holds from
+// the next scene on.
+TEST_F(GameSettingsTest, StoredChoicesApplyFromTheNextScene) {
+    installAudio(engine, AudioOutput::Silent);
+    GameSettings::Install(engine);
+    engine.store().setInt(ProgressKeys::MusicOff, 1);
+    engine.store().setInt(ProgressKeys::InvertY, 1);
+    EXPECT_FLOAT_EQ(group("music"), 1);
+    ASSERT_TRUE(engine.loadSceneNow("S"));
+    EXPECT_FLOAT_EQ(group("music"), 0);
+    EXPECT_FLOAT_EQ(group("effects"), 1);
+    EXPECT_TRUE(engine.input().invertVertical());
+}
+
+TEST_F(GameSettingsTest, SettersStoreTheNonDefaultChoiceAsOneAndApplyAtOnce) {
+    installAudio(engine, AudioOutput::Silent);
+    GameSettings::Install(engine);
+    GameSettings::SetSoundEffectsOn(engine, false);
+    EXPECT_EQ(engine.store().getInt(ProgressKeys::SoundOff), 1);
+    EXPECT_FLOAT_EQ(group("effects"), 0);
+    GameSettings::SetSoundEffectsOn(engine, true);
+    EXPECT_EQ(engine.store().getInt(ProgressKeys::SoundOff), 0);
+    EXPECT_FLOAT_EQ(group("effects"), 1);
+}
+
+TEST_F(GameSettingsTest, ARunWithoutAudioStillSteersAsStored) {
+    engine.store().setInt(ProgressKeys::InvertY, 1);
+    GameSettings::Install(engine);
+    EXPECT_TRUE(engine.input().invertVertical());
+    GameSettings::SetMusicOn(engine, false);
+    EXPECT_EQ(engine.store().getInt(ProgressKeys::MusicOff), 1);
+    EXPECT_TRUE(engine.input().invertVertical());
+}
+
+}  // namespace
+}  // namespace eyrie::game
