@@ -246,6 +246,23 @@ void eagle(ImDrawList& l, const Box& b, const Shades& s) {
     fillShape(l, b, outline, s.base);
 }
 
+// A fish swimming right: an oval body, a notched tail fan and a dark eye.
+void fish(ImDrawList& l, const Box& b, const Shades& s) {
+    constexpr float kTailJoint = 0.88f * kPi;  // where the body meets the tail, round from the nose
+    const auto body = [](float a, float halfHeight) {
+        return ImVec2{0.58f + 0.34f * std::cos(a), 0.5f + halfHeight * std::sin(a)};
+    };
+    std::vector<ImVec2> outline;
+    for (int i = 0; i <= 14; ++i)  // the back, nose to tail
+        outline.push_back(body(kTailJoint * static_cast<float>(i) / 14, -0.24f));
+    const ImVec2 tail[] = {{0.05f, 0.18f}, {0.14f, 0.5f}, {0.05f, 0.82f}};
+    outline.insert(outline.end(), std::begin(tail), std::end(tail));
+    for (int i = 14; i >= 1; --i)  // the belly, tail to nose
+        outline.push_back(body(kTailJoint * static_cast<float>(i) / 14, 0.22f));
+    fillShape(l, b, outline, s.base);
+    fillEllipse(l, b, {0.8f, 0.45f}, {0.045f, 0.045f}, s.darker);
+}
+
 void joystickBase(ImDrawList& l, const Box& b, const Shades& s) {
     const float ring = 0.07f;
     fillEllipse(l, b, {0.5f, 0.5f}, {0.5f - ring / 2, 0.5f - ring / 2}, s.faded(0.25f));
@@ -310,6 +327,7 @@ constexpr Sprite kSprites[] = {
     {"gear", gear},
     {"feather", feather},
     {"eagle", eagle},
+    {"fish", fish},
     {"joystick-base", joystickBase},
     {"joystick-knob", joystickKnob},
     {"banner", banner},

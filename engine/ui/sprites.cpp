@@ -6,9 +6,9 @@ namespace eyrie {
 
 namespace {
 // The one list of procedural sprites; the renderer draws each of these names from code.
-constexpr std::array<std::string_view, 16> kBuiltinSprites = {
-    "rounded", "circle",  "lock",  "arrow-left",    "arrow-right",   "star",   "coin",    "pause",
-    "gear",    "feather", "eagle", "joystick-base", "joystick-knob", "banner", "ad-icon", "ad-choices",
+constexpr std::array<std::string_view, 17> kBuiltinSprites = {
+    "rounded", "circle", "lock", "arrow-left",    "arrow-right",   "star",   "coin",    "pause",      "gear",
+    "feather", "eagle",  "fish", "joystick-base", "joystick-knob", "banner", "ad-icon", "ad-choices",
 };
 }  // namespace
 

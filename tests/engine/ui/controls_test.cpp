@@ -115,7 +115,7 @@ TEST_F(UiTest, ContentWritesAreCheckedWhereARuleApplies) {
 }
 
 TEST_F(UiTest, InstallListsTheBuiltInSpritesAndRegistersEveryType) {
-    EXPECT_EQ(builtinSpriteNames().size(), 16u);
+    EXPECT_EQ(builtinSpriteNames().size(), 17u);
     for (std::string_view name : builtinSpriteNames())
         EXPECT_TRUE(engine.assets().has(AssetKind::Texture, name)) << name;
     for (const char* type : {"Canvas", "UiRect", "UiGroup", "Label", "Image", "TextureImage", "WorldText",
