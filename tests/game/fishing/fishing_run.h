@@ -18,6 +18,7 @@
 #include "game/services/FloatingText.h"
 #include "game/services/ProgressKeys.h"
 #include "tests/game/support/gameplay_run.h"
+#include "tests/game/support/scene_maker.h"
 
 namespace eyrie::testing {
 
@@ -77,13 +78,7 @@ class FishingRun : public GameplayRun {
 
   private:
     void build(Engine& e, std::vector<std::unique_ptr<Entity>>& roots) {
-        auto make = [&](const std::string& name, Entity* parent = nullptr) -> Entity& {
-            if (!parent) {
-                roots.push_back(e.makeDetached(name));
-                return *roots.back();
-            }
-            return e.adopt(e.makeDetached(name), parent);
-        };
+        SceneMaker make(e, roots);
         auto label = [&](const std::string& name, Entity& parent) -> Label& {
             return make(name, &parent).add<Label>();
         };

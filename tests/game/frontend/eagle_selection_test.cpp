@@ -12,6 +12,7 @@
 #include "game/frontend/EagleSelection.h"
 #include "game/services/ProgressKeys.h"
 #include "tests/game/support/gameplay_run.h"
+#include "tests/game/support/scene_maker.h"
 
 namespace eyrie::testing {
 namespace {
@@ -85,17 +86,7 @@ class EagleSelectionTest : public GameplayRun {
 
   private:
     void build(Engine& e, std::vector<std::unique_ptr<Entity>>& roots) {
-        auto make = [&](const std::string& name, Entity* parent = nullptr, bool active = true) -> Entity& {
-            Entity* made = nullptr;
-            if (!parent) {
-                roots.push_back(e.makeDetached(name));
-                made = roots.back().get();
-            } else {
-                made = &e.adopt(e.makeDetached(name), parent);
-            }
-            made->setActive(active);
-            return *made;
-        };
+        SceneMaker make(e, roots);
 
         Entity& mainCamera = make("Main Camera");
         mainCamera.setTag("MainCamera");

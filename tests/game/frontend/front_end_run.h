@@ -32,6 +32,7 @@
 #include "game/frontend/MainMenuScript.h"
 #include "game/frontend/ModeSelection.h"
 #include "game/services/AdsPluginScript.h"
+#include "tests/game/support/scene_maker.h"
 
 namespace eyrie::testing {
 
@@ -110,17 +111,7 @@ class FrontEndRun {
 
   private:
     void build(Engine& e, std::vector<std::unique_ptr<Entity>>& roots) {
-        auto make = [&](const std::string& name, Entity* parent = nullptr, bool active = true) -> Entity& {
-            Entity* made = nullptr;
-            if (!parent) {
-                roots.push_back(e.makeDetached(name));
-                made = roots.back().get();
-            } else {
-                made = &e.adopt(e.makeDetached(name), parent);
-            }
-            made->setActive(active);
-            return *made;
-        };
+        SceneMaker make(e, roots);
         // A dialog whose first child pops in.
         auto dialog = [&](const std::string& name) -> Entity& {
             Entity& d = make(name, nullptr, false);
