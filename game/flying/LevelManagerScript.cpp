@@ -68,7 +68,7 @@ const LevelsData* LevelManagerScript::currentLevel() const {
 void LevelManagerScript::objectiveOkButton() {
     isGameStart = true;
     setTimeScale(1);
-    playClick();
+    AudioScript::PlayClick();
     hide(levelStartCamera);
     show(playerControls);
     hide(objectivePanel);
@@ -136,7 +136,7 @@ void LevelManagerScript::PauseButton() {
     setListenerVolume(0);
     if (levelcomplete)
         return;
-    playClick();
+    AudioScript::PlayClick();
     setTimeScale(0);
     show(pausePanel);
 }
@@ -144,13 +144,13 @@ void LevelManagerScript::PauseButton() {
 void LevelManagerScript::ResumeButton() {
     setListenerVolume(1);
     showInterstitial();
-    playClick();
+    AudioScript::PlayClick();
     hide(pausePanel);
     setTimeScale(1);
 }
 
 void LevelManagerScript::RestartBtn() {
-    playClick();
+    AudioScript::PlayClick();
     setTimeScale(1);
     setListenerVolume(1);
     showInterstitial();
@@ -165,7 +165,7 @@ void LevelManagerScript::RestartBtn() {
 }
 
 void LevelManagerScript::Menu() {
-    playClick();
+    AudioScript::PlayClick();
     setListenerVolume(1);
     showInterstitial();
     hide(pausePanel);
@@ -177,7 +177,7 @@ void LevelManagerScript::Next() {
     setTimeScale(1);
     showInterstitial();
     show(loading);
-    playClick();
+    AudioScript::PlayClick();
     if (LevelManagerScript* manager = instance->get())
         manager->SpawnPlayerAtPositions();
     switch (NextLevel::Book(engine().store())) {
@@ -225,11 +225,6 @@ void LevelManagerScript::setTimeScale(float scale) {
 void LevelManagerScript::setListenerVolume(float volume) {
     if (AudioSystem* audio = AudioSystem::of(engine()))
         audio->setListenerVolume(volume);
-}
-
-void LevelManagerScript::playClick() {
-    if (AudioScript* audio = AudioScript::instance->get())
-        audio->PlayClickSound();
 }
 
 void LevelManagerScript::showInterstitial() {

@@ -92,7 +92,6 @@ class LevelManagerScript : public Component {
 
     void setTimeScale(float scale);
     void setListenerVolume(float volume);
-    void playClick();
     void showInterstitial();
 
     bool completionStarted_ = false;  // the frame-step completion runs once per scene

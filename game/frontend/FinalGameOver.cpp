@@ -71,7 +71,7 @@ void FinalGameOver::unlock(std::string_view key) {
 void FinalGameOver::beginLeaving() {
     if (AdsPluginScript* ads = AdsPluginScript::Instance())
         ads->ShowInterstitial();
-    playClick();
+    AudioScript::PlayClick();
     engine().clock().setTimeScale(1);
     show(loading);
 }
@@ -106,7 +106,7 @@ void FinalGameOver::mainMenu() {
 }
 
 void FinalGameOver::Rateusnow() {
-    playClick();
+    AudioScript::PlayClick();
     if (Platform* platform = Platform::of(engine())) {
         const ContentLibrary* content = ContentLibrary::of(engine());
         const std::string prefix = content ? content->setting(kStoreLinkPrefix) : std::string();
@@ -117,7 +117,7 @@ void FinalGameOver::Rateusnow() {
 }
 
 void FinalGameOver::Rateuslater() {
-    playClick();
+    AudioScript::PlayClick();
     hide(rateUsdialog);
 }
 
@@ -133,11 +133,6 @@ Routine FinalGameOver::Wait1() {
 Routine FinalGameOver::WaitMainMenu() {
     return SceneLoading::Load({.scene = "MainMenu", .suffix = " %", .waitAfterDone = 1.0}, loadingbar,
                               loadingPercentageText);
-}
-
-void FinalGameOver::playClick() {
-    if (AudioScript* audio = AudioScript::instance->get())
-        audio->PlayClickSound();
 }
 
 void FinalGameOver::reflect(Reflector<FinalGameOver>& r) {

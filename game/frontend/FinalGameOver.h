@@ -54,7 +54,6 @@ class FinalGameOver : public Component {
     void unlock(std::string_view key);
     // The steps every leaving button begins with: an interstitial, the click, time running, the panel.
     void beginLeaving();
-    void playClick();
 };
 
 }  // namespace eyrie::game

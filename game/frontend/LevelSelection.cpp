@@ -4,7 +4,6 @@
 #include <charconv>
 #include <system_error>
 
-#include "engine/animation.h"
 #include "game/services/AdsPluginScript.h"
 #include "game/services/AudioScript.h"
 #include "game/services/Panels.h"
@@ -13,11 +12,6 @@
 
 namespace eyrie::game {
 namespace {
-
-void playClick() {
-    if (AudioScript* audio = AudioScript::instance->get())
-        audio->PlayClickSound();
-}
 
 ProgressStore& store() {
     return Engine::current().store();
@@ -78,25 +72,18 @@ void LevelSelection::Select() {
 }
 
 bool LevelSelection::Next() {
-    playClick();
+    AudioScript::PlayClick();
     if (IsLocked(f_.levelNum)) {
-        showLockedPanel();
+        show(f_.lockLevelPanel);
+        replayPopIn(f_.lockLevelPanel);
         return false;
     }
     show(f_.loading);
     return true;
 }
 
-void LevelSelection::showLockedPanel() {
-    show(f_.lockLevelPanel);
-    if (f_.lockLevelPanel)
-        if (Entity* content = f_.lockLevelPanel->child(0))
-            if (PopInTween* tween = content->get<PopInTween>())
-                tween->Replay();
-}
-
 void LevelSelection::OkButtonClick() {
-    playClick();
+    AudioScript::PlayClick();
     hide(f_.lockLevelPanel);
 }
 
@@ -106,7 +93,7 @@ Routine LevelSelection::Wait() {
 }
 
 void LevelSelection::Unlocklevelbutton() {
-    playClick();
+    AudioScript::PlayClick();
     store().setInt(mode_.unlockKey, store().getInt(mode_.unlockKey) + 1);
     f_.unlockLevelNum = store().getInt(mode_.unlockKey);
 }
@@ -117,7 +104,7 @@ void LevelSelection::Back() {
     if (AdsPluginScript* ads = AdsPluginScript::Instance())
         ads->ShowInterstitial();
     log("Back");
-    playClick();
+    AudioScript::PlayClick();
     show(f_.loading);
 }
 

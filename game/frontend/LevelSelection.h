@@ -80,7 +80,6 @@ class LevelSelection {
     static std::optional<std::int32_t> ParseLevelName(std::string_view levelName);
 
   private:
-    void showLockedPanel();
     void log(const std::string& line) const;
 
     const LevelSelectionMode& mode_;

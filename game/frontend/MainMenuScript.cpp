@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/animation.h"
 #include "engine/content.h"
 #include "engine/platform.h"
 #include "game/services/AdsPluginScript.h"
@@ -19,15 +18,6 @@ namespace {
 constexpr std::string_view kStoreLinkPrefix = "storeLinkPrefix";
 constexpr std::string_view kDeveloperPage = "developerPage";
 constexpr std::string_view kSocialPage = "socialPage";
-
-// The pop-in tween on a dialog's first child, from its beginning.
-void replayFirstChildTween(const Ref<Entity>& dialog) {
-    if (!dialog)
-        return;
-    if (Entity* content = dialog->child(0))
-        if (PopInTween* tween = content->get<PopInTween>())
-            tween->Replay();
-}
 
 // A settings switch as the player sees it: "<name>: On" or "<name>: Off" on the button's caption and,
 // when the screen gives two sprites, the first while on and the second while off.
@@ -71,7 +61,7 @@ void MainMenuScript::PlayButton() {
             ads->ShowInterstitial();
         isfirsttimeplay = true;
     }
-    playClick();
+    AudioScript::PlayClick();
     startRoutine(WaitForPlay());
 }
 
@@ -101,40 +91,40 @@ Routine MainMenuScript::WaitforTutorial() {
 // ---- the exit dialog
 
 void MainMenuScript::Exitbtn() {
-    playClick();
+    AudioScript::PlayClick();
     showExitDialogue();
 }
 
 void MainMenuScript::showExitDialogue() {
     show(ExitDialogue);
-    replayFirstChildTween(ExitDialogue);
+    replayPopIn(ExitDialogue);
 }
 
 void MainMenuScript::YesButton() {
-    playClick();
+    AudioScript::PlayClick();
     if (Platform* platform = Platform::of(engine()))
         platform->quit();
 }
 
 void MainMenuScript::NoButton() {
-    playClick();
+    AudioScript::PlayClick();
     hide(ExitDialogue);
 }
 
 // ---- links (rating here stores nothing: the results screen's offer stays)
 
 void MainMenuScript::RateUsButton() {
-    playClick();
+    AudioScript::PlayClick();
     openLink(kStoreLinkPrefix, true);
 }
 
 void MainMenuScript::MoreAppsButton() {
-    playClick();
+    AudioScript::PlayClick();
     openLink(kDeveloperPage);
 }
 
 void MainMenuScript::FacebookPageLink() {
-    playClick();
+    AudioScript::PlayClick();
     openLink(kSocialPage);
 }
 
@@ -152,30 +142,30 @@ void MainMenuScript::openLink(std::string_view setting, bool appendApplicationId
 // ---- settings
 
 void MainMenuScript::SettingsButton() {
-    playClick();
+    AudioScript::PlayClick();
     show(settingsDialogue);
     showSettings();
 }
 
 void MainMenuScript::SettingsCloseButton() {
-    playClick();
+    AudioScript::PlayClick();
     hide(settingsDialogue);
 }
 
 void MainMenuScript::MusicButton() {
-    playSettingsClick();
+    AudioScript::PlaySettingsClick();
     GameSettings::SetMusicOn(engine(), !GameSettings::MusicOn(engine()));
     showSettings();
 }
 
 void MainMenuScript::SoundEffectsButton() {
-    playSettingsClick();
+    AudioScript::PlaySettingsClick();
     GameSettings::SetSoundEffectsOn(engine(), !GameSettings::SoundEffectsOn(engine()));
     showSettings();
 }
 
 void MainMenuScript::InvertYButton() {
-    playSettingsClick();
+    AudioScript::PlaySettingsClick();
     GameSettings::SetInvertY(engine(), !GameSettings::InvertY(engine()));
     showSettings();
 }
@@ -185,16 +175,6 @@ void MainMenuScript::showSettings() {
     showSwitch(soundEffectsBtn, "Sound effects", GameSettings::SoundEffectsOn(engine()),
                &soundEffectsSprites);
     showSwitch(invertYBtn, "Invert steering", GameSettings::InvertY(engine()));
-}
-
-void MainMenuScript::playClick() {
-    if (AudioScript* audio = AudioScript::instance->get())
-        audio->PlayClickSound();
-}
-
-void MainMenuScript::playSettingsClick() {
-    if (AudioScript* audio = AudioScript::instance->get())
-        audio->PlaySettingsClickSound();
 }
 
 void MainMenuScript::reflect(Reflector<MainMenuScript>& r) {

@@ -68,8 +68,6 @@ class MainMenuScript : public Component {
     void showExitDialogue();
     void showSettings();
     void openLink(std::string_view setting, bool appendApplicationIdentifier = false);
-    void playClick();
-    void playSettingsClick();
 };
 
 }  // namespace eyrie::game

@@ -7,14 +7,7 @@
 #include "game/services/SceneLoading.h"
 
 namespace eyrie::game {
-namespace {
-
-void playClick() {
-    if (AudioScript* audio = AudioScript::instance->get())
-        audio->PlayClickSound();
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void ModeSelection::FlyingModeButton() {
     chooseMode(levelSelectionPanel, levelSelectionScript, 0);
@@ -25,7 +18,7 @@ void ModeSelection::FishingModeButton() {
 }
 
 void ModeSelection::chooseMode(const Ref<Entity>& panel, const Ref<Entity>& script, int mode) {
-    playClick();
+    AudioScript::PlayClick();
     show(panel);
     show(script);
     hide(modeSelectionPanel);
@@ -37,7 +30,7 @@ void ModeSelection::chooseMode(const Ref<Entity>& panel, const Ref<Entity>& scri
 void ModeSelection::BackButton() {
     if (AdsPluginScript* ads = AdsPluginScript::Instance())
         ads->ShowInterstitial();
-    playClick();
+    AudioScript::PlayClick();
     show(mainMenuPanel);
     show(mainMenuScript);
     hide(modeSelectionPanel);

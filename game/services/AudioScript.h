@@ -25,6 +25,15 @@ class AudioScript : public Component {
     SoundAsset checkPointSound;
 
     void PlayClickSound() { play(clickSound); }
+    // A button handler's click on the scene's sound-effects player; nothing when the scene has none.
+    static void PlayClick() {
+        if (AudioScript* audio = instance->get())
+            audio->PlayClickSound();
+    }
+    static void PlaySettingsClick() {
+        if (AudioScript* audio = instance->get())
+            audio->PlaySettingsClickSound();
+    }
     void PlaySettingsClickSound() { play(SettingsClick); }
     void PlayWaterSplashSound() { play(waterSplashClip); }
     void PlayCollectSound() { play(collectsound); }

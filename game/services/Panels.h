@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/animation.h"
 #include "engine/core.h"
 #include "engine/ui.h"
 
@@ -18,6 +19,15 @@ inline void show(const Ref<Entity>& object) {
 inline void hide(const Ref<Entity>& object) {
     if (object)
         object->setActive(false);
+}
+
+// Replays, from its beginning, the pop-in tween on a dialog's first child (its card).
+inline void replayPopIn(const Ref<Entity>& dialog) {
+    if (!dialog)
+        return;
+    if (Entity* card = dialog->child(0))
+        if (PopInTween* tween = card->get<PopInTween>())
+            tween->Replay();
 }
 
 // The text of the object's label, when it has one.
