@@ -140,8 +140,9 @@ TextBlock measureText(const ImFont& font, float pixels, std::string_view text, f
         std::string_view line = text.substr(start, end - start);
         // Greedy wrapping: the longest run of whole words that fits, then the rest.
         while (wrapWidth > 0 && widthOf(line) > wrapWidth) {
-            std::size_t cut = std::string_view::npos;
-            for (std::size_t space = line.find(' '); space != std::string_view::npos; space = line.find(' ', space + 1)) {
+            // The last space before the width, or the first one when even the first word is wider.
+            std::size_t cut = line.find(' ');
+            for (std::size_t space = cut; space != std::string_view::npos; space = line.find(' ', space + 1)) {
                 if (widthOf(line.substr(0, space)) > wrapWidth)
                     break;
                 cut = space;
