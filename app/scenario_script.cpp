@@ -538,7 +538,8 @@ Parsed parseAdsSecondary(const Words& w) {
         auto kind = parseSecondaryKind(w, "ads secondary " + what + " interstitial|rewarded");
         if (auto* p = std::get_if<Problem>(&kind))
             return *p;
-        return secondaryCommand({.what = what == "cache" ? What::Cache : What::Show, .video = std::get<bool>(kind)});
+        return secondaryCommand(
+            {.what = what == "cache" ? What::Cache : What::Show, .video = std::get<bool>(kind)});
     }
     if (what == "click") {
         if (w.size() == 3)
@@ -554,8 +555,9 @@ Parsed parseAdsSecondary(const Words& w) {
             auto error = parseAdErrorWord(w, 4, "ads secondary click fail");
             if (auto* p = std::get_if<Problem>(&error))
                 return *p;
-            return secondaryCommand(
-                {.what = What::Click, .error = std::get<AdError>(error), .click = SecondaryClick::NotRecorded});
+            return secondaryCommand({.what = What::Click,
+                                     .error = std::get<AdError>(error),
+                                     .click = SecondaryClick::NotRecorded});
         }
         return Problem{"nothing, confirm or fail ERROR after ads secondary click", quote(w[3].raw)};
     }

@@ -145,8 +145,8 @@ struct GuiPress {
 struct SecondaryAds {
     enum class What { Fill, Fail, Start, Cache, Show, Click };
     What what = What::Fill;
-    bool video = false;  // cache, show: a rewarded video rather than an interstitial
-    bool ok = true;      // start: what the start-up reports
+    bool video = false;               // cache, show: a rewarded video rather than an interstitial
+    bool ok = true;                   // start: what the start-up reports
     AdError error = AdError::NoFill;  // fail: why loads fail; click: why it was not recorded
     SecondaryClick click = SecondaryClick::Recorded;
     // fill, fail and start set the network up and may come before the start scene runs.

@@ -446,7 +446,8 @@ bool AdPlatform::clickSecondaryShown(SecondaryClick how, AdError error, std::str
             *whyNot = fullScreen_ ? "the ad on screen is the primary network's" : "no ad is on screen";
         return false;
     }
-    secondary_.click(kind == ScreenFullAd::Kind::SecondaryRewarded, fullScreen_->view.unitOrLocation, how, error);
+    secondary_.click(kind == ScreenFullAd::Kind::SecondaryRewarded, fullScreen_->view.unitOrLocation, how,
+                     error);
     return true;
 }
 

@@ -105,7 +105,8 @@ class AdPlatform : public EngineSystem {
     bool closeShown(std::string* whyNot = nullptr);
     // The viewer touches the secondary network's ad on screen, and the click ends as `how` says
     // (`error`: why it was not recorded); false with the reason when that network shows no ad.
-    bool clickSecondaryShown(SecondaryClick how, AdError error = AdError::Internal, std::string* whyNot = nullptr);
+    bool clickSecondaryShown(SecondaryClick how, AdError error = AdError::Internal,
+                             std::string* whyNot = nullptr);
     // The ad on screen pays its reward (rewarded ads, either network); false with the reason.
     bool rewardShown(double amount, std::string type, std::string* whyNot = nullptr);
     void setAdapters(AdapterStatusMap adapters);

@@ -22,7 +22,8 @@ std::string_view nativeAdPartName(NativeAdPart part) {
 }
 
 void NativeAd::registerAs(NativeAdPart part, Entity& entity) {
-    std::erase_if(registrations_, [&](const Registration& r) { return !r.entity || r.entity.get() == &entity; });
+    std::erase_if(registrations_,
+                  [&](const Registration& r) { return !r.entity || r.entity.get() == &entity; });
     registrations_.push_back({part, Ref<Entity>(&entity)});
 }
 
@@ -64,20 +65,45 @@ struct CreativeRecipe {
 constexpr std::array kRecipes{
     CreativeRecipe{"Tidewater Kayak Tours",
                    "Paddle hidden sea caves at sunrise with a local guide. Book a test trip today.",
-                   "Tidewater Outfitters", "Test Store", {0.15f, 0.75f, 0.78f}, {0.05f, 0.32f, 0.62f},
+                   "Tidewater Outfitters",
+                   "Test Store",
+                   {0.15f, 0.75f, 0.78f},
+                   {0.05f, 0.32f, 0.62f},
                    Glyph::Wave},
-    CreativeRecipe{"Summit Trail Maps", "Offline maps for every ridge and pass, with weather alerts on the way up.",
-                   "Ridgeway Labs", "Sample Store", {0.45f, 0.80f, 0.35f}, {0.10f, 0.40f, 0.22f},
+    CreativeRecipe{"Summit Trail Maps",
+                   "Offline maps for every ridge and pass, with weather alerts on the way up.",
+                   "Ridgeway Labs",
+                   "Sample Store",
+                   {0.45f, 0.80f, 0.35f},
+                   {0.10f, 0.40f, 0.22f},
                    Glyph::Mountain},
-    CreativeRecipe{"Sunny Harbour Puzzle", "Slide the boats home in 300 relaxing harbour puzzles. Free to play.",
-                   "Quayside Games", "Test Store", {1.00f, 0.72f, 0.25f}, {0.88f, 0.30f, 0.20f}, Glyph::Sun},
+    CreativeRecipe{"Sunny Harbour Puzzle",
+                   "Slide the boats home in 300 relaxing harbour puzzles. Free to play.",
+                   "Quayside Games",
+                   "Test Store",
+                   {1.00f, 0.72f, 0.25f},
+                   {0.88f, 0.30f, 0.20f},
+                   Glyph::Sun},
     CreativeRecipe{"Feather & Quill Journal",
-                   "A calm place to note the birds you spot, with sketches and a yearly log.", "Quill Studio",
-                   "Demo Market", {0.72f, 0.50f, 0.95f}, {0.30f, 0.20f, 0.62f}, Glyph::Feather},
-    CreativeRecipe{"Nimbus Weather", "Hour-by-hour wind and cloud forecasts for pilots, sailors and hikers.",
-                   "Nimbus Apps", "Sample Store", {0.55f, 0.82f, 1.00f}, {0.20f, 0.42f, 0.85f}, Glyph::Star},
-    CreativeRecipe{"Falconry Academy", "Learn how raptors fly, hunt and rest, in short video lessons.",
-                   "Open Wing Learning", "Test Store", {0.90f, 0.62f, 0.30f}, {0.48f, 0.26f, 0.12f},
+                   "A calm place to note the birds you spot, with sketches and a yearly log.",
+                   "Quill Studio",
+                   "Demo Market",
+                   {0.72f, 0.50f, 0.95f},
+                   {0.30f, 0.20f, 0.62f},
+                   Glyph::Feather},
+    CreativeRecipe{"Nimbus Weather",
+                   "Hour-by-hour wind and cloud forecasts for pilots, sailors and hikers.",
+                   "Nimbus Apps",
+                   "Sample Store",
+                   {0.55f, 0.82f, 1.00f},
+                   {0.20f, 0.42f, 0.85f},
+                   Glyph::Star},
+    CreativeRecipe{"Falconry Academy",
+                   "Learn how raptors fly, hunt and rest, in short video lessons.",
+                   "Open Wing Learning",
+                   "Test Store",
+                   {0.90f, 0.62f, 0.30f},
+                   {0.48f, 0.26f, 0.12f},
                    Glyph::Wing},
 };
 
@@ -177,7 +203,9 @@ std::shared_ptr<const TexturePixels> drawIcon(const CreativeRecipe& recipe) {
                         recipe.top.g + (recipe.bottom.g - recipe.top.g) * t,
                         recipe.top.b + (recipe.bottom.b - recipe.top.b) * t};
         const float from = static_cast<float>(row) / kSize, to = static_cast<float>(row + 1) / kSize;
-        stamp(image, [&](float x, float y) { return y >= from && y < to && roundedSquare(x, y, 0.22f); }, shade);
+        stamp(
+            image, [&](float x, float y) { return y >= from && y < to && roundedSquare(x, y, 0.22f); },
+            shade);
     }
     stamp(image, glyphShape(recipe.glyph), {1, 1, 1}, 0.95f);
     return std::make_shared<const TexturePixels>(std::move(image));
@@ -187,7 +215,10 @@ std::shared_ptr<const TexturePixels> drawIcon(const CreativeRecipe& recipe) {
 std::shared_ptr<const TexturePixels> drawAdChoicesLogo() {
     constexpr int kSize = 48;
     TexturePixels image = blank(kSize);
-    stamp(image, [](float x, float y) { return inTriangle(x, y, {0.1f, 0.06f}, {0.94f, 0.5f}, {0.1f, 0.94f}); },
+    stamp(image,
+          [](float x, float y) {
+              return inTriangle(x, y, {0.1f, 0.06f}, {0.94f, 0.5f}, {0.1f, 0.94f});
+          },
           {0.0f, 0.67f, 0.87f});
     stamp(image,
           [](float x, float y) {

@@ -38,7 +38,9 @@ class NativeAd {
     const std::string& advertiser() const { return creative_.advertiser; }
     const std::string& store() const { return creative_.store; }
     const std::shared_ptr<const TexturePixels>& iconTexture() const { return creative_.icon; }
-    const std::shared_ptr<const TexturePixels>& adChoicesLogoTexture() const { return creative_.adChoicesLogo; }
+    const std::shared_ptr<const TexturePixels>& adChoicesLogoTexture() const {
+        return creative_.adChoicesLogo;
+    }
 
     // Touches on these entities count as clicks on the ad. Registering an entity again moves it to
     // the new part.

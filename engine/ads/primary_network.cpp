@@ -215,7 +215,8 @@ void PrimaryAdNetwork::setRequestConfiguration(RequestConfiguration configuratio
     configuration_ = std::move(configuration);
 }
 
-AdRequestRecord& PrimaryAdNetwork::record(std::string kind, const AdObject& object, const AdRequest& request) {
+AdRequestRecord& PrimaryAdNetwork::record(std::string kind, const AdObject& object,
+                                          const AdRequest& request) {
     requests_.push_back({std::move(kind), object.unitId(), request, configuration_, object.id()});
     return requests_.back();
 }

@@ -1,7 +1,7 @@
 // The simulated primary ad network: start-up with its mediation adapters' status, the global request
 // configuration, requests that name test devices, banners at six positions, the medium rectangle,
-// interstitials, rewarded ads and native ads (native_ad.h). Every outcome arrives later as an event, raised on the
-// frame loop by the AdPlatform (never inside the call that caused it); how soon, and whether loads
+// interstitials, rewarded ads and native ads (native_ad.h). Every outcome arrives later as an event, raised
+// on the frame loop by the AdPlatform (never inside the call that caused it); how soon, and whether loads
 // fill or fail, is the platform's mode (ad_platform.h).
 //
 //   auto banner = network.createBanner(unit, AdSize::Banner, AdPosition::Top);

@@ -23,8 +23,8 @@ std::string_view adErrorName(AdError error) {
 }
 
 std::span<const AdError> allAdErrors() {
-    static constexpr AdError kAll[] = {AdError::NoFill, AdError::NotCached, AdError::Offline, AdError::Internal,
-                                       AdError::BadLink};
+    static constexpr AdError kAll[] = {AdError::NoFill, AdError::NotCached, AdError::Offline,
+                                       AdError::Internal, AdError::BadLink};
     return kAll;
 }
 

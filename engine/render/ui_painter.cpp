@@ -142,7 +142,8 @@ TextBlock measureText(const ImFont& font, float pixels, std::string_view text, f
         while (wrapWidth > 0 && widthOf(line) > wrapWidth) {
             // The last space before the width, or the first one when even the first word is wider.
             std::size_t cut = line.find(' ');
-            for (std::size_t space = cut; space != std::string_view::npos; space = line.find(' ', space + 1)) {
+            for (std::size_t space = cut; space != std::string_view::npos;
+                 space = line.find(' ', space + 1)) {
                 if (widthOf(line.substr(0, space)) > wrapWidth)
                     break;
                 cut = space;

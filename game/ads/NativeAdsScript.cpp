@@ -90,7 +90,8 @@ void NativeAdsScript::reflect(Reflector<NativeAdsScript>& r) {
     r.property<bool>(
         "unifiedNativeAdLoaded", [](const NativeAdsScript& s) { return s.unifiedNativeAdLoaded; }, nullptr);
     r.property<std::string>(
-        "nativeAd", [](const NativeAdsScript& s) { return s.nativeAd ? s.nativeAd->headline() : std::string(); },
+        "nativeAd",
+        [](const NativeAdsScript& s) { return s.nativeAd ? s.nativeAd->headline() : std::string(); },
         nullptr);
 }
 

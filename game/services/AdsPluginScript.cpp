@@ -320,12 +320,14 @@ void AdsPluginScript::SetupDelegates() {
     subscribe(n, &SecondaryAdNetwork::shouldDisplayInterstitial, &AdsPluginScript::shouldDisplayInterstitial);
     subscribe(n, &SecondaryAdNetwork::didDisplayInterstitial, &AdsPluginScript::didDisplayInterstitial);
     subscribe(n, &SecondaryAdNetwork::didFailToRecordClick, &AdsPluginScript::didFailToRecordClick);
-    subscribe(n, &SecondaryAdNetwork::didFailToLoadRewardedVideo, &AdsPluginScript::didFailToLoadRewardedVideo);
+    subscribe(n, &SecondaryAdNetwork::didFailToLoadRewardedVideo,
+              &AdsPluginScript::didFailToLoadRewardedVideo);
     subscribe(n, &SecondaryAdNetwork::didDismissRewardedVideo, &AdsPluginScript::didDismissRewardedVideo);
     subscribe(n, &SecondaryAdNetwork::didCloseRewardedVideo, &AdsPluginScript::didCloseRewardedVideo);
     subscribe(n, &SecondaryAdNetwork::didClickRewardedVideo, &AdsPluginScript::didClickRewardedVideo);
     subscribe(n, &SecondaryAdNetwork::didCacheRewardedVideo, &AdsPluginScript::didCacheRewardedVideo);
-    subscribe(n, &SecondaryAdNetwork::shouldDisplayRewardedVideo, &AdsPluginScript::shouldDisplayRewardedVideo);
+    subscribe(n, &SecondaryAdNetwork::shouldDisplayRewardedVideo,
+              &AdsPluginScript::shouldDisplayRewardedVideo);
     subscribe(n, &SecondaryAdNetwork::didCompleteRewardedVideo, &AdsPluginScript::didCompleteRewardedVideo);
     subscribe(n, &SecondaryAdNetwork::didDisplayRewardedVideo, &AdsPluginScript::didDisplayRewardedVideo);
     subscribe(n, &SecondaryAdNetwork::didPauseClickForConfirmation,

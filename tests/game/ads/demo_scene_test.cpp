@@ -11,9 +11,9 @@ namespace {
 
 using game::DemoScene;
 
-const char* const kCaptions[] = {"Request\nBanner",      "Hide\nBanner",        "Request\nInterstitial",
-                                 "Show\nInterstitial",   "Destroy\nInterstitial", "Request\nRewarded Ad",
-                                 "Show\nRewarded Ad",    "Request\nDriftcove",  "Show\nDriftCove"};
+const char* const kCaptions[] = {"Request\nBanner",    "Hide\nBanner",          "Request\nInterstitial",
+                                 "Show\nInterstitial", "Destroy\nInterstitial", "Request\nRewarded Ad",
+                                 "Show\nRewarded Ad",  "Request\nDriftcove",    "Show\nDriftCove"};
 
 class AdTestPanel : public GameplayRun {
   protected:
@@ -53,7 +53,8 @@ TEST_F(AdTestPanel, TheGridFollowsTheScreenOnEveryPass) {
         int font;
     };
     // 1080 wide: 37.8 truncated; the others as the same rule gives them.
-    for (const Size& s : {Size{1080, 1920, 37}, Size{1920, 1080, 67}, Size{1280, 720, 44}, Size{2560, 1080, 89}}) {
+    for (const Size& s :
+         {Size{1080, 1920, 37}, Size{1920, 1080, 67}, Size{1280, 720, 44}, Size{2560, 1080, 89}}) {
         SCOPED_TRACE(::testing::Message() << s.w << "x" << s.h);
         engine.setScreenSize({s.w, s.h});
         engine.frame();  // the very next pass lays the grid out for the new size
@@ -132,7 +133,8 @@ TEST_F(AdTestPanel, WithAdsRemovedTheFourSilencedButtonsDoNothingAndTheFiveOther
     const std::size_t before = ads->primary().requests().size();
     const std::size_t rewarded = requests("rewarded");
     const int notReady = engine.log().count("Interstitial is not ready yet");
-    for (const char* silenced : {"Request\nBanner", "Request\nInterstitial", "Show\nInterstitial", "Request\nDriftcove"})
+    for (const char* silenced :
+         {"Request\nBanner", "Request\nInterstitial", "Show\nInterstitial", "Request\nDriftcove"})
         press(silenced);
     EXPECT_EQ(ads->primary().requests().size(), before);
     EXPECT_FALSE(service().banner());

@@ -79,10 +79,11 @@ TEST_F(NativePanel, TheFirstActivationAsksTwiceAndEachArrivalFillsThePanelAgain)
     std::vector<std::pair<NativeAdPart, std::string>> registered;
     for (const auto& r : ad.registrations())
         registered.emplace_back(r.part, r.entity->name());
-    EXPECT_EQ(registered, (std::vector<std::pair<NativeAdPart, std::string>>{{NativeAdPart::Icon, "Icon"},
-                                                                            {NativeAdPart::AdChoicesLogo, "Ad Choices"},
-                                                                            {NativeAdPart::Headline, "Headline"},
-                                                                            {NativeAdPart::Body, "Body"}}));
+    EXPECT_EQ(registered,
+              (std::vector<std::pair<NativeAdPart, std::string>>{{NativeAdPart::Icon, "Icon"},
+                                                                 {NativeAdPart::AdChoicesLogo, "Ad Choices"},
+                                                                 {NativeAdPart::Headline, "Headline"},
+                                                                 {NativeAdPart::Body, "Body"}}));
 }
 
 TEST_F(NativePanel, EachLaterActivationAsksOnceAndItsAdReplacesTheOld) {
@@ -151,7 +152,8 @@ TEST_F(NativePanel, TouchesOnRegisteredPartsAreTheAdsClicksAndTheStoreIsNot) {
     EXPECT_TRUE(ads->pointerPressed(centreOf("Icon"), screen));
     EXPECT_FALSE(ads->pointerPressed(centreOf("Store"), screen));
     EXPECT_FALSE(ads->pointerPressed(centreOf("Advertiser"), screen));
-    EXPECT_EQ(panel().shownAd()->clicks(), (std::vector<NativeAdPart>{NativeAdPart::Headline, NativeAdPart::Icon}));
+    EXPECT_EQ(panel().shownAd()->clicks(),
+              (std::vector<NativeAdPart>{NativeAdPart::Headline, NativeAdPart::Icon}));
     EXPECT_EQ(engine.log().count("clicked on its headline"), 1);
     std::string whyNot;
     EXPECT_FALSE(ads->clickNativeAd(at(std::string(kPanel) + "/Store"), &whyNot));

@@ -25,7 +25,8 @@ class SecondaryEvents : public ::testing::Test {
     void SetUp() override {
         TypeRegistry::global().add<AdsPluginScript>("AdsPluginScript");
         ads = &installAds(engine, {.delivery = AdsDelivery::Held, .viewer = AdsViewer::Nobody});
-        auto withService = [](Engine& e, std::vector<std::unique_ptr<Entity>>& roots, std::vector<std::string>&) {
+        auto withService = [](Engine& e, std::vector<std::unique_ptr<Entity>>& roots,
+                              std::vector<std::string>&) {
             auto root = e.makeDetached("AdsManager");
             root->add<AdsPluginScript>();
             roots.push_back(std::move(root));
@@ -98,7 +99,8 @@ TEST_F(SecondaryEvents, EveryEventLogsItsOwnLineWithItsArguments) {
          "didCompleteRewardedVideo: reward 25 at location Default"},
         {"didDisplayRewardedVideo", [](auto& n) { n.didDisplayRewardedVideo.raise("Default"); },
          "didDisplayRewardedVideo: Default"},
-        {"willDisplayVideo", [](auto& n) { n.willDisplayVideo.raise("Default"); }, "willDisplayVideo: Default"},
+        {"willDisplayVideo", [](auto& n) { n.willDisplayVideo.raise("Default"); },
+         "willDisplayVideo: Default"},
     };
     for (const EventCase& c : cases) {
         SCOPED_TRACE(c.event);
@@ -118,9 +120,10 @@ TEST_F(SecondaryEvents, BothDisplayQuestionsAreAnsweredTrueAfterTheirLine) {
         EXPECT_TRUE(network().shouldDisplayInterstitial.ask(false, "Default"));
         EXPECT_TRUE(network().shouldDisplayRewardedVideo.ask(false, "Menu"));
     }
-    EXPECT_EQ(take(), (Lines{"shouldDisplayInterstitial @Default : True", "shouldDisplayRewardedVideo @Menu : True",
-                             "shouldDisplayInterstitial @Default : True",
-                             "shouldDisplayRewardedVideo @Menu : True"}));
+    EXPECT_EQ(
+        take(),
+        (Lines{"shouldDisplayInterstitial @Default : True", "shouldDisplayRewardedVideo @Menu : True",
+               "shouldDisplayInterstitial @Default : True", "shouldDisplayRewardedVideo @Menu : True"}));
 }
 
 TEST_F(SecondaryEvents, AnInterstitialThatKeepsFailingIsAskedForAfterEveryFailure) {
@@ -141,7 +144,8 @@ TEST_F(SecondaryEvents, AnInterstitialThatKeepsFailingIsAskedForAfterEveryFailur
 TEST_F(SecondaryEvents, BeforeTheNetworkStartsAFailureOrCloseTurnsOnCachingFirst) {
     ASSERT_FALSE(network().isInitialized());
     network().didFailToLoadInterstitial.raise("Default", AdError::NotCached);
-    EXPECT_EQ(take(), (Lines{"Is Initialized: False", "didFailToLoadInterstitial: NotCached at location Default"}));
+    EXPECT_EQ(take(),
+              (Lines{"Is Initialized: False", "didFailToLoadInterstitial: NotCached at location Default"}));
     EXPECT_TRUE(network().autoCacheAds());
     EXPECT_EQ(network().dataUseConsent(), DataUseConsent::NonBehavioral);
     network().didCloseInterstitial.raise("Default");
@@ -157,8 +161,8 @@ TEST_F(SecondaryEvents, WithAdsRemovedFailuresAndClosesLogButRequestNothing) {
             startNetwork();
         network().didFailToLoadInterstitial.raise("Default", AdError::Internal);
         network().didCloseInterstitial.raise("Default");
-        EXPECT_EQ(take(),
-                  (Lines{"didFailToLoadInterstitial: Internal at location Default", "didCloseInterstitial: Default"}));
+        EXPECT_EQ(take(), (Lines{"didFailToLoadInterstitial: Internal at location Default",
+                                 "didCloseInterstitial: Default"}));
         EXPECT_FALSE(network().autoCacheAds());
         EXPECT_TRUE(network().calls().empty());
     }
