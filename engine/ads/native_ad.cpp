@@ -183,7 +183,17 @@ Shape glyphShape(Glyph glyph) {
             };
         case Glyph::Wing:
             return [](float x, float y) {
-                return inCircle(x, y, 0.5f, 0.62f, 0.3f) && !inCircle(x, y, 0.58f, 0.5f, 0.27f) && y < 0.8f;
+                // Three long feathers fanning up and out from the wing's root at the lower left.
+                for (int k = 0; k < 3; ++k) {
+                    const float angle = -0.35f - 0.42f * static_cast<float>(k);
+                    const float c = std::cos(angle), s = std::sin(angle);
+                    const float reach = 0.3f - 0.045f * static_cast<float>(k);
+                    const float dx = x - (0.24f + c * reach), dy = y - (0.74f + s * reach);
+                    const float along = dx * c + dy * s, across = -dx * s + dy * c;
+                    if (along * along / (reach * reach) + across * across / 0.0036f <= 1)
+                        return true;
+                }
+                return false;
             };
     }
     return [](float, float) { return false; };
