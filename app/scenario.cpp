@@ -178,6 +178,37 @@ class ScenarioRun {
                 ads->setAdapters(std::move(adapters));
                 return std::nullopt;
             }
+            case Ads::Action::Secondary:
+                return perform(*ads, c.secondary);
+        }
+        return std::nullopt;
+    }
+    Outcome perform(AdPlatform& ads, const SecondaryAds& c) {
+        SecondaryAdNetwork& network = ads.secondary();
+        const std::string_view location = SecondaryAdNetwork::kDefaultLocation;
+        std::string whyNot;
+        switch (c.what) {
+            case SecondaryAds::What::Fill:
+                network.setLoadsFill();
+                return std::nullopt;
+            case SecondaryAds::What::Fail:
+                network.setLoadsFail(c.error);
+                return std::nullopt;
+            case SecondaryAds::What::Start:
+                network.setStartResult(c.ok);
+                return std::nullopt;
+            case SecondaryAds::What::Cache:
+                if (!network.isInitialized())
+                    return Problem{"a started secondary network to cache an ad", "it has not initialised"};
+                c.video ? network.cacheRewardedVideo(location) : network.cacheInterstitial(location);
+                return std::nullopt;
+            case SecondaryAds::What::Show:
+                c.video ? network.showRewardedVideo(location) : network.showInterstitial(location);
+                return std::nullopt;
+            case SecondaryAds::What::Click:
+                if (!ads.clickSecondaryShown(c.click, c.error, &whyNot))
+                    return Problem{"a secondary network's ad on screen to click", whyNot};
+                return std::nullopt;
         }
         return std::nullopt;
     }

@@ -475,9 +475,98 @@ Parsed parseAdsAdapters(const Words& w) {
     return ads;
 }
 
+Ads secondaryCommand(SecondaryAds command) {
+    Ads ads = adsCommand(Ads::Action::Secondary);
+    ads.secondary = command;
+    return ads;
+}
+
+std::string adErrorNames() {
+    std::vector<std::string> names;
+    for (AdError error : allAdErrors())
+        names.emplace_back(adErrorName(error));
+    return join(names);
+}
+
+// The word at w[i] as one of the secondary network's error names.
+std::variant<AdError, Problem> parseAdErrorWord(const Words& w, std::size_t i, const std::string& after) {
+    if (i >= w.size())
+        return Problem{"an error name after " + after + " (" + adErrorNames() + ")", "nothing"};
+    if (auto error = parseAdError(w[i].raw); error && !w[i].quoted)
+        return *error;
+    return Problem{"an error name after " + after + " (" + adErrorNames() + ")", quote(w[i].raw)};
+}
+
+// The kind of ad after cache or show.
+std::variant<bool, Problem> parseSecondaryKind(const Words& w, const std::string& form) {
+    if (auto p = checkCount(w, 4, 4, form))
+        return *p;
+    if (w[3].raw == "interstitial" || w[3].raw == "rewarded")
+        return w[3].raw == "rewarded";
+    return Problem{"interstitial or rewarded", quote(w[3].raw)};
+}
+
+Parsed parseAdsSecondary(const Words& w) {
+    const std::string forms =
+        "ads secondary fill, fail ERROR, start true|false, cache interstitial|rewarded, show "
+        "interstitial|rewarded or click [confirm|fail ERROR]";
+    if (w.size() < 3)
+        return Problem{forms, "nothing after ads secondary"};
+    const std::string& what = w[2].raw;
+    using What = SecondaryAds::What;
+    if (what == "fill") {
+        if (auto p = checkCount(w, 3, 3, "ads secondary fill"))
+            return *p;
+        return secondaryCommand({.what = What::Fill});
+    }
+    if (what == "fail") {
+        if (auto p = checkCount(w, 4, 4, "ads secondary fail ERROR"))
+            return *p;
+        auto error = parseAdErrorWord(w, 3, "ads secondary fail");
+        if (auto* p = std::get_if<Problem>(&error))
+            return *p;
+        return secondaryCommand({.what = What::Fail, .error = std::get<AdError>(error)});
+    }
+    if (what == "start") {
+        if (auto p = checkCount(w, 4, 4, "ads secondary start true|false"))
+            return *p;
+        if (w[3].raw != "true" && w[3].raw != "false")
+            return Problem{"true or false after ads secondary start", quote(w[3].raw)};
+        return secondaryCommand({.what = What::Start, .ok = w[3].raw == "true"});
+    }
+    if (what == "cache" || what == "show") {
+        auto kind = parseSecondaryKind(w, "ads secondary " + what + " interstitial|rewarded");
+        if (auto* p = std::get_if<Problem>(&kind))
+            return *p;
+        return secondaryCommand(
+            {.what = what == "cache" ? What::Cache : What::Show, .video = std::get<bool>(kind)});
+    }
+    if (what == "click") {
+        if (w.size() == 3)
+            return secondaryCommand({.what = What::Click});
+        if (w[3].raw == "confirm") {
+            if (auto p = checkCount(w, 4, 4, "ads secondary click confirm"))
+                return *p;
+            return secondaryCommand({.what = What::Click, .click = SecondaryClick::Confirmed});
+        }
+        if (w[3].raw == "fail") {
+            if (auto p = checkCount(w, 5, 5, "ads secondary click fail ERROR"))
+                return *p;
+            auto error = parseAdErrorWord(w, 4, "ads secondary click fail");
+            if (auto* p = std::get_if<Problem>(&error))
+                return *p;
+            return secondaryCommand({.what = What::Click,
+                                     .error = std::get<AdError>(error),
+                                     .click = SecondaryClick::NotRecorded});
+        }
+        return Problem{"nothing, confirm or fail ERROR after ads secondary click", quote(w[3].raw)};
+    }
+    return Problem{forms, quote(what)};
+}
+
 Parsed parseAds(const Words& w) {
     const std::string forms =
-        "ads deliver, fill, fail \"MESSAGE\", close, reward AMOUNT \"TYPE\" or adapters";
+        "ads deliver, fill, fail \"MESSAGE\", close, reward AMOUNT \"TYPE\", adapters or secondary";
     if (w.size() < 2)
         return Problem{forms, "nothing after ads"};
     const std::string& what = w[1].raw;
@@ -511,6 +600,8 @@ Parsed parseAds(const Words& w) {
     }
     if (what == "adapters")
         return parseAdsAdapters(w);
+    if (what == "secondary")
+        return parseAdsSecondary(w);
     return Problem{forms, quote(what)};
 }
 

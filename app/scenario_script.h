@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/ads/secondary_network.h"
 #include "engine/core/value.h"
 
 namespace eyrie::app::scenario {
@@ -140,15 +141,28 @@ struct GuiPress {
 };
 // The simulated ad networks: deliver what waits, decide how loads end, act as the viewer, or set the
 // adapters' start-up status.
+// `ads secondary ...`: what the secondary network does of its own accord.
+struct SecondaryAds {
+    enum class What { Fill, Fail, Start, Cache, Show, Click };
+    What what = What::Fill;
+    bool video = false;               // cache, show: a rewarded video rather than an interstitial
+    bool ok = true;                   // start: what the start-up reports
+    AdError error = AdError::NoFill;  // fail: why loads fail; click: why it was not recorded
+    SecondaryClick click = SecondaryClick::Recorded;
+    // fill, fail and start set the network up and may come before the start scene runs.
+    bool setsUp() const { return what == What::Fill || what == What::Fail || what == What::Start; }
+};
 struct Ads {
-    enum class Action { Deliver, Fill, Fail, Close, Reward, Adapters };
+    enum class Action { Deliver, Fill, Fail, Close, Reward, Adapters, Secondary };
     Action action = Action::Deliver;
     std::string text;  // fail: the message; reward: the type
     double amount = 0;
     std::vector<std::pair<std::string, bool>> adapters;  // name, ready
+    SecondaryAds secondary;
     // fill, fail and adapters set the networks up and may come before the start scene runs.
     bool setsUp() const {
-        return action == Action::Fill || action == Action::Fail || action == Action::Adapters;
+        return action == Action::Fill || action == Action::Fail || action == Action::Adapters ||
+               (action == Action::Secondary && secondary.setsUp());
     }
 };
 

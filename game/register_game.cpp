@@ -2,6 +2,8 @@
 #include "game/register_game.h"
 
 #include "engine/core.h"
+#include "game/ads/DemoScene.h"
+#include "game/ads/NativeAdsScript.h"
 #include "game/fishing/FishFinder.h"
 #include "game/fishing/FishHuntingLevelManager.h"
 #include "game/fishing/FishHuntingScript.h"
@@ -35,6 +37,8 @@ void registerGame() {
     auto& types = TypeRegistry::global();
     types.add<AudioScript>("AudioScript");
     types.add<AdsPluginScript>("AdsPluginScript");
+    types.add<NativeAdsScript>("NativeAdsScript");
+    types.add<DemoScene>("DemoScene");
     types.add<LevelManagerScript>("LevelManagerScript");
     types.add<LevelObjective>("LevelObjective");
     types.add<FinalGameOver>("FinalGameOver");

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/ads/pending.h"
+#include "engine/ui/canvas.h"
 
 namespace eyrie {
 
@@ -349,6 +350,50 @@ bool AdPlatform::pointerPressed(Vec2 point, Vec2 screen) {
             return true;
         }
     }
+    if (const Entity* part = nativeAdPartAt(point, screen))
+        return clickNativeAd(*part);
+    return false;
+}
+
+// ---------------------------------------------------------------- native ads
+
+std::shared_ptr<NativeAd> AdPlatform::serveNativeAd() {
+    auto ad = std::make_shared<NativeAd>(nativeTestCreative(nativeServed_++));
+    std::erase_if(nativeAds_, [](const std::weak_ptr<NativeAd>& served) { return served.expired(); });
+    nativeAds_.push_back(ad);
+    return ad;
+}
+
+const Entity* AdPlatform::nativeAdPartAt(Vec2 point, Vec2 screen) {
+    const Vec2 up{point.x, screen.y - point.y};  // the UI measures from the bottom-left
+    for (auto it = nativeAds_.rbegin(); it != nativeAds_.rend(); ++it) {
+        const std::shared_ptr<NativeAd> ad = it->lock();
+        if (!ad)
+            continue;
+        for (const NativeAd::Registration& r : ad->registrations()) {
+            const Entity* entity = r.entity.get();
+            if (!entity || !entity->activeInHierarchy() || UiGroup::effectiveAlpha(*entity) <= 0)
+                continue;
+            if (const UiRect* rect = entity->get<UiRect>(); rect && rect->contains(up))
+                return entity;
+        }
+    }
+    return nullptr;
+}
+
+bool AdPlatform::clickNativeAd(const Entity& part, std::string* whyNot) {
+    // An entity registered again with a later ad belongs to that one.
+    for (auto it = nativeAds_.rbegin(); it != nativeAds_.rend(); ++it) {
+        const std::shared_ptr<NativeAd> ad = it->lock();
+        if (!ad || !ad->recordClick(part))
+            continue;
+        const std::string_view name = nativeAdPartName(ad->clicks().back());
+        note("primary native clicked " + std::string(name));
+        engine_.log().write("ads: native ad \"" + ad->headline() + "\" clicked on its " + std::string(name));
+        return true;
+    }
+    if (whyNot)
+        *whyNot = "\"" + part.name() + "\" is not registered with a native ad";
     return false;
 }
 
@@ -391,6 +436,18 @@ bool AdPlatform::closeShown(std::string* whyNot) {
         return false;
     }
     closeFullScreen();  // a scenario may close a rewarded ad before its reward
+    return true;
+}
+
+bool AdPlatform::clickSecondaryShown(SecondaryClick how, AdError error, std::string* whyNot) {
+    const auto kind = fullScreen_ ? fullScreen_->view.kind : ScreenFullAd::Kind::Interstitial;
+    if (kind != ScreenFullAd::Kind::SecondaryInterstitial && kind != ScreenFullAd::Kind::SecondaryRewarded) {
+        if (whyNot)
+            *whyNot = fullScreen_ ? "the ad on screen is the primary network's" : "no ad is on screen";
+        return false;
+    }
+    secondary_.click(kind == ScreenFullAd::Kind::SecondaryRewarded, fullScreen_->view.unitOrLocation, how,
+                     error);
     return true;
 }
 

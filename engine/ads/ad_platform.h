@@ -87,10 +87,14 @@ class AdPlatform : public EngineSystem {
 
     // ---- the person in front of the window (pixels from the top-left corner)
     // True when the press was the ad's: on a full-screen ad (its close button closes it when it may
-    // be closed) or on a banner (a click on the banner).
+    // be closed), on a banner (a click on the banner) or on a visible part of a native ad that the
+    // game registered (a click on that ad).
     bool pointerPressed(Vec2 point, Vec2 screen);
     // The back key or button: closes a full-screen ad that may be closed. True when it did.
     bool backPressed();
+    // A touch on an entity registered with a native ad that was served in this run: the ad records
+    // the click and the log says so. False, with the reason, when no live ad has it registered.
+    bool clickNativeAd(const Entity& part, std::string* whyNot = nullptr);
 
     // ---- scenario and test controls
     // Raises every event waiting now (loads end as the fill policy says); events they cause wait.
@@ -99,6 +103,10 @@ class AdPlatform : public EngineSystem {
     void setFail(std::string message);  // pending and later loads fail with this message
     // Closes the full-screen ad on screen; false with the reason when there is none.
     bool closeShown(std::string* whyNot = nullptr);
+    // The viewer touches the secondary network's ad on screen, and the click ends as `how` says
+    // (`error`: why it was not recorded); false with the reason when that network shows no ad.
+    bool clickSecondaryShown(SecondaryClick how, AdError error = AdError::Internal,
+                             std::string* whyNot = nullptr);
     // The ad on screen pays its reward (rewarded ads, either network); false with the reason.
     bool rewardShown(double amount, std::string type, std::string* whyNot = nullptr);
     void setAdapters(AdapterStatusMap adapters);
@@ -112,6 +120,8 @@ class AdPlatform : public EngineSystem {
     void update() override;
 
     // ---- used by the networks and their ad objects
+    // The next of the test creatives, as a native ad whose clicks the platform watches.
+    std::shared_ptr<NativeAd> serveNativeAd();
     struct Pending;
     void post(Pending pending);
     // The delay of a load asked for now, in real seconds (the mode's, from the platform's own generator).
@@ -149,6 +159,8 @@ class AdPlatform : public EngineSystem {
     void advanceViewer();
     void clickFullScreen();
     void clickBanner(AdObject& banner);
+    // The live native ad part under a point in screen pixels (y down), if a registered one is there.
+    const Entity* nativeAdPartAt(Vec2 point, Vec2 screen);
 
     Engine& engine_;
     AdsSettings settings_;
@@ -161,6 +173,9 @@ class AdPlatform : public EngineSystem {
     int raising_ = 0;                 // nested raise passes (a handler may deliver)
     std::vector<AdObject*> banners_;  // every banner and medium rectangle in memory, in created order
     std::unique_ptr<FullScreen> fullScreen_;
+    std::vector<std::weak_ptr<NativeAd>> nativeAds_;  // served, in order; the game owns them
+    std::size_t nativeServed_ = 0;
+    std::uint64_t lastObjectId_ = 0;
     std::vector<std::string> raised_;
     std::optional<bool> fillPolicy_;  // set: the scenario's fill (true) or fail (false) overrides the mode
     std::string failMessage_;

@@ -27,7 +27,7 @@ std::string_view adStateName(AdState state) {
 // ---------------------------------------------------------------- every ad object
 
 AdObject::AdObject(AdPlatform& platform, std::string unitId)
-    : platform_(platform.alive_), unitId_(std::move(unitId)) {}
+    : platform_(platform.alive_), unitId_(std::move(unitId)), id_(++platform.lastObjectId_) {}
 
 AdObject::~AdObject() {
     if (AdPlatform* p = platform())
@@ -50,7 +50,7 @@ void BannerAd::loadAd(const AdRequest& request) {
     AdPlatform* p = platform();
     if (!p || destroyed())
         return;
-    p->primary().record("banner", unitId_, request);
+    p->primary().record("banner", *this, request);
     // A banner on screen keeps its ad while the next one loads (a refresh).
     if (state_ != AdState::Loaded)
         state_ = AdState::Loading;
@@ -100,7 +100,7 @@ void InterstitialAd::loadAd(const AdRequest& request) {
     AdPlatform* p = platform();
     if (!p || destroyed() || state_ == AdState::Showing)
         return;
-    p->primary().record("interstitial", unitId_, request);
+    p->primary().record("interstitial", *this, request);
     state_ = AdState::Loading;
     p->postLoad(this, [this, p](const AdPlatform::LoadOutcome& outcome) {
         if (outcome.fills) {
@@ -141,7 +141,7 @@ void RewardedAd::loadAd(const AdRequest& request) {
     AdPlatform* p = platform();
     if (!p || destroyed() || state_ == AdState::Showing)
         return;
-    p->primary().record("rewarded", unitId_, request);
+    p->primary().record("rewarded", *this, request);
     state_ = AdState::Loading;
     p->postLoad(this, [this, p](const AdPlatform::LoadOutcome& outcome) {
         if (outcome.fills) {
@@ -176,40 +176,20 @@ void RewardedAd::show() {
 
 // ---------------------------------------------------------------- native ads
 
-bool NativeAd::registerAs(std::string role, Entity* entity) {
-    if (!entity)
-        return false;
-    registrations_.push_back({std::move(role), Ref<Entity>(entity)});
-    return true;
-}
-
 NativeAdLoader::NativeAdLoader(AdPlatform& platform, std::string unitId, bool unifiedNative)
     : AdObject(platform, std::move(unitId)), unifiedNative_(unifiedNative) {}
-
-namespace {
-
-std::shared_ptr<NativeAd> testNativeAd() {
-    auto ad = std::make_shared<NativeAd>();
-    ad->headline = "Test Ad: Eyrie Sky Tours";
-    ad->body = "Soar over the island with a guide. This is a test advertisement.";
-    ad->advertiser = "Eyrie Test Ads";
-    ad->store = "Test Store";
-    return ad;
-}
-
-}  // namespace
 
 void NativeAdLoader::loadAd(const AdRequest& request) {
     AdPlatform* p = platform();
     if (!p)
         return;
-    p->primary().record("native", unitId_, request);
+    p->primary().record("native", *this, request).unifiedNative = unifiedNative_;
     state_ = AdState::Loading;
     p->postLoad(this, [this, p](const AdPlatform::LoadOutcome& outcome) {
         if (outcome.fills) {
             state_ = AdState::Loaded;
             p->note("primary native loaded");
-            OnUnifiedNativeAdLoaded.raise(*this, NativeAdArgs{testNativeAd()});
+            OnUnifiedNativeAdLoaded.raise(*this, NativeAdArgs{p->serveNativeAd()});
             return;
         }
         state_ = AdState::Failed;
@@ -235,8 +215,10 @@ void PrimaryAdNetwork::setRequestConfiguration(RequestConfiguration configuratio
     configuration_ = std::move(configuration);
 }
 
-void PrimaryAdNetwork::record(std::string kind, const std::string& unitId, const AdRequest& request) {
-    requests_.push_back({std::move(kind), unitId, request, configuration_});
+AdRequestRecord& PrimaryAdNetwork::record(std::string kind, const AdObject& object,
+                                          const AdRequest& request) {
+    requests_.push_back({std::move(kind), object.unitId(), request, configuration_, object.id()});
+    return requests_.back();
 }
 
 std::shared_ptr<BannerAd> PrimaryAdNetwork::createBanner(std::string unitId, AdSize size,

@@ -1,7 +1,7 @@
 // The simulated primary ad network: start-up with its mediation adapters' status, the global request
 // configuration, requests that name test devices, banners at six positions, the medium rectangle,
-// interstitials, rewarded ads and native ads. Every outcome arrives later as an event, raised on the
-// frame loop by the AdPlatform (never inside the call that caused it); how soon, and whether loads
+// interstitials, rewarded ads and native ads (native_ad.h). Every outcome arrives later as an event, raised
+// on the frame loop by the AdPlatform (never inside the call that caused it); how soon, and whether loads
 // fill or fail, is the platform's mode (ad_platform.h).
 //
 //   auto banner = network.createBanner(unit, AdSize::Banner, AdPosition::Top);
@@ -9,6 +9,7 @@
 //   banner->loadAd(request);   // shown by the network as soon as it has loaded
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "engine/ads/ad_layout.h"
+#include "engine/ads/native_ad.h"
 #include "engine/ads/network_event.h"
 #include "engine/core.h"
 
@@ -40,6 +42,8 @@ struct AdRequestRecord {
     std::string unitId;
     AdRequest request;
     RequestConfiguration configuration;  // the global configuration at the time of the load
+    std::uint64_t objectId = 0;          // the ad object that loaded (AdObject::id)
+    bool unifiedNative = false;          // native: the loader asked for the unified native format
 };
 
 // ---- start-up
@@ -79,6 +83,8 @@ class AdObject {
     AdObject(const AdObject&) = delete;
     AdObject& operator=(const AdObject&) = delete;
     const std::string& unitId() const { return unitId_; }
+    // Unique within the run of the platform, from 1 in created order.
+    std::uint64_t id() const { return id_; }
     AdState state() const { return state_; }
     bool destroyed() const { return state_ == AdState::Destroyed; }
 
@@ -89,6 +95,7 @@ class AdObject {
     std::weak_ptr<AdPlatform*> platform_;
     std::weak_ptr<AdObject> self_;  // set by the network that made it: its pending events keep it alive
     std::string unitId_;
+    std::uint64_t id_ = 0;
     AdState state_ = AdState::Created;
     friend class AdPlatform;
 };
@@ -164,40 +171,6 @@ class RewardedAd : public AdObject {
     friend class AdPlatform;
 };
 
-// A native ad: texts and two textures (names of built-in sprites) that the game lays out itself.
-class NativeAd {
-  public:
-    std::string headline, body, advertiser, store;
-    std::string iconTexture = "ad-icon";
-    std::string adChoicesTexture = "ad-choices";
-
-    const std::string& GetHeadlineText() const { return headline; }
-    const std::string& GetBodyText() const { return body; }
-    const std::string& GetAdvertiserText() const { return advertiser; }
-    const std::string& GetStore() const { return store; }
-    const std::string& GetIconTexture() const { return iconTexture; }
-    const std::string& GetAdChoicesLogoTexture() const { return adChoicesTexture; }
-
-    // The panel's objects whose touches count as clicks on the ad; false for a missing object.
-    bool RegisterIconImageGameObject(Entity* entity) { return registerAs("icon", entity); }
-    bool RegisterAdChoicesLogoGameObject(Entity* entity) { return registerAs("ad choices", entity); }
-    bool RegisterHeadlineTextGameObject(Entity* entity) { return registerAs("headline", entity); }
-    bool RegisterBodyTextGameObject(Entity* entity) { return registerAs("body", entity); }
-
-    struct Registration {
-        std::string role;
-        Ref<Entity> object;
-    };
-    const std::vector<Registration>& registrations() const { return registrations_; }
-    void recordClick() { ++clicks_; }
-    int clicks() const { return clicks_; }
-
-  private:
-    bool registerAs(std::string role, Entity* entity);
-    std::vector<Registration> registrations_;
-    int clicks_ = 0;
-};
-
 class NativeAdLoader : public AdObject {
   public:
     NativeAdLoader(AdPlatform& platform, std::string unitId, bool unifiedNative);
@@ -240,7 +213,7 @@ class PrimaryAdNetwork {
     friend class InterstitialAd;
     friend class RewardedAd;
     friend class NativeAdLoader;
-    void record(std::string kind, const std::string& unitId, const AdRequest& request);
+    AdRequestRecord& record(std::string kind, const AdObject& object, const AdRequest& request);
 
     AdPlatform& platform_;
     bool initialized_ = false;

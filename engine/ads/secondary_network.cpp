@@ -22,6 +22,20 @@ std::string_view adErrorName(AdError error) {
     return "Internal";
 }
 
+std::span<const AdError> allAdErrors() {
+    static constexpr AdError kAll[] = {AdError::NoFill, AdError::NotCached, AdError::Offline,
+                                       AdError::Internal, AdError::BadLink};
+    return kAll;
+}
+
+std::optional<AdError> parseAdError(std::string_view name) {
+    for (AdError error : allAdErrors()) {
+        if (adErrorName(error) == name)
+            return error;
+    }
+    return std::nullopt;
+}
+
 namespace {
 
 bool has(const std::vector<std::string>& list, std::string_view location) {
@@ -44,10 +58,22 @@ std::string line(std::string_view event, std::string_view location, AdError erro
 }  // namespace
 
 void SecondaryAdNetwork::started() {
-    const bool online = platform_.settings().mode != AdsMode::Offline;
-    initialized_ = online;
-    platform_.note(online ? "secondary didInitialize true" : "secondary didInitialize false");
-    didInitialize.raise(online);
+    startRaised_ = true;
+    report(startResult_.value_or(platform_.settings().mode != AdsMode::Offline));
+}
+
+void SecondaryAdNetwork::setStartResult(bool ok) {
+    if (!startRaised_) {
+        startResult_ = ok;
+        return;
+    }
+    platform_.postNow(nullptr, {}, [this, ok] { report(ok); });
+}
+
+void SecondaryAdNetwork::report(bool ok) {
+    initialized_ = ok;
+    platform_.note(ok ? "secondary didInitialize true" : "secondary didInitialize false");
+    didInitialize.raise(ok);
     if (initialized_ && autoCache_)
         cacheMissing();
 }
@@ -88,8 +114,13 @@ void SecondaryAdNetwork::cacheRewardedVideo(std::string_view location) {
 
 void SecondaryAdNetwork::startCache(bool video, std::string location) {
     (video ? loadingVideos_ : loadingInterstitials_).push_back(location);
-    platform_.postLoad(nullptr, [this, video, location](const AdPlatform::LoadOutcome& outcome) {
+    platform_.postLoad(nullptr, [this, video, location](const AdPlatform::LoadOutcome& platformOutcome) {
         removeOne(video ? loadingVideos_ : loadingInterstitials_, location);
+        AdPlatform::LoadOutcome outcome = platformOutcome;
+        if (loadPolicy_) {
+            outcome.fills = loadPolicy_->fills;
+            outcome.error = loadPolicy_->error;
+        }
         if (outcome.fills) {
             auto& cached = video ? cachedVideos_ : cachedInterstitials_;
             if (!has(cached, location))
@@ -170,21 +201,43 @@ void SecondaryAdNetwork::closed(bool video, const std::string& location) {
         startCache(video, location);
 }
 
+// A person's touch: a video's click is recorded; an interstitial's is paused for confirmation first
+// (it leads out of the app), and offline it cannot be recorded.
 void SecondaryAdNetwork::clicked(bool video, const std::string& location) {
-    if (video) {
-        platform_.postNow(nullptr, line("didClickRewardedVideo", location),
-                          [this, location] { didClickRewardedVideo.raise(location); });
-        return;
+    if (video)
+        return postClickRecorded(video, location);
+    postClickPaused();
+    if (platform_.settings().mode == AdsMode::Offline)
+        return postClickFailed(location, AdError::Offline);
+    postClickRecorded(video, location);
+}
+
+void SecondaryAdNetwork::click(bool video, const std::string& location, SecondaryClick how, AdError error) {
+    switch (how) {
+        case SecondaryClick::Recorded:
+            return postClickRecorded(video, location);
+        case SecondaryClick::Confirmed:
+            postClickPaused();
+            return postClickRecorded(video, location);
+        case SecondaryClick::NotRecorded:
+            return postClickFailed(location, error);
     }
+}
+
+void SecondaryAdNetwork::postClickRecorded(bool video, const std::string& location) {
+    auto& event = video ? didClickRewardedVideo : didClickInterstitial;
+    platform_.postNow(nullptr, line(video ? "didClickRewardedVideo" : "didClickInterstitial", location),
+                      [&event, location] { event.raise(location); });
+}
+
+void SecondaryAdNetwork::postClickPaused() {
     platform_.postNow(nullptr, "secondary didPauseClickForConfirmation",
                       [this] { didPauseClickForConfirmation.raise(); });
-    if (platform_.settings().mode == AdsMode::Offline) {
-        platform_.postNow(nullptr, line("didFailToRecordClick", location, AdError::Offline),
-                          [this, location] { didFailToRecordClick.raise(location, AdError::Offline); });
-        return;
-    }
-    platform_.postNow(nullptr, line("didClickInterstitial", location),
-                      [this, location] { didClickInterstitial.raise(location); });
+}
+
+void SecondaryAdNetwork::postClickFailed(const std::string& location, AdError error) {
+    platform_.postNow(nullptr, line("didFailToRecordClick", location, error),
+                      [this, location, error] { didFailToRecordClick.raise(location, error); });
 }
 
 void SecondaryAdNetwork::rewarded(const std::string& location, int amount) {

@@ -5,6 +5,8 @@
 // Its nineteen events are raised later, on the frame loop, by the AdPlatform.
 #pragma once
 
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,12 @@ class AdPlatform;
 // The network's failure reasons; log lines write their names (adErrorName).
 enum class AdError { NoFill, NotCached, Offline, Internal, BadLink };
 std::string_view adErrorName(AdError error);  // "NoFill", "NotCached", "Offline", "Internal", "BadLink"
+std::optional<AdError> parseAdError(std::string_view name);
+std::span<const AdError> allAdErrors();
+
+// How a click on one of its ads ends: recorded at once, recorded after the network paused it to ask
+// the viewer for confirmation, or not recorded (with the reason).
+enum class SecondaryClick { Recorded, Confirmed, NotRecorded };
 
 enum class DataUseConsent { Unset, NonBehavioral, Behavioral };
 
@@ -61,6 +69,14 @@ class SecondaryAdNetwork {
     NetworkEvent<> didPauseClickForConfirmation;
     NetworkEvent<std::string> willDisplayVideo;
 
+    // ---- what tests and scenarios make it do (a real network decides these itself)
+    // How its pending and later loads end, whatever the platform's fill policy says.
+    void setLoadsFill() { loadPolicy_ = LoadPolicy{true, AdError::NoFill}; }
+    void setLoadsFail(AdError error) { loadPolicy_ = LoadPolicy{false, error}; }
+    // What its start-up reports. Before the start-up was raised this decides its report; after it,
+    // the network starts again and reports `ok` at the next update.
+    void setStartResult(bool ok);
+
     // What was asked of it in this run ("cache interstitial Default", "show rewarded Default", ...).
     const std::vector<std::string>& calls() const { return calls_; }
     int rewardPerVideo() const { return rewardPerVideo_; }
@@ -72,10 +88,22 @@ class SecondaryAdNetwork {
     void cacheMissing();  // automatic caching: both kinds at the default location
     void display(bool video, std::string location);
     void closed(bool video, const std::string& location);
-    void clicked(bool video, const std::string& location);
+    void clicked(bool video, const std::string& location);  // a person's touch
+    void click(bool video, const std::string& location, SecondaryClick how, AdError error);
+    void postClickRecorded(bool video, const std::string& location);
+    void postClickPaused();
+    void postClickFailed(const std::string& location, AdError error);
+    void report(bool ok);  // the start-up's outcome
     void rewarded(const std::string& location, int amount);
 
     AdPlatform& platform_;
+    struct LoadPolicy {
+        bool fills;
+        AdError error;
+    };
+    std::optional<LoadPolicy> loadPolicy_;
+    std::optional<bool> startResult_;
+    bool startRaised_ = false;
     bool initialized_ = false;
     bool autoCache_ = false;
     DataUseConsent consent_ = DataUseConsent::Unset;

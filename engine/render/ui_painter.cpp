@@ -123,16 +123,37 @@ OverlayContent gatherOverlay(Engine& engine, const Camera* camera, Vec2 screen, 
     return content;
 }
 
-TextBlock measureText(const ImFont& font, float pixels, std::string_view text) {
+TextBlock measureText(const ImFont& font, float pixels, std::string_view text, float wrapWidth) {
     TextBlock block;
     block.lineHeight = pixels;
+    const auto widthOf = [&](std::string_view part) {
+        return font.CalcTextSizeA(pixels, FLT_MAX, 0, part.data(), part.data() + part.size()).x;
+    };
+    const auto add = [&](std::string_view line) {
+        const float width = widthOf(line);
+        block.lines.push_back({line, width});
+        block.size.x = std::max(block.size.x, width);
+    };
     std::size_t start = 0;
     while (true) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
-        const std::string_view line = text.substr(start, end - start);
-        const float width = font.CalcTextSizeA(pixels, FLT_MAX, 0, line.data(), line.data() + line.size()).x;
-        block.lines.push_back({line, width});
-        block.size.x = std::max(block.size.x, width);
+        std::string_view line = text.substr(start, end - start);
+        // Greedy wrapping: the longest run of whole words that fits, then the rest.
+        while (wrapWidth > 0 && widthOf(line) > wrapWidth) {
+            // The last space before the width, or the first one when even the first word is wider.
+            std::size_t cut = line.find(' ');
+            for (std::size_t space = cut; space != std::string_view::npos;
+                 space = line.find(' ', space + 1)) {
+                if (widthOf(line.substr(0, space)) > wrapWidth)
+                    break;
+                cut = space;
+            }
+            if (cut == std::string_view::npos || cut == 0)
+                break;
+            add(line.substr(0, cut));
+            line = line.substr(cut + 1);
+        }
+        add(line);
         if (end >= text.size())
             break;
         start = end + 1;
@@ -176,7 +197,7 @@ void UiPainter::paintItem(ImDrawList& list, const UiDrawItem& item, float screen
         return;
     if (const Label* label = item.label()) {
         paintText(list, label->text, labelPixels(item), label->bold, rect, label->alignment(),
-                  ImGui::ColorConvertFloat4ToU32(colour));
+                  ImGui::ColorConvertFloat4ToU32(colour), label->wrap);
         return;
     }
     if (rect.max.x <= rect.min.x || rect.max.y <= rect.min.y)
@@ -237,14 +258,14 @@ void UiPainter::paintGuiButton(ImDrawList& list, const GuiButton& button,
 }
 
 void UiPainter::paintText(ImDrawList& list, std::string_view text, int pixels, bool bold,
-                          const OverlayRect& box, TextAnchor anchor, ImU32 colour) const {
+                          const OverlayRect& box, TextAnchor anchor, ImU32 colour, bool wrap) const {
     if (text.empty())
         return;
     ImFont* font = fonts_.font(static_cast<float>(pixels), bold);
     if (!font)
         return;
     const float size = static_cast<float>(pixels);
-    const TextBlock block = measureText(*font, size, text);
+    const TextBlock block = measureText(*font, size, text, wrap ? box.max.x - box.min.x : 0.f);
     const ImVec2 topLeft = anchoredTopLeft(anchor, box, block.size);
     const float align = horizontalAlignment(anchor);
     float y = topLeft.y;

@@ -79,7 +79,9 @@ struct TextBlock {
     ImVec2 size{0, 0};
     float lineHeight = 0;
 };
-TextBlock measureText(const ImFont& font, float pixels, std::string_view text);
+// Lines at '\n'; with a wrap width, a line longer than it also breaks at its last space that fits (a
+// single word longer than the width stays whole).
+TextBlock measureText(const ImFont& font, float pixels, std::string_view text, float wrapWidth = 0);
 
 class UiPainter {
   public:
@@ -90,9 +92,10 @@ class UiPainter {
     // Inside an ImGui frame: paints the world texts (they belong to the world, under the UI), then
     // the UI in draw-list order, then the GUI buttons on top.
     void paint(ImDrawList& list, const OverlayContent& content, const TextureLookup& textures) const;
-    // Text in our fonts at a wanted size, each '\n' line aligned on its own, placed in `box` by `anchor`.
+    // Text in our fonts at a wanted size, each '\n' line aligned on its own, placed in `box` by `anchor`;
+    // `wrap` also breaks lines wider than the box.
     void paintText(ImDrawList& list, std::string_view text, int pixels, bool bold, const OverlayRect& box,
-                   TextAnchor anchor, ImU32 colour) const;
+                   TextAnchor anchor, ImU32 colour, bool wrap = false) const;
 
   private:
     void paintItem(ImDrawList& list, const UiDrawItem& item, float screenHeight,

@@ -55,6 +55,7 @@ void Label::reflect(Reflector<Label>& r) {
     reflectGraphic(r);
     reflectAnchor(r, "alignment", &Label::alignment, &Label::setAlignment);
     r.field("bold", &Label::bold);
+    r.field("wrap", &Label::wrap);
 }
 
 void Image::setFillAmount(float amount) {

@@ -47,7 +47,8 @@ class UiGraphic : public UiComponent {
     GraphicKind kind_;
 };
 
-// Text in its element's rectangle, shown exactly as given ('\n' breaks lines).
+// Text in its element's rectangle, shown exactly as given ('\n' breaks lines); with `wrap`, a line
+// wider than the rectangle also breaks between words.
 class Label : public UiGraphic {
   public:
     Label() : UiGraphic(GraphicKind::Label) { raycastTarget = false; }
@@ -55,6 +56,7 @@ class Label : public UiGraphic {
     std::string text;
     std::int32_t fontSize = 36;  // in reference pixels of the canvas
     bool bold = false;
+    bool wrap = false;
 
     TextAnchor alignment() const { return alignment_; }
     void setAlignment(TextAnchor anchor) { alignment_ = anchor; }

@@ -1,6 +1,8 @@
 #include "game/services/AdsPluginScript.h"
 
 #include <charconv>
+#include <type_traits>
+#include <utility>
 
 #include "game/services/MedaitionSetting.h"
 #include "game/services/ProgressKeys.h"
@@ -26,9 +28,18 @@ void AdsPluginScript::onCreate() {
     engine().keepAcrossLoads(entity());
 }
 
+void AdsPluginScript::onActivate() {
+    if (!duplicate_)
+        SetupDelegates();
+}
+
 void AdsPluginScript::onStart() {
     if (!duplicate_)
         InitializeMobileAds();
+}
+
+void AdsPluginScript::onDeactivate() {
+    DeactivateDelegates();
 }
 
 // ---- helpers
@@ -276,7 +287,138 @@ void AdsPluginScript::ShowDriftCove() {
         network->showInterstitial(SecondaryAdNetwork::kDefaultLocation);
 }
 
-// ---- handlers
+// ---- the secondary network's events
+
+template <class Signal, class Result, class... Args>
+void AdsPluginScript::subscribe(SecondaryAdNetwork& network, Signal SecondaryAdNetwork::*signal,
+                                Result (AdsPluginScript::*handler)(Args...)) {
+    // A handler outliving its service (its scene ended without a deactivation) does nothing, and
+    // leaves a question to the network's own default.
+    const HandlerId id =
+        (network.*signal).add([self = Ref<AdsPluginScript>(this), handler](auto... args) -> Result {
+            if constexpr (std::is_void_v<Result>) {
+                if (self)
+                    (self.get()->*handler)(args...);
+            } else {
+                return self ? (self.get()->*handler)(args...) : true;
+            }
+        });
+    secondaryUnsubscribe_.push_back([signal, id](SecondaryAdNetwork& n) { (n.*signal).remove(id); });
+}
+
+void AdsPluginScript::SetupDelegates() {
+    SecondaryAdNetwork* network = secondary();
+    if (!network || !secondaryUnsubscribe_.empty())
+        return;
+    SecondaryAdNetwork& n = *network;
+    subscribe(n, &SecondaryAdNetwork::didInitialize, &AdsPluginScript::didInitialize);
+    subscribe(n, &SecondaryAdNetwork::didFailToLoadInterstitial, &AdsPluginScript::didFailToLoadInterstitial);
+    subscribe(n, &SecondaryAdNetwork::didDismissInterstitial, &AdsPluginScript::didDismissInterstitial);
+    subscribe(n, &SecondaryAdNetwork::didCloseInterstitial, &AdsPluginScript::didCloseInterstitial);
+    subscribe(n, &SecondaryAdNetwork::didClickInterstitial, &AdsPluginScript::didClickInterstitial);
+    subscribe(n, &SecondaryAdNetwork::didCacheInterstitial, &AdsPluginScript::didCacheInterstitial);
+    subscribe(n, &SecondaryAdNetwork::shouldDisplayInterstitial, &AdsPluginScript::shouldDisplayInterstitial);
+    subscribe(n, &SecondaryAdNetwork::didDisplayInterstitial, &AdsPluginScript::didDisplayInterstitial);
+    subscribe(n, &SecondaryAdNetwork::didFailToRecordClick, &AdsPluginScript::didFailToRecordClick);
+    subscribe(n, &SecondaryAdNetwork::didFailToLoadRewardedVideo,
+              &AdsPluginScript::didFailToLoadRewardedVideo);
+    subscribe(n, &SecondaryAdNetwork::didDismissRewardedVideo, &AdsPluginScript::didDismissRewardedVideo);
+    subscribe(n, &SecondaryAdNetwork::didCloseRewardedVideo, &AdsPluginScript::didCloseRewardedVideo);
+    subscribe(n, &SecondaryAdNetwork::didClickRewardedVideo, &AdsPluginScript::didClickRewardedVideo);
+    subscribe(n, &SecondaryAdNetwork::didCacheRewardedVideo, &AdsPluginScript::didCacheRewardedVideo);
+    subscribe(n, &SecondaryAdNetwork::shouldDisplayRewardedVideo,
+              &AdsPluginScript::shouldDisplayRewardedVideo);
+    subscribe(n, &SecondaryAdNetwork::didCompleteRewardedVideo, &AdsPluginScript::didCompleteRewardedVideo);
+    subscribe(n, &SecondaryAdNetwork::didDisplayRewardedVideo, &AdsPluginScript::didDisplayRewardedVideo);
+    subscribe(n, &SecondaryAdNetwork::didPauseClickForConfirmation,
+              &AdsPluginScript::didPauseClickForConfirmation);
+    subscribe(n, &SecondaryAdNetwork::willDisplayVideo, &AdsPluginScript::willDisplayVideo);
+}
+
+void AdsPluginScript::DeactivateDelegates() {
+    const auto unsubscribe = std::exchange(secondaryUnsubscribe_, {});
+    if (unsubscribe.empty())
+        return;
+    if (SecondaryAdNetwork* network = secondary()) {
+        for (const auto& remove : unsubscribe)
+            remove(*network);
+    }
+}
+
+namespace {
+
+const char* boolText(bool value) {
+    return value ? "True" : "False";
+}
+
+std::string errorText(AdError error) {
+    return std::string(adErrorName(error));
+}
+
+}  // namespace
+
+void AdsPluginScript::didInitialize(bool status) {
+    AddLog(std::string("didInitialize: ") + boolText(status));
+}
+void AdsPluginScript::didFailToLoadInterstitial(const std::string& location, AdError error) {
+    RequestDriftcove();
+    AddLog("didFailToLoadInterstitial: " + errorText(error) + " at location " + location);
+}
+void AdsPluginScript::didDismissInterstitial(const std::string& location) {
+    AddLog("didDismissInterstitial: " + location);
+}
+void AdsPluginScript::didCloseInterstitial(const std::string& location) {
+    RequestDriftcove();
+    AddLog("didCloseInterstitial: " + location);
+}
+void AdsPluginScript::didClickInterstitial(const std::string& location) {
+    AddLog("didClickInterstitial: " + location);
+}
+void AdsPluginScript::didCacheInterstitial(const std::string& location) {
+    AddLog("didCacheInterstitial: " + location);
+}
+bool AdsPluginScript::shouldDisplayInterstitial(const std::string& location) {
+    AddLog("shouldDisplayInterstitial @" + location + " : " + boolText(showInterstitial));
+    return showInterstitial;
+}
+void AdsPluginScript::didDisplayInterstitial(const std::string& location) {
+    AddLog("didDisplayInterstitial: " + location);
+}
+void AdsPluginScript::didFailToRecordClick(const std::string& location, AdError error) {
+    AddLog("didFailToRecordClick: " + errorText(error) + " at location: " + location);
+}
+void AdsPluginScript::didFailToLoadRewardedVideo(const std::string& location, AdError error) {
+    AddLog("didFailToLoadRewardedVideo: " + errorText(error) + " at location " + location);
+}
+void AdsPluginScript::didDismissRewardedVideo(const std::string& location) {
+    AddLog("didDismissRewardedVideo: " + location);
+}
+void AdsPluginScript::didCloseRewardedVideo(const std::string& location) {
+    AddLog("didCloseRewardedVideo: " + location);
+}
+void AdsPluginScript::didClickRewardedVideo(const std::string& location) {
+    AddLog("didClickRewardedVideo: " + location);
+}
+void AdsPluginScript::didCacheRewardedVideo(const std::string& location) {
+    AddLog("didCacheRewardedVideo: " + location);
+}
+bool AdsPluginScript::shouldDisplayRewardedVideo(const std::string& location) {
+    AddLog("shouldDisplayRewardedVideo @" + location + " : " + boolText(showRewardedVideo));
+    return showRewardedVideo;
+}
+// The secondary network's rewards are not the game's: only the primary network's reward is granted.
+void AdsPluginScript::didCompleteRewardedVideo(const std::string& location, int reward) {
+    AddLog("didCompleteRewardedVideo: reward " + std::to_string(reward) + " at location " + location);
+}
+void AdsPluginScript::didDisplayRewardedVideo(const std::string& location) {
+    AddLog("didDisplayRewardedVideo: " + location);
+}
+void AdsPluginScript::didPauseClickForConfirmation() {}
+void AdsPluginScript::willDisplayVideo(const std::string& location) {
+    AddLog("willDisplayVideo: " + location);
+}
+
+// ---- the primary network's handlers
 
 void AdsPluginScript::HandleAdLoaded(const AdObject&, const AdEventArgs&) {
     AddLog("HandleAdLoaded event received");

@@ -5,13 +5,16 @@
 // once; outcomes arrive later as network events, which the handlers below log. "RemoveAds" at
 // exactly 1 switches banners, the rectangle, interstitials and the secondary network's caching off;
 // it is read again on every call. The reward of a rewarded ad reaches the game only through
-// `onRewardedAdComplete`, whose listeners the scenes configure.
+// `onRewardedAdComplete`, whose listeners the scenes configure. While its object is active the
+// service listens to the secondary network's nineteen events: it logs them, answers the network's
+// two display questions, and caches a new interstitial after a failed load or a close.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/ads.h"
 #include "engine/core.h"
@@ -83,7 +86,9 @@ class AdsPluginScript : public Component {
     static std::string AmountText(double amount);
 
     void onCreate() override;
+    void onActivate() override;
     void onStart() override;
+    void onDeactivate() override;
     static void reflect(Reflector<AdsPluginScript>& r);
 
   private:
@@ -94,6 +99,33 @@ class AdsPluginScript : public Component {
     std::shared_ptr<BannerAd> rectangleAdBannerView;
     bool showInterstitial = true;  // the secondary network's display questions are answered with these
     bool showRewardedVideo = true;
+
+    // ---- the secondary network's events
+    void SetupDelegates();
+    void DeactivateDelegates();
+    void didInitialize(bool status);
+    void didFailToLoadInterstitial(const std::string& location, AdError error);
+    void didDismissInterstitial(const std::string& location);
+    void didCloseInterstitial(const std::string& location);
+    void didClickInterstitial(const std::string& location);
+    void didCacheInterstitial(const std::string& location);
+    bool shouldDisplayInterstitial(const std::string& location);
+    void didDisplayInterstitial(const std::string& location);
+    void didFailToRecordClick(const std::string& location, AdError error);
+    void didFailToLoadRewardedVideo(const std::string& location, AdError error);
+    void didDismissRewardedVideo(const std::string& location);
+    void didCloseRewardedVideo(const std::string& location);
+    void didClickRewardedVideo(const std::string& location);
+    void didCacheRewardedVideo(const std::string& location);
+    bool shouldDisplayRewardedVideo(const std::string& location);
+    void didCompleteRewardedVideo(const std::string& location, int reward);
+    void didDisplayRewardedVideo(const std::string& location);
+    void didPauseClickForConfirmation();
+    void willDisplayVideo(const std::string& location);
+    // Adds `handler` to one of the network's events or questions, remembering how to take it off.
+    template <class Signal, class Result, class... Args>
+    void subscribe(SecondaryAdNetwork& network, Signal SecondaryAdNetwork::*signal,
+                   Result (AdsPluginScript::*handler)(Args...));
 
     bool adsRemoved() const;
     AdRequest CreateAdRequest();
@@ -109,6 +141,8 @@ class AdsPluginScript : public Component {
                                                                                             const Args&));
 
     std::function<void(const AdapterStatusMap&)> initializationComplete_;
+    // One entry per subscription to the secondary network, in subscription order.
+    std::vector<std::function<void(SecondaryAdNetwork&)>> secondaryUnsubscribe_;
     bool duplicate_ = false;
     bool noPlatformLogged_ = false;
 };

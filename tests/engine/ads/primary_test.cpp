@@ -394,20 +394,22 @@ TEST_F(PrimaryAds, EachNativeLoadDeliversOneTestAdOrOneFailure) {
     ASSERT_EQ(loaded.size(), 2u);
     EXPECT_NE(loaded[0], loaded[1]);
     EXPECT_EQ(failed, std::vector<std::string>{"No fill"});
-    const NativeAd& ad = *loaded[0];
-    EXPECT_EQ(ad.GetHeadlineText(), "Test Ad: Eyrie Sky Tours");
-    EXPECT_EQ(ad.GetBodyText(), "Soar over the island with a guide. This is a test advertisement.");
-    EXPECT_EQ(ad.GetAdvertiserText(), "Eyrie Test Ads");
-    EXPECT_EQ(ad.GetStore(), "Test Store");
-    EXPECT_EQ(ad.GetIconTexture(), "ad-icon");
-    EXPECT_EQ(ad.GetAdChoicesLogoTexture(), "ad-choices");
-
-    Entity& icon = engine.createEntity("icon");
-    EXPECT_FALSE(loaded[0]->RegisterHeadlineTextGameObject(nullptr));
-    EXPECT_TRUE(loaded[0]->RegisterIconImageGameObject(&icon));
-    ASSERT_EQ(loaded[0]->registrations().size(), 1u);
-    EXPECT_EQ(loaded[0]->registrations()[0].role, "icon");
-    EXPECT_EQ(loaded[0]->registrations()[0].object.get(), &icon);
+    // Ads come in turn from the test creatives, each with its own texts and icon.
+    EXPECT_NE(loaded[0]->headline(), loaded[1]->headline());
+    EXPECT_NE(loaded[0]->iconTexture(), loaded[1]->iconTexture());
+    for (const auto& ad : loaded) {
+        EXPECT_FALSE(ad->body().empty());
+        EXPECT_FALSE(ad->advertiser().empty());
+        EXPECT_FALSE(ad->store().empty());
+        ASSERT_TRUE(ad->iconTexture());
+        ASSERT_TRUE(ad->adChoicesLogoTexture());
+        EXPECT_EQ(ad->iconTexture()->rgba.size(),
+                  static_cast<std::size_t>(ad->iconTexture()->width * ad->iconTexture()->height * 4));
+    }
+    const auto& records = primary().requests();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_TRUE(records[0].unifiedNative);
+    EXPECT_EQ(records[0].objectId, loader->id());
 }
 
 }  // namespace

@@ -257,5 +257,77 @@ TEST_F(SecondaryAds, ADisplayDoesNotCoverAnotherAd) {
     EXPECT_TRUE(secondary().hasInterstitial("Default"));
 }
 
+// ---------------------------------------------------------------- what tests and scenarios make it do
+
+TEST_F(SecondaryAds, ItsOwnLoadPolicyFailsWithEachErrorNameWhateverThePlatformSays) {
+    startHeld();
+    for (AdError error : allAdErrors()) {
+        SCOPED_TRACE(adErrorName(error));
+        EXPECT_EQ(parseAdError(adErrorName(error)), error);
+        secondary().setLoadsFail(error);
+        secondary().cacheInterstitial("Default");
+        secondary().cacheRewardedVideo("Default");
+        ads->deliverPending();
+        const std::string name(adErrorName(error));
+        EXPECT_EQ(log->take(), (Lines{"didFailToLoadInterstitial Default " + name,
+                                      "didFailToLoadRewardedVideo Default " + name}));
+    }
+    EXPECT_EQ(parseAdError("Nope"), std::nullopt);
+    ads->setFail("No fill");  // the platform's policy no longer decides this network's loads
+    secondary().setLoadsFill();
+    secondary().cacheInterstitial("Default");
+    ads->deliverPending();
+    EXPECT_EQ(log->take(), Lines{"didCacheInterstitial Default"});
+}
+
+TEST_F(SecondaryAds, TheStartResultDecidesTheStartUpOrStartsItAgain) {
+    installHeld();
+    log.emplace(secondary());
+    secondary().setStartResult(false);
+    ads->deliverPending();
+    EXPECT_EQ(log->take(), Lines{"didInitialize false"});
+    EXPECT_FALSE(secondary().isInitialized());
+    secondary().setAutoCacheAds(true);
+    secondary().setStartResult(true);  // started already: it starts again
+    EXPECT_TRUE(log->take().empty());
+    ads->deliverPending();
+    EXPECT_EQ(log->take(), Lines{"didInitialize true"});
+    EXPECT_TRUE(secondary().isInitialized());
+    ads->deliverPending();
+    EXPECT_EQ(log->take(), (Lines{"didCacheInterstitial Default", "didCacheRewardedVideo Default"}));
+}
+
+TEST_F(SecondaryAds, AClickOnTheAdOnScreenEndsAsAsked) {
+    startHeld();
+    std::string whyNot;
+    EXPECT_FALSE(ads->clickSecondaryShown(SecondaryClick::Recorded, AdError::Internal, &whyNot));
+    EXPECT_EQ(whyNot, "no ad is on screen");
+    auto primaryAd = loadedInterstitial();
+    primaryAd->show();
+    EXPECT_FALSE(ads->clickSecondaryShown(SecondaryClick::Recorded, AdError::Internal, &whyNot));
+    EXPECT_EQ(whyNot, "the ad on screen is the primary network's");
+    ads->closeShown();
+
+    for (bool video : {false, true}) {
+        SCOPED_TRACE(video ? "video" : "interstitial");
+        video ? secondary().cacheRewardedVideo("Default") : secondary().cacheInterstitial("Default");
+        ads->deliverPending();
+        video ? secondary().showRewardedVideo("Default") : secondary().showInterstitial("Default");
+        ads->deliverPending();
+        log->take();
+        const std::string click = video ? "didClickRewardedVideo Default" : "didClickInterstitial Default";
+        EXPECT_TRUE(ads->clickSecondaryShown(SecondaryClick::Recorded));
+        EXPECT_TRUE(ads->clickSecondaryShown(SecondaryClick::Confirmed));
+        EXPECT_TRUE(ads->clickSecondaryShown(SecondaryClick::NotRecorded, AdError::BadLink));
+        ads->deliverPending();
+        EXPECT_EQ(log->take(), (Lines{click, "didPauseClickForConfirmation", click,
+                                      "didFailToRecordClick Default BadLink"}));
+        EXPECT_TRUE(ads->coversScreen()) << "a click leaves the ad on screen";
+        ads->closeShown();
+        ads->deliverPending();
+        log->take();
+    }
+}
+
 }  // namespace
 }  // namespace eyrie::testing

@@ -343,5 +343,31 @@ TEST_F(OverlayPaintTest, WorldTextsAreGatheredThroughTheCameraAndDrawnAroundThei
     EXPECT_GT(e.max.y, kHeight / 2 - 8);
 }
 
+TEST(OverlayText, WrappingBreaksBetweenWordsToFitTheWidth) {
+    FontCache fonts;
+    fonts.want(20, false, true);
+    fonts.prepare();
+    const ImFont& font = *fonts.font(20, false);
+    const std::string_view text = "Offline maps for every ridge and pass\nshort";
+    const TextBlock whole = measureText(font, 20, text);
+    ASSERT_EQ(whole.lines.size(), 2u) << "without a width only line breaks count";
+    const float width = whole.lines[0].width * 0.6f;
+    const TextBlock wrapped = measureText(font, 20, text, width);
+    ASSERT_GE(wrapped.lines.size(), 3u);
+    std::string joined;
+    for (const TextBlock::Line& line : wrapped.lines) {
+        EXPECT_LE(line.width, width);
+        EXPECT_FALSE(line.text.starts_with(' '));
+        joined += std::string(line.text) + "|";
+    }
+    EXPECT_TRUE(joined.ends_with("|short|")) << joined;
+    EXPECT_FLOAT_EQ(wrapped.size.y, 20.f * static_cast<float>(wrapped.lines.size()));
+    // A word wider than the width stays whole on its own line.
+    const TextBlock narrow = measureText(font, 20, "Tidewater Outfitters", 5);
+    ASSERT_EQ(narrow.lines.size(), 2u);
+    EXPECT_EQ(narrow.lines[0].text, "Tidewater");
+    EXPECT_EQ(narrow.lines[1].text, "Outfitters");
+}
+
 }  // namespace
 }  // namespace eyrie::testing

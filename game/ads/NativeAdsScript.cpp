@@ -1,0 +1,98 @@
+#include "game/ads/NativeAdsScript.h"
+
+#include "game/services/MedaitionSetting.h"
+
+namespace eyrie::game {
+
+void NativeAdsScript::onCreate() {
+    RequestNativeAd();
+}
+
+// Right after creation too, so the first activation asks twice.
+void NativeAdsScript::onActivate() {
+    if (!unifiedNativeAdLoaded)
+        RequestNativeAd();
+}
+
+void NativeAdsScript::RequestNativeAd() {
+    AdPlatform* platform = AdPlatform::of(engine());
+    if (!platform)
+        return;
+    // The loader is not kept: the network holds it until its one outcome has been delivered.
+    const std::shared_ptr<NativeAdLoader> adLoader =
+        platform->primary().createNativeAdLoader(MedaitionSetting::vornaNativeAdId(), true);
+    const Ref<NativeAdsScript> self(this);
+    adLoader->OnUnifiedNativeAdLoaded.add([self](const AdObject& sender, const NativeAdArgs& args) {
+        if (self)
+            self->HandleUnifiedNativeAdLoaded(sender, args);
+    });
+    adLoader->OnAdFailedToLoad.add([self](const AdObject& sender, const AdFailedArgs& args) {
+        if (self)
+            self->HandleNativeAdFailedToLoad(sender, args);
+    });
+    adLoader->loadAd(AdRequest{{MedaitionSetting::testAdDeviceId()}});
+}
+
+void NativeAdsScript::HandleUnifiedNativeAdLoaded(const AdObject&, const NativeAdArgs& args) {
+    engine().log().write("****************Native Ad  ----   loaded***********");
+    unifiedNativeAdLoaded = true;
+    nativeAd = args.nativeAd;
+    ShowNativeAd();
+    if (UiGroup* group = entity().get<UiGroup>())
+        group->alpha = 1;
+}
+
+void NativeAdsScript::ShowNativeAd() {
+    if (!unifiedNativeAdLoaded)
+        return;
+    unifiedNativeAdLoaded = false;
+    if (!nativeAd)
+        return;
+    const std::shared_ptr<const TexturePixels> iconTexture = nativeAd->iconTexture();
+    if (nativeAdIconImage)
+        nativeAdIconImage->entity().setActive(true);
+    if (nativeAdHeadingText)
+        nativeAdHeadingText->text = nativeAd->headline();
+    if (nativeAdAdvertiserText)
+        nativeAdAdvertiserText->text = nativeAd->advertiser();
+    if (nativeAdStoreText)
+        nativeAdStoreText->text = nativeAd->store();
+    if (nativeAdBodyText)
+        nativeAdBodyText->text = nativeAd->body();
+    if (nativeAdIconImage)
+        nativeAdIconImage->setTexture(iconTexture);
+    if (nativeAdCanvas)
+        nativeAdCanvas->alpha = 1;
+    if (nativeAdChoicesAdImage)
+        nativeAdChoicesAdImage->setTexture(nativeAd->adChoicesLogoTexture());
+    if (nativeAdIconImage)
+        nativeAd->registerIcon(nativeAdIconImage->entity());
+    if (nativeAdChoicesAdImage)
+        nativeAd->registerAdChoicesLogo(nativeAdChoicesAdImage->entity());
+    if (nativeAdHeadingText)
+        nativeAd->registerHeadline(nativeAdHeadingText->entity());
+    if (nativeAdBodyText)
+        nativeAd->registerBody(nativeAdBodyText->entity());
+}
+
+void NativeAdsScript::HandleNativeAdFailedToLoad(const AdObject&, const AdFailedArgs& args) {
+    engine().log().write("Native ad failed to load: " + args.message);
+}
+
+void NativeAdsScript::reflect(Reflector<NativeAdsScript>& r) {
+    r.field("nativeAdCanvas", &NativeAdsScript::nativeAdCanvas);
+    r.field("nativeAdIconImage", &NativeAdsScript::nativeAdIconImage);
+    r.field("nativeAdChoicesAdImage", &NativeAdsScript::nativeAdChoicesAdImage);
+    r.field("nativeAdHeadingText", &NativeAdsScript::nativeAdHeadingText);
+    r.field("nativeAdAdvertiserText", &NativeAdsScript::nativeAdAdvertiserText);
+    r.field("nativeAdStoreText", &NativeAdsScript::nativeAdStoreText);
+    r.field("nativeAdBodyText", &NativeAdsScript::nativeAdBodyText);
+    r.property<bool>(
+        "unifiedNativeAdLoaded", [](const NativeAdsScript& s) { return s.unifiedNativeAdLoaded; }, nullptr);
+    r.property<std::string>(
+        "nativeAd",
+        [](const NativeAdsScript& s) { return s.nativeAd ? s.nativeAd->headline() : std::string(); },
+        nullptr);
+}
+
+}  // namespace eyrie::game
