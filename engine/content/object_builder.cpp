@@ -322,20 +322,19 @@ void ObjectBuilder::applyComponent(Component& component, const json::Value& entr
 }
 
 void ObjectBuilder::noteBuiltCheck(Component& component, const json::Value& entry, const JsonPath& at,
-                                       Scope& scope) {
+                                   Scope& scope) {
     ContentProblem where{scope.file, entry.position(), at.text(), {}};
-    for (BuiltCheck& noted : builtChecks_) {
-        if (noted.component == &component) {
-            noted.at = std::move(where);
-            return;
-        }
-    }
-    builtChecks_.push_back(BuiltCheck{&component, std::move(where)});
+    const auto [it, added] = builtCheckIndex_.try_emplace(&component, builtChecks_.size());
+    if (added)
+        builtChecks_.push_back(BuiltCheck{&component, std::move(where)});
+    else
+        builtChecks_[it->second].at = std::move(where);
 }
 
 void ObjectBuilder::checkBuilt(std::size_t problemsBefore) {
     std::vector<BuiltCheck> noted = std::move(builtChecks_);
     builtChecks_.clear();
+    builtCheckIndex_.clear();
     if (problems_.size() != problemsBefore)
         return;
     for (const BuiltCheck& check : noted) {

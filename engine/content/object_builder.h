@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/content/content_problem.h"
@@ -79,7 +80,8 @@ class ObjectBuilder {
         Component* component;
         ContentProblem at;  // the component's entry that set its values last (no message yet)
     };
-    std::vector<BuiltCheck> builtChecks_;
+    std::vector<BuiltCheck> builtChecks_;                                // in the order first noted
+    std::unordered_map<const Component*, std::size_t> builtCheckIndex_;  // each one's place in the list
 };
 
 }  // namespace eyrie::content

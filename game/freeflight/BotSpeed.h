@@ -17,9 +17,9 @@ class BotSpeed : public Component {
     static constexpr const char* kWingBeatClip = "Armature|Fly_main";
     static constexpr const char* kGlideClip = "Armature|Free_fly";
 
-    Ref<Entity> Target;  // what the rival flies toward
-    float speed = 0;     // the forward speed of the last step
-    float Dist = 0;      // the distance to Target at the last step
+    Ref<Entity> Target;            // what the rival flies toward
+    float speed = 0;               // the forward speed of the last step
+    float Dist = 0;                // the distance to Target at the last step
     float TimeSpeed = 0;           // seconds since the last change of pace
     Ref<Entity> Eagle;             // the model, with a ClipAnimation holding both clips
     Ref<ClipAnimation> EagleAnim;  // taken from Eagle at start

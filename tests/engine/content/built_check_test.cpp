@@ -57,30 +57,40 @@ const std::string kPost = R"({"name": "Post"})";
 // (A plain table rather than a parameterised suite: those run after the fuzz replays, whose engine
 // stays alive for the rest of the program.)
 const BuiltCheckCase kCases[] = {
-    BuiltCheckCase{"AReferenceToALaterObject", kLooseBoat,
-                   R"({"objects": [{"name": "Boat", "components": [{"type": "Tether", "fields": {"anchor": "Post"}}]}, )" +
-                       kPost + "]}",
-                   {}},
-    BuiltCheckCase{"AnUnsetReference", kLooseBoat,
-                   R"({"objects": [{"name": "Boat", "components": [{"type": "Tether", "fields": {"anchor": null}}]}]})",
-                   {"scenes/T.json:1:46: objects[0].components[0]: Tether: needs an anchor"}},
+    BuiltCheckCase{
+        "AReferenceToALaterObject",
+        kLooseBoat,
+        R"({"objects": [{"name": "Boat", "components": [{"type": "Tether", "fields": {"anchor": "Post"}}]}, )" +
+            kPost + "]}",
+        {}},
+    BuiltCheckCase{
+        "AnUnsetReference",
+        kLooseBoat,
+        R"({"objects": [{"name": "Boat", "components": [{"type": "Tether", "fields": {"anchor": null}}]}]})",
+        {"scenes/T.json:1:46: objects[0].components[0]: Tether: needs an anchor"}},
     BuiltCheckCase{"ACopyTiedInItsTemplate", kTiedBoat, R"({"objects": [{"template": "T/Self"}]})", {}},
-    BuiltCheckCase{"AnOverrideThatUnsetsIt", kTiedBoat,
+    BuiltCheckCase{"AnOverrideThatUnsetsIt",
+                   kTiedBoat,
                    R"({"objects": [{"template": "T/Self", "overrides": [{"path": "",
                        "components": [{"type": "Tether", "fields": {"anchor": null}}]}]}]})",
                    {"scenes/T.json:2:39: objects[0].overrides[0].components[0]: Tether: needs an anchor"}},
-    BuiltCheckCase{"ALooseTemplateCopiedAsItIs", kLooseBoat, R"({"objects": [{"template": "T/Self"}]})",
+    BuiltCheckCase{"ALooseTemplateCopiedAsItIs",
+                   kLooseBoat,
+                   R"({"objects": [{"template": "T/Self"}]})",
                    {"resources/T/Self.json:1:44: object.components[0]: Tether: needs an anchor"}},
-    BuiltCheckCase{"ALooseTemplateTiedByTheScene", kLooseBoat,
+    BuiltCheckCase{"ALooseTemplateTiedByTheScene",
+                   kLooseBoat,
                    R"({"objects": [{"template": "T/Self", "overrides": [{"path": "",
                        "components": [{"type": "Tether", "fields": {"anchor": "Post"}}]}]}, )" +
                        kPost + "]}",
                    {}},
-        // Once something else is wrong nothing is built, and the finished-file checks wait for a
-        // file that builds.
-    BuiltCheckCase{"AnotherProblemFirst", kLooseBoat,
-                   R"({"objects": [{"name": "Boat", "components": [{"type": "Tether"}, {"type": "Gauge", "fields": {"level": "x"}}]}]})",
-                   {"scenes/T.json:1:104: objects[0].components[1].fields.level: expected a number, found \"x\""}}};
+    // Once something else is wrong nothing is built, and the finished-file checks wait for a
+    // file that builds.
+    BuiltCheckCase{
+        "AnotherProblemFirst",
+        kLooseBoat,
+        R"({"objects": [{"name": "Boat", "components": [{"type": "Tether"}, {"type": "Gauge", "fields": {"level": "x"}}]}]})",
+        {"scenes/T.json:1:104: objects[0].components[1].fields.level: expected a number, found \"x\""}}};
 
 TEST_F(BuiltCheckTest, ReportsWhatTheFinishedFileLeavesUnset) {
     for (const BuiltCheckCase& c : kCases) {

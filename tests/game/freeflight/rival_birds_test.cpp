@@ -28,7 +28,8 @@ class RivalBirdsTest : public ::testing::Test {
     void SetUp() override {
         installAnimation(engine);
         std::vector<ContentProblem> problems;
-        ASSERT_TRUE(loadAnimationLibrary(engine, std::filesystem::path(EYRIE_SOURCE_DIR) / "content", problems));
+        ASSERT_TRUE(
+            loadAnimationLibrary(engine, std::filesystem::path(EYRIE_SOURCE_DIR) / "content", problems));
         target = &engine.createEntity("Target");
     }
 

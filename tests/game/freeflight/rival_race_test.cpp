@@ -91,7 +91,8 @@ TEST_F(RivalRaceTest, TwoRivalsInTheirOwnPaintsRaceTheTargetCloseSmoothlyAndUpri
         engine.frame();
         for (Watch& w : rivals) {
             const Transform& t = w.bird->transform();
-            w.maxTurn = std::max(w.maxTurn, glm::degrees(std::acos(std::min(1.f, dot(t.forward(), w.forward)))));
+            w.maxTurn =
+                std::max(w.maxTurn, glm::degrees(std::acos(std::min(1.f, dot(t.forward(), w.forward)))));
             w.forward = t.forward();
             w.minUp = std::min(w.minUp, t.up().y);
             w.maxDrop = std::max(w.maxDrop, target.transform().position().y - t.position().y);
@@ -126,7 +127,8 @@ class ResourceTemplates : public content::TemplateSource {
         file = "resources/" + path + ".json";
         auto [it, added] = documents_.try_emplace(path);
         if (added)
-            it->second = parseContentFile(std::filesystem::path(EYRIE_SOURCE_DIR) / "content" / file, file, problems);
+            it->second =
+                parseContentFile(std::filesystem::path(EYRIE_SOURCE_DIR) / "content" / file, file, problems);
         return it->second ? &*it->second : nullptr;
     }
 
@@ -144,7 +146,8 @@ class RivalPlacingTest : public GameplayRun, public ::testing::WithParamInterfac
 
 TEST_P(RivalPlacingTest, TheContentCheckReportsARivalOrATurnerWithoutATarget) {
     const std::string scene = std::string(R"({"objects": [{"name": "Chased"}, {"template": "Prefab/RivalRace",
-        "overrides": [)") + GetParam().overrides + "]}]}";
+        "overrides": [)") + GetParam().overrides +
+                              "]}]}";
     ResourceTemplates templates;
     std::vector<std::unique_ptr<Entity>> roots;
     std::vector<ContentProblem> problems;
@@ -159,25 +162,30 @@ INSTANTIATE_TEST_SUITE_P(
     Overrides, RivalPlacingTest,
     ::testing::Values(
         PlacingCase{"AsTheTemplateHasThem", "", {}},
-        PlacingCase{"AimedAtTheScenesObject",
-                    R"({"path": "Rival 1", "components": [{"type": "BotSpeed", "fields": {"Target": "Chased"}},
+        PlacingCase{
+            "AimedAtTheScenesObject",
+            R"({"path": "Rival 1", "components": [{"type": "BotSpeed", "fields": {"Target": "Chased"}},
                         {"type": "SmoothLookAT", "fields": {"targetObj": "Chased"}}]})",
-                    {}},
-        PlacingCase{"ARivalWithoutATarget",
-                    R"({"path": "Rival 2", "components": [{"type": "BotSpeed", "fields": {"Target": null}}]})",
-                    {"objects[1].overrides[0].components[0]: BotSpeed: a rival needs a Target to fly toward "
-                     "(the object it chases)"}},
-        PlacingCase{"ATurnerWithoutATarget",
-                    R"({"path": "Rival 1", "components": [{"type": "SmoothLookAT", "fields": {"targetObj": null}}]})",
-                    {"objects[1].overrides[0].components[0]: SmoothLookAT: needs a targetObj to turn toward"}},
-        PlacingCase{"AnEagleThatCannotBeatItsWings",
-                    R"({"path": "Rival 1", "components": [{"type": "BotSpeed", "fields": {"Eagle": "Chased"}}]})",
-                    {"objects[1].overrides[0].components[0]: BotSpeed: the Eagle Chased has no ClipAnimation to "
-                     "beat its wings with"}},
-        PlacingCase{"AHelperWithoutAMesh",
-                    R"({"path": "Rival 1", "addComponents": [{"type": "Visibility"}]})",
-                    {"objects[1].overrides[0].addComponents[0]: Visibility: the object has no MeshRenderer to "
-                     "show or hide"}}),
+            {}},
+        PlacingCase{
+            "ARivalWithoutATarget",
+            R"({"path": "Rival 2", "components": [{"type": "BotSpeed", "fields": {"Target": null}}]})",
+            {"objects[1].overrides[0].components[0]: BotSpeed: a rival needs a Target to fly toward "
+             "(the object it chases)"}},
+        PlacingCase{
+            "ATurnerWithoutATarget",
+            R"({"path": "Rival 1", "components": [{"type": "SmoothLookAT", "fields": {"targetObj": null}}]})",
+            {"objects[1].overrides[0].components[0]: SmoothLookAT: needs a targetObj to turn toward"}},
+        PlacingCase{
+            "AnEagleThatCannotBeatItsWings",
+            R"({"path": "Rival 1", "components": [{"type": "BotSpeed", "fields": {"Eagle": "Chased"}}]})",
+            {"objects[1].overrides[0].components[0]: BotSpeed: the Eagle Chased has no ClipAnimation to "
+             "beat its wings with"}},
+        PlacingCase{
+            "AHelperWithoutAMesh",
+            R"({"path": "Rival 1", "addComponents": [{"type": "Visibility"}]})",
+            {"objects[1].overrides[0].addComponents[0]: Visibility: the object has no MeshRenderer to "
+             "show or hide"}}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
