@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <set>
 
@@ -239,6 +240,29 @@ TEST_F(RivalBirdsTest, TheOffsetsStayInsideTheirRangesOverManyDraws) {
     EXPECT_EQ(yaws.size(), 30u);
     EXPECT_EQ(*yaws.begin(), -20);
     EXPECT_EQ(*yaws.rbegin(), 9);
+}
+
+// Where a rival is after 20 s of chasing a target that runs a square, in a run of the given seed.
+Vec3 rivalAfterAChase(std::uint64_t seed) {
+    Engine engine{{.fixedFrameTime = 0.02, .seed = seed, .echoLog = false}};
+    Entity& target = engine.createEntity("Target");
+    Entity& bird = engine.createEntity("Rival");
+    SmoothLookAT& turn = bird.add<SmoothLookAT>();
+    turn.targetObj = &target;
+    turn.EagleBot = true;
+    bird.add<BotSpeed>().Target = &target;
+    for (int step = 0; step < 20 * kStepsPerSecond; ++step) {
+        const float t = step * 0.02f;
+        target.transform().setPosition({60 * std::sin(t / 3), 50, 60 * std::cos(t / 3)});
+        engine.frame();
+    }
+    return bird.transform().position();
+}
+
+TEST(RivalBirdsSeed, ARunOfTheSameSeedFliesTheSameAndAnotherSeedOtherwise) {
+    const Vec3 first = rivalAfterAChase(21);
+    EXPECT_EQ(rivalAfterAChase(21), first);
+    EXPECT_GT(distance(rivalAfterAChase(22), first), 1.f);
 }
 
 }  // namespace
