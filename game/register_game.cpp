@@ -18,6 +18,11 @@
 #include "game/flying/LevelObjective.h"
 #include "game/flying/LifeControl.h"
 #include "game/flying/PlayerMove.h"
+#include "game/freeflight/BotSpeed.h"
+#include "game/freeflight/ScalingObjectByDistance.h"
+#include "game/freeflight/SimpleRotation.h"
+#include "game/freeflight/SmoothLookAT.h"
+#include "game/freeflight/Visibility.h"
 #include "game/frontend/EagleSelection.h"
 #include "game/frontend/FinalGameOver.h"
 #include "game/frontend/LevelSelectionFish.h"
@@ -62,6 +67,11 @@ void registerGame() {
     types.add<ModeSelection>("ModeSelection");
     types.add<LevelSelectionScript>("LevelSelectionScript");
     types.add<LevelSelectionFish>("LevelSelectionFish");
+    types.add<BotSpeed>("BotSpeed");
+    types.add<SmoothLookAT>("SmoothLookAT");
+    types.add<ScalingObjectByDistance>("ScalingObjectByDistance");
+    types.add<SimpleRotation>("SimpleRotation");
+    types.add<Visibility>("Visibility");
 }
 
 void installGame(Engine& engine) {
