@@ -486,7 +486,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"expect Twin.id == 1\n", 1, "one Twin in the loaded scenes",
                     "2, at Left, Right (pick one with Twin@Object/Path)"},
         FailureCase{"expect Probe@Probe/Nope.count == 1\n", 1, "an object at Probe/Nope",
-                    "none in the loaded scenes"},
+                    "no \"Nope\" under Probe, which has no children"},
+        FailureCase{"expect Probe@Prob/Nope.count == 1\n", 1, "an object at Prob/Nope",
+                    "no \"Prob\" in the loaded scenes; the roots: Probe, Hidden, Left, Right"},
         FailureCase{"expect Twin@Probe.id == 1\n", 1, "a Twin on Probe", "its components: Probe"},
         FailureCase{"expect Marker.size == 1\n", 1, "a field size on Marker",
                     "its fields: id; engine parts: active, enabled, position, rotation, euler, scale"},
@@ -543,12 +545,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"screen 1280\n", 1, "screen WIDTH HEIGHT", "the line ends after \"1280\""},
         FailureCase{"screen 1280 100\n", 1, "a screen size in pixels from 320 to 7680", "\"100\""},
         FailureCase{"jump 3\n", 1,
-                    "a command (ads, autopilot, axis, call, click, expect, frames, gui, key, pointer, press, "
-                    "print, release, "
-                    "scene, screen, screenshot, seconds, set, store, tap, until)",
+                    "a command (ads, autopilot, axis, call, click, expect, frames, gui, key, let, mark, pointer, "
+                    "press, print, release, restart, scene, screen, screenshot, seconds, set, store, tap, until)",
                     "\"jump\""},
         FailureCase{"ads\n", 1,
-                    "ads deliver, fill, fail \"MESSAGE\", close, reward AMOUNT \"TYPE\" or adapters",
+                    "ads deliver, fill, fail \"MESSAGE\", close, reward AMOUNT \"TYPE\", adapters or click",
                     "nothing after ads"},
         FailureCase{"ads fail oops\n", 1, "a quoted failure message after ads fail", "\"oops\""},
         FailureCase{"ads reward many \"coins\"\n", 1, "a reward amount (a number)", "\"many\""},
@@ -562,7 +563,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"expect Probe.count = 3\n", 1, "an operator (==, !=, <, <=, >, >=, contains, lacks)",
                     "\"=\""},
         FailureCase{"expect Probe.count == three\n", 1,
-                    "a value (a number, true, false, a quoted text or (x, y, z))", "\"three\""},
+                    "a value (a number, true, false, a quoted text, (x, y, z), $NAME, count TYPE, screen.of PATH or "
+                    "an expression)",
+                    "\"three\""},
         FailureCase{"expect Probe.label == \"open\n", 1, "a closing \" for the text", "the end of the line"},
         FailureCase{"expect Probe.label == \"a\\tb\"\n", 1, "\\n, \\\" or \\\\ inside a text", "\"\\t\""},
         FailureCase{"set Probe.offset (1, 2\n", 1, "a closing ) for the vector", "the end of the line"},
@@ -584,7 +587,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "\"Probe.offset.x\""},
         FailureCase{"expect log count \"x\" contains 1\n", 1, "an operator (==, !=, <, <=, >, >=)",
                     "\"contains\""},
-        FailureCase{"expect log has \"x\"\n", 1, "contains, lacks or count after expect log", "\"has\""}));
+        FailureCase{"expect log has \"x\"\n", 1, "contains, lacks, count or order after expect log", "\"has\""}));
 
 // ---------------------------------------------------------------- paths through records, lists and
 // references
