@@ -92,7 +92,8 @@ int runScenarioFile(Engine& engine, const std::string& file, const std::string& 
     settings.screenshot = scenarioScreenshots();
     if (auto failure = runScenario(engine, script, settings)) {
         err << file << ':' << failure->line << ": " << printable(failure->text) << '\n'
-            << "expected " << failure->expected << ", found " << failure->found << '\n';
+            << "expected " << printable(failure->expected, 4 * kShownLength) << ", found "
+            << printable(failure->found, 4 * kShownLength) << '\n';
         return kExitScenarioFailed;
     }
     out << file << ": every expectation held\n";

@@ -17,9 +17,12 @@ namespace eyrie::app {
 
 using namespace scenario;
 
+// What a failure shows of what it expected and found: already shortened values and lists of names.
+constexpr std::size_t kShownMessage = 4 * kShownLength;
+
 std::string ScenarioFailure::describe() const {
-    return "line " + std::to_string(line) + ": \"" + printable(text) + "\": expected " + expected + ", found " +
-           found;
+    return "line " + std::to_string(line) + ": \"" + printable(text) + "\": expected " +
+           printable(expected, kShownMessage) + ", found " + printable(found, kShownMessage);
 }
 
 namespace {
@@ -70,8 +73,10 @@ class ScenarioRun {
 
     Outcome loadScene(const std::string& name, std::string expected) {
         std::vector<std::string> errors;
-        if (engine_->loadSceneNow(name, &errors))
+        if (engine_->loadSceneNow(name, &errors)) {
+            framesSinceLoad_ = 0;
             return std::nullopt;
+        }
         return Problem{std::move(expected),
                        errors.empty() ? std::string("a failed load") : join(errors, "; ")};
     }
@@ -79,6 +84,7 @@ class ScenarioRun {
     // One frame; a `key` press is let go once the frame that saw it has begun.
     void step() {
         engine_->frame();
+        ++framesSinceLoad_;
         for (const auto& key : keysToRelease_)
             engine_->input().feedKey(key, false, InputSource::Script);
         keysToRelease_.clear();
@@ -441,9 +447,10 @@ class ScenarioRun {
     // A UI button pressed as the pointer would press it, at once, between frames.
     Outcome perform(const Click& c) {
         const std::string wanted = "an interactable UI button at " + c.path;
-        Entity* entity = engine_->findByPath(c.path);
-        if (!entity)
-            return Problem{wanted, "no object at that path"};
+        auto found = objectAt(*engine_, c.path);
+        if (auto* why = std::get_if<std::string>(&found))
+            return Problem{wanted, *why + afterLoad()};
+        Entity* entity = std::get<Entity*>(found);
         auto* button = entity->get<eyrie::Button>();
         if (!button)
             return Problem{wanted, "the object has no Button"};
@@ -452,8 +459,15 @@ class ScenarioRun {
             return Problem{wanted, "no UI system in this run"};
         std::string whyNot;
         if (!ui->click(*button, &whyNot))
-            return Problem{wanted, whyNot};
+            return Problem{wanted, whyNot + afterLoad()};
         return std::nullopt;
+    }
+
+    // A scene's components start in its first frame, and many show their panels and buttons there.
+    std::string afterLoad() const {
+        return framesSinceLoad_ == 0 ? " (no frame has run since the scene loaded, so its components have not "
+                                       "started: run frames 1 first)"
+                                     : std::string();
     }
     // An immediate-mode button pressed by its caption: the next frame's GUI pass sees the press.
     Outcome perform(const GuiPress& c) {
@@ -513,6 +527,7 @@ class ScenarioRun {
     Memory memory_;
     std::optional<std::string> restartScene_;
     bool lastCheckMismatched_ = false;  // the last check was read but did not hold
+    long long framesSinceLoad_ = -1;     // -1: no scene was loaded by this scenario
     bool sceneStarted_ = false;
     std::vector<std::string> keysToRelease_;
 };

@@ -524,8 +524,9 @@ Parsed parseLet(const Words& w) {
     if (auto p = checkCount(w, 3, std::numeric_limits<std::size_t>::max(), "let NAME VALUE"))
         return *p;
     const std::string& name = w[1].raw;
-    if (w[1].quoted || name.empty() || !std::all_of(name.begin(), name.end(), isNameChar))
-        return Problem{"a name (letters, digits, _) after let", quote(name)};
+    if (w[1].quoted || name.empty() || (name[0] >= '0' && name[0] <= '9') ||
+        !std::all_of(name.begin(), name.end(), isNameChar))
+        return Problem{"a name (letters, digits, _; not a digit first) after let", quote(name)};
     auto value = parseFormula(w, 2, w.size(), Side::Given);
     if (auto* problem = std::get_if<Problem>(&value))
         return *problem;
