@@ -418,7 +418,8 @@ class ScenarioRun {
         auto value = scenario::evaluate(*engine_, memory_, c.formula);
         if (auto* problem = std::get_if<Problem>(&value))
             return *problem;
-        const std::string line = c.formula.text + " = " + describeValue(std::get<Value>(value));
+        // Printed for a person to read: long values are kept far longer than in a failure.
+        const std::string line = c.formula.text + " = " + describeValue(std::get<Value>(value), 50 * kShownLength);
         Log& log = engine_->log();
         const bool echo = log.echo();
         if (settings_.out)

@@ -1012,7 +1012,7 @@ std::variant<std::vector<Command>, ParseFailure> parseScript(std::string_view sc
     return commands;
 }
 
-std::string describeValue(const Value& value) {
+std::string describeValue(const Value& value, std::size_t limit) {
     if (const auto* text = std::get_if<std::string>(&value)) {
         std::string escaped;
         for (char c : *text) {
@@ -1020,7 +1020,7 @@ std::string describeValue(const Value& value) {
                 escaped += '\\';
             escaped += c;
         }
-        return "\"" + printable(escaped) + "\"";
+        return "\"" + printable(escaped, limit) + "\"";
     }
     if (std::holds_alternative<std::monostate>(value))
         return "nothing";

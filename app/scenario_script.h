@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/text.h"
 #include "engine/core/value.h"
 
 namespace eyrie::app::scenario {
@@ -231,7 +232,8 @@ struct ParseFailure {
 // Every command of the script in order, or the first line that cannot be read.
 std::variant<std::vector<Command>, ParseFailure> parseScript(std::string_view script);
 
-// A value as a message shows it: texts in quotes, numbers in their shortest form.
-std::string describeValue(const Value& value);
+// A value as a message shows it: texts in quotes (control characters escaped, cut after `limit`
+// bytes), numbers in their shortest form.
+std::string describeValue(const Value& value, std::size_t limit = kShownLength);
 
 }  // namespace eyrie::app::scenario
