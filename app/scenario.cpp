@@ -302,7 +302,8 @@ class ScenarioRun {
         std::vector<std::string> last;
         for (std::size_t i = plays.size() > from + 8 ? plays.size() - 8 : from; i < plays.size(); ++i)
             last.push_back(describeValue(Value(plays[i].clip)) + " on " + describeValue(Value(plays[i].source)));
-        return std::to_string(plays.size() - from) + " other sounds, the last: " + join(last);
+        const std::size_t others = plays.size() - from;
+        return std::to_string(others) + (others == 1 ? " other sound: " : " other sounds, the last: ") + join(last);
     }
 
     // The pilot feeds the input layer from the end of each frame on; a run without one gets one.

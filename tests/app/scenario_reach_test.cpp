@@ -297,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "a main camera to project Target onto the screen", "no active camera tagged MainCamera"},
         ReachFailure{"expect sound played \"Cry\"\n", 1, "a sound \"Cry\" played", "no sound played"},
         ReachFailure{"call Speaker.Wind\nexpect sound played \"Cry\"\n", 2, "a sound \"Cry\" played",
-                     "1 other sounds, the last: \"Wind\" on \"Speaker\""},
+                     "1 other sound: \"Wind\" on \"Speaker\""},
         ReachFailure{"call Speaker.Cry\nexpect sound played \"Cry\" on \"Bird\"\n", 2,
                      "a sound \"Cry\" on \"Bird\" played",
                      "\"Cry\" played on \"Speaker\" (check its source and how it played)"},
