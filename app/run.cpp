@@ -131,20 +131,22 @@ std::unique_ptr<Engine> makeEngine(const Options& options, bool windowed) {
 
 // The content and the scenes; the start scene, or empty when the content cannot be read.
 std::string setUpContent(Engine& engine, const Options& options, std::vector<std::string>& errors) {
-    return setUpScenes(engine, options.content ? std::filesystem::path(*options.content) : installedContentFolder(),
-                       errors);
+    return setUpScenes(
+        engine, options.content ? std::filesystem::path(*options.content) : installedContentFolder(), errors);
 }
 
 // Links go to the user's browser only from a window; other runs log and record them.
 void installRunPlatform(Engine& engine, bool windowed) {
-    installPlatform(engine, {.applicationIdentifier = ContentLibrary::of(engine)->setting("applicationIdentifier"),
-                             .launchBrowser = windowed});
+    installPlatform(engine,
+                    {.applicationIdentifier = ContentLibrary::of(engine)->setting("applicationIdentifier"),
+                     .launchBrowser = windowed});
 }
 
 // A scenario's `restart`: the old run ends, and a fresh one starts on the same progress. A store file
 // is closed with the old run and opened again, so the new run reads what was committed; an in-memory
 // store is handed over.
-Engine* restartRun(std::unique_ptr<Engine>& engine, Engine& old, const Options& options, std::string* whyNot) {
+Engine* restartRun(std::unique_ptr<Engine>& engine, Engine& old, const Options& options,
+                   std::string* whyNot) {
     std::unique_ptr<ProgressStore> kept = options.store ? nullptr : old.takeStore();
     engine.reset();
     engine = makeEngine(options, false);

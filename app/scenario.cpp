@@ -269,22 +269,25 @@ class ScenarioRun {
                 continue;
             if (std::find(sources.begin(), sources.end(), p.source) == sources.end())
                 sources.push_back(p.source);
-            const bool matches = (!c.filter.source || p.source == *c.filter.source) &&
-                                 (!c.filter.oneShot || p.oneShot == *c.filter.oneShot) &&
-                                 (!c.filter.scale || std::fabs(p.volumeScale - *c.filter.scale) <= kTolerance);
+            const bool matches =
+                (!c.filter.source || p.source == *c.filter.source) &&
+                (!c.filter.oneShot || p.oneShot == *c.filter.oneShot) &&
+                (!c.filter.scale || std::fabs(p.volumeScale - *c.filter.scale) <= kTolerance);
             count += matches ? 1 : 0;
         }
         const std::string since = memory_.soundsFrom > 0 ? " since the mark" : "";
         if (c.mode == ExpectSound::Mode::Count) {
-            if (std::get<bool>(compare(Value(static_cast<float>(count)), c.op, Value(static_cast<float>(c.count)))))
+            if (std::get<bool>(
+                    compare(Value(static_cast<float>(count)), c.op, Value(static_cast<float>(c.count)))))
                 return std::nullopt;
-            return Problem{"the number of sounds " + c.filter.describe() + since + " " + std::string(opText(c.op)) +
-                               " " + std::to_string(c.count),
+            return Problem{"the number of sounds " + c.filter.describe() + since + " " +
+                               std::string(opText(c.op)) + " " + std::to_string(c.count),
                            std::to_string(count)};
         }
         if (count > 0)
             return std::nullopt;
-        return Problem{"a sound " + c.filter.describe() + " played" + since, playedSummary(c.filter.clip, sources)};
+        return Problem{"a sound " + c.filter.describe() + " played" + since,
+                       playedSummary(c.filter.clip, sources)};
     }
 
     // What was played instead: the clip's own plays by source, or the last sounds of any clip.
@@ -293,7 +296,8 @@ class ScenarioRun {
             std::vector<std::string> quoted;
             for (const auto& s : sources)
                 quoted.push_back(describeValue(Value(s)));
-            return describeValue(Value(clip)) + " played on " + join(quoted) + " (check its source and how it played)";
+            return describeValue(Value(clip)) + " played on " + join(quoted) +
+                   " (check its source and how it played)";
         }
         const auto& plays = AudioSystem::of(*engine_)->plays();
         const std::size_t from = std::min(memory_.soundsFrom, plays.size());
@@ -301,9 +305,11 @@ class ScenarioRun {
             return "no sound played";
         std::vector<std::string> last;
         for (std::size_t i = plays.size() > from + 8 ? plays.size() - 8 : from; i < plays.size(); ++i)
-            last.push_back(describeValue(Value(plays[i].clip)) + " on " + describeValue(Value(plays[i].source)));
+            last.push_back(describeValue(Value(plays[i].clip)) + " on " +
+                           describeValue(Value(plays[i].source)));
         const std::size_t others = plays.size() - from;
-        return std::to_string(others) + (others == 1 ? " other sound: " : " other sounds, the last: ") + join(last);
+        return std::to_string(others) + (others == 1 ? " other sound: " : " other sounds, the last: ") +
+               join(last);
     }
 
     // The pilot feeds the input layer from the end of each frame on; a run without one gets one.
@@ -420,7 +426,8 @@ class ScenarioRun {
         if (auto* problem = std::get_if<Problem>(&value))
             return *problem;
         // Printed for a person to read: long values are kept far longer than in a failure.
-        const std::string line = c.formula.text + " = " + describeValue(std::get<Value>(value), 50 * kShownLength);
+        const std::string line =
+            c.formula.text + " = " + describeValue(std::get<Value>(value), 50 * kShownLength);
         Log& log = engine_->log();
         const bool echo = log.echo();
         if (settings_.out)
@@ -467,9 +474,10 @@ class ScenarioRun {
 
     // A scene's components start in its first frame, and many show their panels and buttons there.
     std::string afterLoad() const {
-        return framesSinceLoad_ == 0 ? " (no frame has run since the scene loaded, so its components have not "
-                                       "started: run frames 1 first)"
-                                     : std::string();
+        return framesSinceLoad_ == 0
+                   ? " (no frame has run since the scene loaded, so its components have not "
+                     "started: run frames 1 first)"
+                   : std::string();
     }
     // An immediate-mode button pressed by its caption: the next frame's GUI pass sees the press.
     Outcome perform(const GuiPress& c) {
@@ -508,9 +516,10 @@ class ScenarioRun {
             }
             const int anywhere = engine_->log().count(texts[i]);
             std::string found = seen.empty() ? std::string() : join(seen) + ", then ";
-            found += anywhere == 0 ? "no line containing " + quoted[i]
-                                   : "no " + quoted[i] + " after that (" + std::to_string(anywhere) +
-                                         " before, the first: " + describeValue(Value(firstLineWith(texts[i]))) + ")";
+            found += anywhere == 0
+                         ? "no line containing " + quoted[i]
+                         : "no " + quoted[i] + " after that (" + std::to_string(anywhere) +
+                               " before, the first: " + describeValue(Value(firstLineWith(texts[i]))) + ")";
             return Problem{wanted, found};
         }
         return std::nullopt;
@@ -529,7 +538,7 @@ class ScenarioRun {
     Memory memory_;
     std::optional<std::string> restartScene_;
     bool lastCheckMismatched_ = false;  // the last check was read but did not hold
-    long long framesSinceLoad_ = -1;     // -1: no scene was loaded by this scenario
+    long long framesSinceLoad_ = -1;    // -1: no scene was loaded by this scenario
     bool sceneStarted_ = false;
     std::vector<std::string> keysToRelease_;
 };

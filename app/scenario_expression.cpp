@@ -102,7 +102,8 @@ const std::vector<EnginePart>& engineParts() {
          [](const Subject& s, const Value& v) { s.entity->setName(std::get<std::string>(v)); }},
         {"tag", ValueKind::Text, onObjects, [](const Subject& s) { return Value(s.entity->tag()); },
          [](const Subject& s, const Value& v) { s.entity->setTag(std::get<std::string>(v)); }},
-        {"state", ValueKind::Text, onAnimators, [](const Subject& s) { return Value(animatorOf(s)->currentState()); },
+        {"state", ValueKind::Text, onAnimators,
+         [](const Subject& s) { return Value(animatorOf(s)->currentState()); },
          [](const Subject& s, const Value& v) { animatorOf(s)->Play(std::get<std::string>(v)); }},
         {"inTransition", ValueKind::Bool, onAnimators,
          [](const Subject& s) { return Value(animatorOf(s)->inTransition()); }, nullptr},
@@ -165,8 +166,8 @@ struct ParameterSpot {  // one of an animator's parameters, read and written as 
     Animator* animator;
     std::string name;
 };
-using Stand =
-    std::variant<Component*, Entity*, FieldSpot, ElementSpot, PartSpot, CountSpot, ParametersSpot, ParameterSpot>;
+using Stand = std::variant<Component*, Entity*, FieldSpot, ElementSpot, PartSpot, CountSpot, ParametersSpot,
+                           ParameterSpot>;
 
 struct Reached {
     Stand stand;
@@ -491,8 +492,9 @@ class Walk {
             }
             names.push_back(p.name);
         }
-        return Problem{"a parameter " + name + " on " + head_,
-                       names.empty() ? std::string("the animator has no parameters") : "its parameters: " + join(names)};
+        return Problem{
+            "a parameter " + name + " on " + head_,
+            names.empty() ? std::string("the animator has no parameters") : "its parameters: " + join(names)};
     }
 
     Outcome recordMember(const FieldType& type, const std::string& name) {
@@ -732,7 +734,9 @@ struct Node {
             const Value part = children[i].read();
             const auto* text = std::get_if<std::string>(&part);
             const std::string shown = kind == Kind::List && text ? *text : describeValue(part);
-            out += (i == 0 ? "" : kind == Kind::List ? "; " : ", ") +
+            out += (i == 0               ? ""
+                    : kind == Kind::List ? "; "
+                                         : ", ") +
                    (kind == Kind::Record ? names[i] + ": " : std::string()) + shown;
         }
         return Value(kind == Kind::Record ? "{" + out + "}" : out);
@@ -900,7 +904,8 @@ std::variant<Place, Problem> reportPlace(Engine& engine, const Expression& expre
     if (auto* problem = std::get_if<Problem>(&first))
         return *problem;
     if (std::get<Node>(first).kind != Node::Kind::Leaf && expression.members.empty())
-        return Problem{"a field after " + head, "nothing (its fields: " + join(std::get<Node>(first).names) + ")"};
+        return Problem{"a field after " + head,
+                       "nothing (its fields: " + join(std::get<Node>(first).names) + ")"};
     return Place{[walk](ValueKind) {
                      auto at = walk();
                      return std::holds_alternative<Node>(at) ? std::get<Node>(at).read() : Value{};
@@ -952,7 +957,8 @@ std::variant<Value, Problem> screenPointOf(Engine& engine, const Term& term) {
     return Value(camera->worldToScreenPoint(entity.transform().position()));
 }
 
-std::variant<Value, Problem> termValue(Engine& engine, const Memory& memory, const Term& term, ValueKind wanted) {
+std::variant<Value, Problem> termValue(Engine& engine, const Memory& memory, const Term& term,
+                                       ValueKind wanted) {
     std::variant<Value, Problem> value;
     switch (term.kind) {
         case Term::Kind::Literal:
@@ -977,7 +983,8 @@ std::variant<Value, Problem> termValue(Engine& engine, const Memory& memory, con
     Value whole = std::get<Value>(value);
     const std::string_view names = partNames(whole);
     if (names.size() <= static_cast<std::size_t>(term.part))
-        return Problem{"a vector before ." + std::string(1, "xyz"[term.part]), term.text + " is " + describeWithKind(whole)};
+        return Problem{"a vector before ." + std::string(1, "xyz"[term.part]),
+                       term.text + " is " + describeWithKind(whole)};
     return Value(numberOf(whole, term.part));
 }
 
@@ -998,14 +1005,17 @@ std::variant<Value, Problem> combine(const Value& a, char op, const Value& b) {
         const double r = op == '+' ? u + v : op == '-' ? u - v : op == '*' ? u * v : u / v;
         return Value(static_cast<float>(r));
     }
-    const bool vectors = kindOf(a) == kindOf(b) && (kindOf(a) == ValueKind::Vector || kindOf(a) == ValueKind::Vector2);
+    const bool vectors =
+        kindOf(a) == kindOf(b) && (kindOf(a) == ValueKind::Vector || kindOf(a) == ValueKind::Vector2);
     if (vectors && (op == '+' || op == '-')) {
         if (const auto* u = std::get_if<Vec3>(&a))
             return Value(op == '+' ? *u + std::get<Vec3>(b) : *u - std::get<Vec3>(b));
         const Vec2& u = std::get<Vec2>(a);
         return Value(op == '+' ? u + std::get<Vec2>(b) : u - std::get<Vec2>(b));
     }
-    const Value* vector = !partNames(a).empty() && isNumber(b) ? &a : !partNames(b).empty() && isNumber(a) && op == '*' ? &b : nullptr;
+    const Value* vector = !partNames(a).empty() && isNumber(b)                ? &a
+                          : !partNames(b).empty() && isNumber(a) && op == '*' ? &b
+                                                                              : nullptr;
     if (vector && kindOf(*vector) != ValueKind::Colour && (op == '*' || op == '/')) {
         const double factor = toNumber(vector == &a ? b : a);
         if (op == '/' && factor == 0)
@@ -1043,12 +1053,14 @@ std::variant<Entity*, std::string> objectAt(Engine& engine, const std::string& p
         if (!next) {
             const std::string where = under.empty() ? std::string("in the loaded scenes") : "under " + under;
             if (names.empty())
-                return "no " + quote(name) + " " + where + ", which " + (under.empty() ? "are empty" : "has no children");
-            std::vector<std::string> shown(names.begin(), names.begin() + std::min<std::size_t>(names.size(), 12));
+                return "no " + quote(name) + " " + where + ", which " +
+                       (under.empty() ? "are empty" : "has no children");
+            std::vector<std::string> shown(names.begin(),
+                                           names.begin() + std::min<std::size_t>(names.size(), 12));
             if (shown.size() < names.size())
                 shown.push_back("... (" + std::to_string(names.size()) + " in all)");
-            return "no " + quote(name) + " " + where + "; " + (under.empty() ? "the roots: " : "its children: ") +
-                   join(shown);
+            return "no " + quote(name) + " " + where + "; " +
+                   (under.empty() ? "the roots: " : "its children: ") + join(shown);
         }
         under = under.empty() ? std::string(name) : under + "/" + std::string(name);
         level.clear();
@@ -1122,7 +1134,8 @@ std::variant<Value, Problem> evaluate(Engine& engine, const Memory& memory, cons
     std::vector<Value> values;
     std::vector<char> ops;
     for (std::size_t i = 0; i < formula.terms.size(); ++i) {
-        auto value = termValue(engine, memory, formula.terms[i], formula.terms.size() == 1 ? wanted : ValueKind::None);
+        auto value =
+            termValue(engine, memory, formula.terms[i], formula.terms.size() == 1 ? wanted : ValueKind::None);
         if (auto* problem = std::get_if<Problem>(&value))
             return *problem;
         // * and / bind first: fold them into the value before.

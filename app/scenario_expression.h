@@ -35,7 +35,8 @@ struct Memory {
     std::size_t soundsFrom = 0;  // the first of the mixer's played sounds that checks look at
 };
 
-std::variant<Place, Problem> resolve(Engine& engine, const Expression& expression, const Memory* memory = nullptr);
+std::variant<Place, Problem> resolve(Engine& engine, const Expression& expression,
+                                     const Memory* memory = nullptr);
 
 // The value of a formula now. A formula that is a single expression reads as `wanted` where a store
 // key holds nothing.

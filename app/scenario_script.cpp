@@ -222,7 +222,8 @@ std::optional<Problem> checkCount(const Words& words, std::size_t least, std::si
 }
 
 bool isArithmetic(const Word& word) {
-    return !word.quoted && word.raw.size() == 1 && std::string_view("+-*/").find(word.raw[0]) != std::string_view::npos;
+    return !word.quoted && word.raw.size() == 1 &&
+           std::string_view("+-*/").find(word.raw[0]) != std::string_view::npos;
 }
 
 // ".x", ".y" or ".z" after a kept value or a screen point: 0, 1 or 2; -1 for nothing.
@@ -354,7 +355,8 @@ std::variant<Check, Problem> parseCheck(const Words& w, std::size_t begin, std::
     while (op < end && !isComparison(w[op]))
         ++op;
     if (op >= end) {
-        const std::string found = begin + 1 < end ? quote(w[begin + 1].raw) : "the line ends after " + quote(w[begin].raw);
+        const std::string found =
+            begin + 1 < end ? quote(w[begin + 1].raw) : "the line ends after " + quote(w[begin].raw);
         return Problem{"an operator (==, !=, <, <=, >, >=, contains, lacks)", found};
     }
     auto left = parseFormula(w, begin, op, Side::Read);
@@ -363,7 +365,8 @@ std::variant<Check, Problem> parseCheck(const Words& w, std::size_t begin, std::
     auto right = parseFormula(w, op + 1, end, Side::Given);
     if (auto* problem = std::get_if<Problem>(&right))
         return *problem;
-    return Check{std::get<Formula>(std::move(left)), *parseOp(w[op].raw), std::get<Formula>(std::move(right))};
+    return Check{std::get<Formula>(std::move(left)), *parseOp(w[op].raw),
+                 std::get<Formula>(std::move(right))};
 }
 
 Parsed parseFrames(const Words& w) {
@@ -584,12 +587,16 @@ Parsed parseExpectLog(const Words& w) {
     }
     if (!w[3].quoted)
         return Problem{"a quoted text after expect log " + w[2].raw, quote(w[3].raw)};
-    return ExpectLog{w[2].raw == "contains" ? ExpectLog::Mode::Contains : ExpectLog::Mode::Lacks, w[3].text,
-                     Op::Equal, 0, {}};
+    return ExpectLog{w[2].raw == "contains" ? ExpectLog::Mode::Contains : ExpectLog::Mode::Lacks,
+                     w[3].text,
+                     Op::Equal,
+                     0,
+                     {}};
 }
 
 // The filters after a sound's clip in w[begin, end): on "PATH", oneshot or clip, scale V.
-std::optional<Problem> parseSoundFilter(const Words& w, std::size_t begin, std::size_t end, SoundFilter& filter) {
+std::optional<Problem> parseSoundFilter(const Words& w, std::size_t begin, std::size_t end,
+                                        SoundFilter& filter) {
     for (std::size_t i = begin; i < end; ++i) {
         const std::string& word = w[i].raw;
         if (word == "on" && i + 1 < end) {
@@ -610,7 +617,8 @@ std::optional<Problem> parseSoundFilter(const Words& w, std::size_t begin, std::
 
 Parsed parseExpectSound(const Words& w) {
     constexpr std::string_view forms =
-        "expect sound played \"CLIP\" [on \"PATH\"] [oneshot|clip] [scale V] or expect sound count \"CLIP\" ... OP N";
+        "expect sound played \"CLIP\" [on \"PATH\"] [oneshot|clip] [scale V] or expect sound count \"CLIP\" "
+        "... OP N";
     if (w.size() < 4 || (w[2].raw != "played" && w[2].raw != "count"))
         return Problem{std::string(forms), w.size() < 3 ? "the line ends after \"sound\"" : quote(w[2].raw)};
     if (!w[3].quoted)

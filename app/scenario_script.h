@@ -214,8 +214,8 @@ struct Ads {
 };
 
 using Action = std::variant<Frames, Seconds, Until, LoadScene, StoreValue, Button, Axis, Key, Pointer,
-                            Autopilot, Call, Set, Expect, ExpectLog, Print, Screenshot, ScreenSize, Click, GuiPress,
-                            Ads, AdsClick, Let, Restart, Mark, ExpectSound>;
+                            Autopilot, Call, Set, Expect, ExpectLog, Print, Screenshot, ScreenSize, Click,
+                            GuiPress, Ads, AdsClick, Let, Restart, Mark, ExpectSound>;
 
 struct Command {
     int line = 0;

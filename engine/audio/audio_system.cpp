@@ -120,8 +120,8 @@ void AudioSystem::playOneShot(SoundSource& source, std::shared_ptr<const SoundCl
 
 void AudioSystem::notePlay(const SoundSource& source, const SoundClip* clip, float scale, bool oneShot) {
     if (recordPlays_ && clip)
-        plays_.push_back(PlayedSound{clip->name(), source.entity().path(), scale, oneShot,
-                                     engine_.clock().frameCount()});
+        plays_.push_back(
+            PlayedSound{clip->name(), source.entity().path(), scale, oneShot, engine_.clock().frameCount()});
 }
 
 void AudioSystem::stopClip(const SoundSource& source) {

@@ -121,7 +121,9 @@ class ScenarioReachTest : public testing::Test {
         };
     }
 
-    std::optional<ScenarioFailure> run(std::string_view script) { return runScenario(*engine_, script, settings_); }
+    std::optional<ScenarioFailure> run(std::string_view script) {
+        return runScenario(*engine_, script, settings_);
+    }
 
     std::unique_ptr<Engine> engine_;
     ScenarioSettings settings_;
@@ -290,9 +292,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReachFailure{"expect \"a\" + 1 == 1\n", 1, "numbers, or vectors with numbers, around +",
                      "\"a\" (a text) + 1 (an integer)"},
         ReachFailure{"expect count Fish == 3\n", 1, "count Fish == 3", "2"},
-        ReachFailure{"expect screen.of Targt == (0, 0, 0)\n", 1, "an object at Targt for screen.of",
-                     "no \"Targt\" in the loaded scenes; the roots: Speaker, Bird, Trail, Burst, Main Camera, "
-                     "Target, Fish, Fish, Fish, Canvas, Asker"},
+        ReachFailure{
+            "expect screen.of Targt == (0, 0, 0)\n", 1, "an object at Targt for screen.of",
+            "no \"Targt\" in the loaded scenes; the roots: Speaker, Bird, Trail, Burst, Main Camera, "
+            "Target, Fish, Fish, Fish, Canvas, Asker"},
         ReachFailure{"set Camera.active false\nexpect screen.of Target.x == 1\n", 2,
                      "a main camera to project Target onto the screen", "no active camera tagged MainCamera"},
         ReachFailure{"expect sound played \"Cry\"\n", 1, "a sound \"Cry\" played", "no sound played"},
@@ -303,18 +306,20 @@ INSTANTIATE_TEST_SUITE_P(
                      "\"Cry\" played on \"Speaker\" (check its source and how it played)"},
         ReachFailure{"call Speaker.Cry\nmark\nexpect sound played \"Cry\" scale 0.5\n", 3,
                      "a sound \"Cry\" at scale 0.5 played since the mark", "no sound played"},
-        ReachFailure{"expect sound count \"Cri\" == 1\n", 1, "a sound clip named \"Cri\"", "the clips: Cry, Wind"},
+        ReachFailure{"expect sound count \"Cri\" == 1\n", 1, "a sound clip named \"Cri\"",
+                     "the clips: Cry, Wind"},
         ReachFailure{"call Speaker.Cry\nexpect sound count \"Cry\" oneshot > 1\n", 2,
                      "the number of sounds \"Cry\" as a one-shot > 1", "1"},
         ReachFailure{"expect audio.volume == 1\n", 1, "a field volume on audio",
                      "its fields: listener, music, effects, sounds"},
-        ReachFailure{"expect audio.sounds.first.clip == 1\n", 1, "count, last or an index [0] after audio.sounds",
-                     "\"first\""},
-        ReachFailure{"expect audio.sounds.last.clip == 1\n", 1, "an item in audio.sounds for audio.sounds.last",
-                     "audio.sounds has no items"},
+        ReachFailure{"expect audio.sounds.first.clip == 1\n", 1,
+                     "count, last or an index [0] after audio.sounds", "\"first\""},
+        ReachFailure{"expect audio.sounds.last.clip == 1\n", 1,
+                     "an item in audio.sounds for audio.sounds.last", "audio.sounds has no items"},
         ReachFailure{"expect ads.requests[0].kind == \"x\"\n", 1, "an index below the size of ads.requests",
                      "[0]; ads.requests has no items"},
-        ReachFailure{"call AdAsker.Ask\nexpect ads.requests[0].size == 1\n", 2, "a field size on ads.requests[0]",
+        ReachFailure{"call AdAsker.Ask\nexpect ads.requests[0].size == 1\n", 2,
+                     "a field size on ads.requests[0]",
                      "its fields: kind, unit, testDevices, configuredTestDevices, childDirected"},
         ReachFailure{"expect ads.secondary.consent == \"behavioral\"\n", 1,
                      "ads.secondary.consent == \"behavioral\"", "\"unset\""},
@@ -323,13 +328,15 @@ INSTANTIATE_TEST_SUITE_P(
         ReachFailure{"frames 1\nads click native Canvas/Word\n", 2,
                      "a native ad's registered part at Canvas/Word to click",
                      "the click did not land on an ad ((448.11252, 300) px)"},
-        ReachFailure{"ads click native Canvas/Ward\n", 1, "a native ad's registered part at Canvas/Ward to click",
+        ReachFailure{"ads click native Canvas/Ward\n", 1,
+                     "a native ad's registered part at Canvas/Ward to click",
                      "no \"Ward\" under Canvas; its children: Word"},
         ReachFailure{"expect Animator.param.Flap == true\n", 1, "a parameter Flap on Animator.param",
                      "its parameters: Fly"},
-        ReachFailure{"expect Animator.live == 1\n", 1, "a field live on Animator",
-                     "its fields: parameters, states, transitions, unscaledTime; engine parts: active, enabled, "
-                     "position, rotation, euler, scale, state, inTransition, param"},
+        ReachFailure{
+            "expect Animator.live == 1\n", 1, "a field live on Animator",
+            "its fields: parameters, states, transitions, unscaledTime; engine parts: active, enabled, "
+            "position, rotation, euler, scale, state, inTransition, param"},
         ReachFailure{"print 1\nprint 2\nexpect log order \"2 = \" \"1 = \"\n", 3,
                      "log lines containing \"2 = \", \"1 = \" in that order",
                      "\"2 = \" on line 2, then no \"1 = \" after that (1 before, the first: \"1 = 1\")"},
@@ -351,19 +358,22 @@ INSTANTIATE_TEST_SUITE_P(
                      "the line ends after count"},
         ReachFailure{"restart A B\n", 1, "restart or restart SCENE", "\"B\" after the end of the command"},
         ReachFailure{"mark now\n", 1, "mark", "\"now\" after the end of the command"},
-        ReachFailure{"expect sound heard \"Cry\"\n", 1,
-                     "expect sound played \"CLIP\" [on \"PATH\"] [oneshot|clip] [scale V] or expect sound count "
-                     "\"CLIP\" ... OP N",
-                     "\"heard\""},
-        ReachFailure{"expect sound played Cry\n", 1, "a quoted clip name after expect sound played", "\"Cry\""},
+        ReachFailure{
+            "expect sound heard \"Cry\"\n", 1,
+            "expect sound played \"CLIP\" [on \"PATH\"] [oneshot|clip] [scale V] or expect sound count "
+            "\"CLIP\" ... OP N",
+            "\"heard\""},
+        ReachFailure{"expect sound played Cry\n", 1, "a quoted clip name after expect sound played",
+                     "\"Cry\""},
         ReachFailure{"expect sound played \"Cry\" loud\n", 1,
                      "on \"PATH\", oneshot, clip or scale V after the sound's clip", "\"loud\""},
-        ReachFailure{"expect sound count \"Cry\" == many\n", 1, "a whole number of sounds (0 or more)", "\"many\""},
+        ReachFailure{"expect sound count \"Cry\" == many\n", 1, "a whole number of sounds (0 or more)",
+                     "\"many\""},
         ReachFailure{"expect log order \"A\"\n", 1,
                      "two texts or more after expect log order (expect log order \"A\" \"B\" ...)", "1"},
         ReachFailure{"expect log order \"A\" B\n", 1, "a quoted text after expect log order", "\"B\""},
-        ReachFailure{"ads click popup\n", 1, "ads click banner, ads click interstitial or ads click native PATH",
-                     "\"popup\""},
+        ReachFailure{"ads click popup\n", 1,
+                     "ads click banner, ads click interstitial or ads click native PATH", "\"popup\""},
         ReachFailure{"axis Sideways 0.5\n", 1, "an axis name (Horizontal, Vertical)", "\"Sideways\""},
         ReachFailure{"press Jump\n", 1, "a button name (Sprint)", "\"Jump\""},
         ReachFailure{"frames \"1\n2\"\n", 1, "a closing \" for the text", "the end of the line"},
@@ -385,13 +395,17 @@ TEST(ScenarioMessages, EscapeControlCharactersAndShortenLongValues) {
     engine.registerScene("S", [](Engine&, auto&, auto&) { return true; });
     const auto tab = runScenario(engine, "scene S\nexpect scene.name == \"a\\nb\tc\x01\"\n", {});
     ASSERT_TRUE(tab);
-    EXPECT_EQ(tab->describe(), "line 2: \"expect scene.name == \"a\\nb\\tc\\x01\"\": expected scene.name == "
-                               "\"a\\nb\\tc\\x01\", found \"S\"");
+    EXPECT_EQ(tab->describe(),
+              "line 2: \"expect scene.name == \"a\\nb\\tc\\x01\"\": expected scene.name == "
+              "\"a\\nb\\tc\\x01\", found \"S\"");
 }
 
 TEST(ScenarioMessages, AByteOrderMarkAtTheStartIsNotPartOfTheFirstLine) {
     Engine engine({.echoLog = false});
-    EXPECT_FALSE(runScenario(engine, "\xEF\xBB\xBF" "frames 2\n", {}));
+    EXPECT_FALSE(runScenario(engine,
+                             "\xEF\xBB\xBF"
+                             "frames 2\n",
+                             {}));
     EXPECT_EQ(engine.clock().frameCount(), 2u);
 }
 

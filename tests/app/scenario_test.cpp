@@ -526,11 +526,12 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"frames 1\nset Button@Canvas/Play.active false\nclick Canvas/Play\n", 3,
                     "an interactable UI button at Canvas/Play", "the button is inactive", "Buttons"},
         // Right after a scene loads its components have not started: the failure says so.
-        FailureCase{"frames 1\nscene Buttons\nset Button@Canvas/Play.active false\nclick Canvas/Play\n", 4,
-                    "an interactable UI button at Canvas/Play",
-                    "the button is inactive (no frame has run since the scene loaded, so its components have not "
-                    "started: run frames 1 first)",
-                    "Buttons"},
+        FailureCase{
+            "frames 1\nscene Buttons\nset Button@Canvas/Play.active false\nclick Canvas/Play\n", 4,
+            "an interactable UI button at Canvas/Play",
+            "the button is inactive (no frame has run since the scene loaded, so its components have not "
+            "started: run frames 1 first)",
+            "Buttons"},
         FailureCase{
             "expect Counter.title.alpha == 1\n", 1,
             "an engine part or a component alpha on Counter.title (Canvas/Title)",
@@ -550,10 +551,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"seconds -1\n", 1, "a number of seconds from 0 to 1000000", "\"-1\""},
         FailureCase{"screen 1280\n", 1, "screen WIDTH HEIGHT", "the line ends after \"1280\""},
         FailureCase{"screen 1280 100\n", 1, "a screen size in pixels from 320 to 7680", "\"100\""},
-        FailureCase{"jump 3\n", 1,
-                    "a command (ads, autopilot, axis, call, click, expect, frames, gui, key, let, mark, pointer, "
-                    "press, print, release, restart, scene, screen, screenshot, seconds, set, store, tap, until)",
-                    "\"jump\""},
+        FailureCase{
+            "jump 3\n", 1,
+            "a command (ads, autopilot, axis, call, click, expect, frames, gui, key, let, mark, pointer, "
+            "press, print, release, restart, scene, screen, screenshot, seconds, set, store, tap, until)",
+            "\"jump\""},
         FailureCase{"ads\n", 1,
                     "ads deliver, fill, fail \"MESSAGE\", close, reward AMOUNT \"TYPE\", adapters or click",
                     "nothing after ads"},
@@ -568,10 +570,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "within after the value (until EXPR OP VALUE within S)", "\"in\""},
         FailureCase{"expect Probe.count = 3\n", 1, "an operator (==, !=, <, <=, >, >=, contains, lacks)",
                     "\"=\""},
-        FailureCase{"expect Probe.count == three\n", 1,
-                    "a value (a number, true, false, a quoted text, (x, y, z), $NAME, count TYPE, screen.of PATH or "
-                    "an expression)",
-                    "\"three\""},
+        FailureCase{
+            "expect Probe.count == three\n", 1,
+            "a value (a number, true, false, a quoted text, (x, y, z), $NAME, count TYPE, screen.of PATH or "
+            "an expression)",
+            "\"three\""},
         FailureCase{"expect Probe.label == \"open\n", 1, "a closing \" for the text", "the end of the line"},
         FailureCase{"expect Probe.label == \"a\\tb\"\n", 1, "\\n, \\\" or \\\\ inside a text", "\"\\t\""},
         FailureCase{"set Probe.offset (1, 2\n", 1, "a closing ) for the vector", "the end of the line"},
@@ -593,7 +596,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "\"Probe.offset.x\""},
         FailureCase{"expect log count \"x\" contains 1\n", 1, "an operator (==, !=, <, <=, >, >=)",
                     "\"contains\""},
-        FailureCase{"expect log has \"x\"\n", 1, "contains, lacks, count or order after expect log", "\"has\""}));
+        FailureCase{"expect log has \"x\"\n", 1, "contains, lacks, count or order after expect log",
+                    "\"has\""}));
 
 // ---------------------------------------------------------------- paths through records, lists and
 // references
