@@ -24,12 +24,21 @@ std::string printable(std::string_view text, std::size_t limit) {
         }
     }
     if (shown < text.size()) {
-        // Never end inside a UTF-8 sequence.
-        while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80)
-            out.pop_back();
-        if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0xC0)
-            out.pop_back();
-        out += "... (" + std::to_string(text.size() - shown) + " more bytes)";
+        // Never end inside a UTF-8 sequence: drop a last character whose bytes were cut off.
+        std::size_t left = text.size() - shown;
+        std::size_t lead = out.size();
+        while (lead > 0 && out.size() - lead < 4 &&
+               (static_cast<unsigned char>(out[lead - 1]) & 0xC0) == 0x80)
+            --lead;
+        if (lead > 0) {
+            const auto first = static_cast<unsigned char>(out[lead - 1]);
+            const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+            if (out.size() - (lead - 1) < length) {
+                left += out.size() - (lead - 1);
+                out.resize(lead - 1);
+            }
+        }
+        out += "... (" + std::to_string(left) + " more bytes)";
     }
     return out;
 }

@@ -3,6 +3,7 @@
 // parameters and live trail and particle counts; ad clicks; and a restart on the same progress. One
 // small stage scene holds a speaker, a bird with an animator, a trail, a burst, a camera and a canvas.
 #include "app/scenario.h"
+#include "app/text.h"
 
 #include <gtest/gtest.h>
 
@@ -407,6 +408,14 @@ TEST(ScenarioMessages, AByteOrderMarkAtTheStartIsNotPartOfTheFirstLine) {
                              "frames 2\n",
                              {}));
     EXPECT_EQ(engine.clock().frameCount(), 2u);
+}
+
+// A shortened value never ends inside a character of several bytes, and keeps whole ones.
+TEST(ScenarioMessages, ShortenedValuesKeepWholeCharacters) {
+    const std::string e = "\xC3\xA9";  // é
+    EXPECT_EQ(printable(std::string(3, 'a') + e + "zz", 5), "aaa" + e + "... (2 more bytes)");
+    EXPECT_EQ(printable(std::string(4, 'a') + e + "z", 5), "aaaa... (3 more bytes)");
+    EXPECT_EQ(printable("a\x7F\x1B", 10), "a\\x7F\\x1B");
 }
 
 // A print line reaches the terminal once: on the output, not again through the log's echo.
