@@ -11,6 +11,7 @@
 #include "app/options.h"
 #include "app/scenario.h"
 #include "app/scenes.h"
+#include "app/text.h"
 #include "app/windowed_run.h"
 #include "engine/ads.h"
 #include "engine/content.h"
@@ -86,11 +87,13 @@ int runHeadless(Engine& engine, const std::string& scene, int frames, std::ostre
 }
 
 int runScenarioFile(Engine& engine, const std::string& file, const std::string& script,
-                    const std::string& scene, std::ostream& out, std::ostream& err) {
-    ScenarioSettings settings{scene, &out, scenarioScreenshots()};
+                    ScenarioSettings settings, std::ostream& out, std::ostream& err) {
+    settings.out = &out;
+    settings.screenshot = scenarioScreenshots();
     if (auto failure = runScenario(engine, script, settings)) {
-        err << file << ':' << failure->line << ": " << failure->text << '\n'
-            << "expected " << failure->expected << ", found " << failure->found << '\n';
+        err << file << ':' << failure->line << ": " << printable(failure->text) << '\n'
+            << "expected " << printable(failure->expected, 4 * kShownLength) << ", found "
+            << printable(failure->found, 4 * kShownLength) << '\n';
         return kExitScenarioFailed;
     }
     out << file << ": every expectation held\n";
@@ -110,6 +113,63 @@ AdsSettings adsSettings(const Options& options, bool windowed) {
         ads.viewer = windowed ? AdsViewer::Person : AdsViewer::Patient;
     }
     return ads;
+}
+
+// A run's engine with its modules, ad networks and pilot, before any content.
+std::unique_ptr<Engine> makeEngine(const Options& options, bool windowed) {
+    EngineSettings settings;
+    settings.seed = options.seed;
+    settings.fixedFrameTime = kHeadlessFrameTime;
+    auto engine = std::make_unique<Engine>(settings);
+    // Only play is heard: tests, scenarios, screenshots and benchmarks mix silently.
+    const bool audible = windowed && !options.screenshot && options.benchFrames == 0;
+    prepareEngine(*engine, audible ? AudioOutput::Device : AudioOutput::Silent);
+    installAds(*engine, adsSettings(options, windowed));
+    Autopilot::install(*engine).setEngaged(options.autopilot);
+    return engine;
+}
+
+// The content and the scenes; the start scene, or empty when the content cannot be read.
+std::string setUpContent(Engine& engine, const Options& options, std::vector<std::string>& errors) {
+    return setUpScenes(
+        engine, options.content ? std::filesystem::path(*options.content) : installedContentFolder(), errors);
+}
+
+// Links go to the user's browser only from a window; other runs log and record them.
+void installRunPlatform(Engine& engine, bool windowed) {
+    installPlatform(engine,
+                    {.applicationIdentifier = ContentLibrary::of(engine)->setting("applicationIdentifier"),
+                     .launchBrowser = windowed});
+}
+
+// A scenario's `restart`: the old run ends, and a fresh one starts on the same progress. A store file
+// is closed with the old run and opened again, so the new run reads what was committed; an in-memory
+// store is handed over.
+Engine* restartRun(std::unique_ptr<Engine>& engine, Engine& old, const Options& options,
+                   std::string* whyNot) {
+    std::unique_ptr<ProgressStore> kept = options.store ? nullptr : old.takeStore();
+    engine.reset();
+    engine = makeEngine(options, false);
+    std::vector<std::string> errors;
+    if (setUpContent(*engine, options, errors).empty()) {
+        *whyNot = "the game's content cannot be read: " + join(errors, "; ");
+        return nullptr;
+    }
+    installRunPlatform(*engine, false);
+    if (kept) {
+        Log* log = &engine->log();
+        kept->setErrorHandler([log](const std::string& message) { log->write(message); });
+        engine->setStore(std::move(kept));
+        return engine.get();
+    }
+    std::ostringstream problem;
+    if (!openStore(*engine, options, problem)) {
+        *whyNot = problem.str();
+        while (!whyNot->empty() && whyNot->back() == '\n')
+            whyNot->pop_back();
+        return nullptr;
+    }
+    return engine.get();
 }
 
 }  // namespace
@@ -136,23 +196,11 @@ int runEyrie(const std::vector<std::string>& args, std::ostream& out, std::ostre
         script = std::move(file.text);
     }
 
-    EngineSettings settings;
-    settings.seed = options.seed;
-    settings.fixedFrameTime = kHeadlessFrameTime;
-    Engine engine(settings);
     const bool windowed = !options.headless && !options.scenario && !options.checkContent;
-    // Only play is heard: tests, scenarios, screenshots and benchmarks mix silently.
-    const bool audible = windowed && !options.screenshot && options.benchFrames == 0;
-    prepareEngine(engine, audible ? AudioOutput::Device : AudioOutput::Silent);
-    installAds(engine, adsSettings(options, windowed));
-    Autopilot::install(engine).setEngaged(options.autopilot);
+    auto engine = makeEngine(options, windowed);
     std::vector<std::string> contentErrors;
     std::string startScene;
-    auto setUp = [&] {
-        startScene = setUpScenes(
-            engine, options.content ? std::filesystem::path(*options.content) : installedContentFolder(),
-            contentErrors);
-    };
+    auto setUp = [&] { startScene = setUpContent(*engine, options, contentErrors); };
     OpenedWindow window;
     if (windowed) {
         window = openWindowWhile(options, setUp);
@@ -166,27 +214,29 @@ int runEyrie(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return options.checkContent ? kExitScenarioFailed : kExitUsage;
     }
     if (options.checkContent) {
-        return checkContent(engine, out, err) ? kExitOk : kExitScenarioFailed;
+        return checkContent(*engine, out, err) ? kExitOk : kExitScenarioFailed;
     }
-    // Links go to the user's browser only from a window; other runs log and record them.
-    installPlatform(engine,
-                    {.applicationIdentifier = ContentLibrary::of(engine)->setting("applicationIdentifier"),
-                     .launchBrowser = windowed});
-    if (auto message = checkSceneOption(options, engine.buildList())) {
+    installRunPlatform(*engine, windowed);
+    if (auto message = checkSceneOption(options, engine->buildList())) {
         err << *message << '\n';
         return kExitUsage;
     }
-    if (!openStore(engine, options, err)) {
+    if (!openStore(*engine, options, err)) {
         return kExitUsage;
     }
     const std::string scene = options.scene.value_or(startScene);
     if (options.scenario) {
-        return runScenarioFile(engine, *options.scenario, script, scene, out, err);
+        ScenarioSettings settings;
+        settings.startScene = scene;
+        settings.restart = [&](Engine& old, std::string* whyNot) -> Engine* {
+            return restartRun(engine, old, options, whyNot);
+        };
+        return runScenarioFile(*engine, *options.scenario, script, std::move(settings), out, err);
     }
     if (windowed) {
-        return runWindowed(engine, options, scene, std::move(window), out, err, started);
+        return runWindowed(*engine, options, scene, std::move(window), out, err, started);
     }
-    return runHeadless(engine, scene, options.frames, err);
+    return runHeadless(*engine, scene, options.frames, err);
 }
 
 }  // namespace eyrie::app

@@ -2,12 +2,14 @@
 #include "app/autopilot.h"
 #include "app/text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 
 #include "app/scenario_expression.h"
 #include "app/scenario_script.h"
 #include "engine/ads.h"
+#include "engine/audio.h"
 #include "engine/gui.h"
 #include "engine/ui.h"
 
@@ -15,8 +17,12 @@ namespace eyrie::app {
 
 using namespace scenario;
 
+// What a failure shows of what it expected and found: already shortened values and lists of names.
+constexpr std::size_t kShownMessage = 4 * kShownLength;
+
 std::string ScenarioFailure::describe() const {
-    return "line " + std::to_string(line) + ": \"" + text + "\": expected " + expected + ", found " + found;
+    return "line " + std::to_string(line) + ": \"" + printable(text) + "\": expected " +
+           printable(expected, kShownMessage) + ", found " + printable(found, kShownMessage);
 }
 
 namespace {
@@ -25,7 +31,9 @@ using Outcome = std::optional<Problem>;  // empty: the line held
 
 class ScenarioRun {
   public:
-    ScenarioRun(Engine& engine, const ScenarioSettings& settings) : engine_(engine), settings_(settings) {}
+    ScenarioRun(Engine& engine, const ScenarioSettings& settings) : engine_(&engine), settings_(settings) {
+        startRecording();
+    }
 
     std::optional<ScenarioFailure> run(const std::vector<Command>& commands) {
         for (const Command& command : commands) {
@@ -49,25 +57,36 @@ class ScenarioRun {
         if (const auto* ads = std::get_if<Ads>(&command.action); ads && ads->setsUp())
             return std::nullopt;
         sceneStarted_ = true;
-        if (std::holds_alternative<LoadScene>(command.action) || settings_.startScene.empty()) {
+        const std::string& start = restartScene_ ? *restartScene_ : settings_.startScene;
+        if (std::holds_alternative<LoadScene>(command.action) || start.empty()) {
             return std::nullopt;
         }
-        return loadScene(settings_.startScene, "the start scene \"" + settings_.startScene + "\" to load");
+        return loadScene(start, "the start scene \"" + start + "\" to load");
+    }
+
+    // Sound checks read what the mixer started since the scenario (or its run) began.
+    void startRecording() {
+        if (AudioSystem* audio = AudioSystem::of(*engine_))
+            audio->recordPlays(true);
+        memory_.soundsFrom = 0;
     }
 
     Outcome loadScene(const std::string& name, std::string expected) {
         std::vector<std::string> errors;
-        if (engine_.loadSceneNow(name, &errors))
+        if (engine_->loadSceneNow(name, &errors)) {
+            framesSinceLoad_ = 0;
             return std::nullopt;
+        }
         return Problem{std::move(expected),
                        errors.empty() ? std::string("a failed load") : join(errors, "; ")};
     }
 
     // One frame; a `key` press is let go once the frame that saw it has begun.
     void step() {
-        engine_.frame();
+        engine_->frame();
+        ++framesSinceLoad_;
         for (const auto& key : keysToRelease_)
-            engine_.input().feedKey(key, false, InputSource::Script);
+            engine_->input().feedKey(key, false, InputSource::Script);
         keysToRelease_.clear();
     }
 
@@ -77,22 +96,30 @@ class ScenarioRun {
     }
 
     long long framesFor(double seconds) const {
-        return std::llround(seconds / engine_.settings().fixedFrameTime);
+        return std::llround(seconds / engine_->settings().fixedFrameTime);
     }
 
-    // Reads the expression and checks it; the Problem says what was found when it does not hold.
+    // Reads both sides and checks them; the Problem says what was found when it does not hold. The
+    // right side is named with its value when it is not a literal.
     Outcome evaluate(const Check& check) {
-        auto place = resolve(engine_, check.expression);
-        if (auto* problem = std::get_if<Problem>(&place))
+        lastCheckMismatched_ = false;
+        auto wanted = scenario::evaluate(*engine_, memory_, check.right);
+        if (auto* problem = std::get_if<Problem>(&wanted))
             return *problem;
-        const Value found = std::get<Place>(place).get(kindOf(check.value));
-        auto holds = compare(found, check.op, check.value);
-        if (auto* problem = std::get_if<Problem>(&holds)) {
-            return Problem{check.describe() + " (" + problem->expected + ")", problem->found};
-        }
+        const Value& right = std::get<Value>(wanted);
+        auto found = scenario::evaluate(*engine_, memory_, check.left, kindOf(right));
+        if (auto* problem = std::get_if<Problem>(&found))
+            return *problem;
+        const Value& left = std::get<Value>(found);
+        const std::string described =
+            check.describe() + (check.right.literal() ? std::string() : " (" + describeValue(right) + ")");
+        auto holds = compare(left, check.op, right);
+        if (auto* problem = std::get_if<Problem>(&holds))
+            return Problem{described + " (" + problem->expected + ")", problem->found};
         if (std::get<bool>(holds))
             return std::nullopt;
-        return Problem{check.describe(), describeValue(found)};
+        lastCheckMismatched_ = true;
+        return Problem{described, describeValue(left)};
     }
 
     Outcome perform(const Frames& c) {
@@ -112,21 +139,20 @@ class ScenarioRun {
         }
         if (!last)
             return std::nullopt;
-        return Problem{
-            c.check.describe() + " within " + formatNumber(c.within) + " s",
-            last->expected == c.check.describe() ? last->found : last->found + " (" + last->expected + ")"};
+        return Problem{c.check.describe() + " within " + formatNumber(c.within) + " s",
+                       lastCheckMismatched_ ? last->found : last->found + " (" + last->expected + ")"};
     }
     Outcome perform(const LoadScene& c) { return loadScene(c.name, "the scene \"" + c.name + "\" to load"); }
     Outcome perform(const StoreValue& c) {
         if (const auto* text = std::get_if<std::string>(&c.value)) {
-            engine_.store().setText(c.key, *text);
+            engine_->store().setText(c.key, *text);
         } else {
-            engine_.store().setInt(c.key, std::get<std::int32_t>(c.value));
+            engine_->store().setInt(c.key, std::get<std::int32_t>(c.value));
         }
         return std::nullopt;
     }
     Outcome perform(const Button& c) {
-        InputLayer& input = engine_.input();
+        InputLayer& input = engine_->input();
         if (c.action != Button::Action::Release)
             input.feedButton(c.name, true, InputSource::Script);
         if (c.action != Button::Action::Press)
@@ -134,20 +160,20 @@ class ScenarioRun {
         return std::nullopt;
     }
     Outcome perform(const Axis& c) {
-        engine_.input().feedAxis(c.name, c.value, InputSource::Script);
+        engine_->input().feedAxis(c.name, c.value, InputSource::Script);
         return std::nullopt;
     }
     Outcome perform(const Key& c) {
-        engine_.input().feedKey(c.name, true, InputSource::Script);
+        engine_->input().feedKey(c.name, true, InputSource::Script);
         keysToRelease_.push_back(c.name);
         return std::nullopt;
     }
     Outcome perform(const Pointer& c) {
-        engine_.input().feedPointerButton(0, c.down, InputSource::Script);
+        engine_->input().feedPointerButton(0, c.down, InputSource::Script);
         return std::nullopt;
     }
     Outcome perform(const Ads& c) {
-        AdPlatform* ads = AdPlatform::of(engine_);
+        AdPlatform* ads = AdPlatform::of(*engine_);
         if (!ads)
             return Problem{"the simulated ad networks", "a run without them"};
         std::string whyNot;
@@ -212,13 +238,118 @@ class ScenarioRun {
         }
         return std::nullopt;
     }
+    // The viewer's click lands where a pointer would press: on the banner, on the full-screen ad's
+    // body, or on the middle of a native ad's registered part; the platform decides what it hits.
+    Outcome perform(const AdsClick& c) {
+        AdPlatform* ads = AdPlatform::of(*engine_);
+        if (!ads)
+            return Problem{"the simulated ad networks", "a run without them"};
+        const Vec2 screen = engine_->screenSize();
+        Vec2 point;
+        std::string wanted;
+        switch (c.target) {
+            case AdsClick::Target::Banner: {
+                wanted = "a banner on screen to click";
+                const auto banners = ads->banners();
+                if (banners.empty())
+                    return Problem{wanted, "none is shown"};
+                point = banners.front().rect.min + banners.front().rect.size * 0.5f;
+                break;
+            }
+            case AdsClick::Target::FullScreen: {
+                wanted = "a full-screen ad on screen to click";
+                if (!ads->fullScreenAd())
+                    return Problem{wanted, "none is shown"};
+                const PixelRect body = fullScreenAdLayout(screen).body;
+                point = body.min + body.size * 0.5f;
+                break;
+            }
+            case AdsClick::Target::NativePart: {
+                wanted = "a native ad's registered part at " + c.path + " to click";
+                auto found = objectAt(*engine_, c.path);
+                if (auto* why = std::get_if<std::string>(&found))
+                    return Problem{wanted, *why};
+                const auto* rect = std::get<Entity*>(found)->get<UiRect>();
+                if (!rect || !rect->laidOut() || !std::get<Entity*>(found)->activeInHierarchy())
+                    return Problem{wanted, "the object is not on the screen"};
+                const Vec2 centre = rect->screenRect().centre();
+                point = {centre.x, screen.y - centre.y};  // the UI measures from the bottom-left
+                break;
+            }
+        }
+        if (!ads->pointerPressed(point, screen))
+            return Problem{wanted, "the click did not land on an ad (" + formatValue(Value(point)) + " px)"};
+        return std::nullopt;
+    }
+
+    Outcome perform(const ExpectSound& c) {
+        AudioSystem* audio = AudioSystem::of(*engine_);
+        if (!audio)
+            return Problem{"the mixer", "a run without audio"};
+        if (!audio->clip(c.filter.clip)) {
+            std::vector<std::string> names = audio->clipNames();
+            return Problem{"a sound clip named " + describeValue(Value(c.filter.clip)),
+                           names.empty() ? std::string("no clips") : "the clips: " + join(names)};
+        }
+        const auto& plays = audio->plays();
+        std::vector<std::string> sources;  // of the clip's sounds, for a source that never played it
+        long long count = 0;
+        for (std::size_t i = std::min(memory_.soundsFrom, plays.size()); i < plays.size(); ++i) {
+            const AudioSystem::PlayedSound& p = plays[i];
+            if (p.clip != c.filter.clip)
+                continue;
+            if (std::find(sources.begin(), sources.end(), p.source) == sources.end())
+                sources.push_back(p.source);
+            const bool matches =
+                (!c.filter.source || p.source == *c.filter.source) &&
+                (!c.filter.oneShot || p.oneShot == *c.filter.oneShot) &&
+                (!c.filter.scale || std::fabs(p.volumeScale - *c.filter.scale) <= kTolerance);
+            count += matches ? 1 : 0;
+        }
+        const std::string since = memory_.soundsFrom > 0 ? " since the mark" : "";
+        if (c.mode == ExpectSound::Mode::Count) {
+            if (std::get<bool>(
+                    compare(Value(static_cast<float>(count)), c.op, Value(static_cast<float>(c.count)))))
+                return std::nullopt;
+            return Problem{"the number of sounds " + c.filter.describe() + since + " " +
+                               std::string(opText(c.op)) + " " + std::to_string(c.count),
+                           std::to_string(count)};
+        }
+        if (count > 0)
+            return std::nullopt;
+        return Problem{"a sound " + c.filter.describe() + " played" + since,
+                       playedSummary(c.filter.clip, sources)};
+    }
+
+    // What was played instead: the clip's own plays by source, or the last sounds of any clip.
+    std::string playedSummary(const std::string& clip, const std::vector<std::string>& sources) const {
+        if (!sources.empty()) {
+            std::vector<std::string> quoted;
+            for (const auto& s : sources)
+                quoted.push_back(describeValue(Value(s)));
+            return describeValue(Value(clip)) + " played on " + join(quoted) +
+                   " (check its source and how it played)";
+        }
+        const auto& plays = AudioSystem::of(*engine_)->plays();
+        const std::size_t from = std::min(memory_.soundsFrom, plays.size());
+        if (from == plays.size())
+            return "no sound played";
+        std::vector<std::string> last;
+        for (std::size_t i = plays.size() > from + 8 ? plays.size() - 8 : from; i < plays.size(); ++i)
+            last.push_back(describeValue(Value(plays[i].clip)) + " on " +
+                           describeValue(Value(plays[i].source)));
+        const std::size_t others = plays.size() - from;
+        return std::to_string(others) + (others == 1 ? " other sound: " : " other sounds, the last: ") +
+               join(last);
+    }
+
     // The pilot feeds the input layer from the end of each frame on; a run without one gets one.
     Outcome perform(const scenario::Autopilot& c) {
-        app::Autopilot::install(engine_).setEngaged(c.on);
+        app::Autopilot::install(*engine_).setEngaged(c.on);
         return std::nullopt;
     }
     Outcome perform(const Call& c) {
-        auto target = findTarget(engine_, c.target);
+        auto target = findTarget(*engine_, c.target);
         if (auto* problem = std::get_if<Problem>(&target))
             return *problem;
         Component& component = *std::get<Component*>(target);
@@ -256,14 +387,44 @@ class ScenarioRun {
         return std::nullopt;
     }
     Outcome perform(const Set& c) {
-        auto place = resolve(engine_, c.expression);
+        auto place = resolve(*engine_, c.expression, &memory_);
         if (auto* problem = std::get_if<Problem>(&place))
             return *problem;
-        return assign(std::get<Place>(place), c.expression, c.value);
+        auto value = scenario::evaluate(*engine_, memory_, c.value, std::get<Place>(place).kind);
+        if (auto* problem = std::get_if<Problem>(&value))
+            return *problem;
+        return assign(std::get<Place>(place), c.expression, std::get<Value>(value));
+    }
+    Outcome perform(const Let& c) {
+        auto value = scenario::evaluate(*engine_, memory_, c.formula);
+        if (auto* problem = std::get_if<Problem>(&value))
+            return *problem;
+        memory_.kept[c.name] = std::get<Value>(std::move(value));
+        return std::nullopt;
+    }
+    Outcome perform(const Mark&) {
+        if (AudioSystem* audio = AudioSystem::of(*engine_))
+            memory_.soundsFrom = audio->plays().size();
+        return std::nullopt;
+    }
+    // The old run ends (its store closes) before the fresh one opens the same progress.
+    Outcome perform(const Restart& c) {
+        if (!settings_.restart)
+            return Problem{"a run that can restart", "a run that cannot (no way to start a fresh one)"};
+        std::string whyNot;
+        Engine* fresh = settings_.restart(*engine_, &whyNot);
+        if (!fresh)
+            return Problem{"a fresh run on the same progress", whyNot};
+        engine_ = fresh;
+        keysToRelease_.clear();
+        sceneStarted_ = false;
+        restartScene_ = c.scene.value_or(settings_.startScene);
+        startRecording();
+        return std::nullopt;
     }
     Outcome perform(const Expect& c) { return evaluate(c.check); }
     Outcome perform(const ExpectLog& c) {
-        const Log& log = engine_.log();
+        const Log& log = engine_->log();
         const int count = log.count(c.text);
         const std::string text = describeValue(Value(c.text));
         switch (c.mode) {
@@ -278,6 +439,8 @@ class ScenarioRun {
                 return Problem{
                     "no log line containing " + text,
                     std::to_string(count) + ", the first: " + describeValue(Value(firstLineWith(c.text)))};
+            case ExpectLog::Mode::Order:
+                return logOrder(c.order);
             case ExpectLog::Mode::Count:
                 break;
         }
@@ -288,13 +451,20 @@ class ScenarioRun {
                            std::to_string(c.count),
                        std::to_string(count)};
     }
+    // The line goes into the log, and once to the output: the log's own echo is held back for it.
     Outcome perform(const Print& c) {
-        auto place = resolve(engine_, c.expression);
-        if (auto* problem = std::get_if<Problem>(&place))
+        auto value = scenario::evaluate(*engine_, memory_, c.formula);
+        if (auto* problem = std::get_if<Problem>(&value))
             return *problem;
+        // Printed for a person to read: long values are kept far longer than in a failure.
         const std::string line =
-            c.expression.text + " = " + describeValue(std::get<Place>(place).get(ValueKind::None));
-        engine_.log().write(line);
+            c.formula.text + " = " + describeValue(std::get<Value>(value), 50 * kShownLength);
+        Log& log = engine_->log();
+        const bool echo = log.echo();
+        if (settings_.out)
+            log.setEcho(false);
+        log.write(line);
+        log.setEcho(echo);
         if (settings_.out)
             *settings_.out << line << '\n';
         return std::nullopt;
@@ -303,37 +473,46 @@ class ScenarioRun {
         const std::string wanted = "a screenshot written to " + c.file;
         if (!settings_.screenshot)
             return Problem{wanted, "no renderer in this run"};
-        if (auto error = settings_.screenshot(engine_, c.file))
+        if (auto error = settings_.screenshot(*engine_, c.file))
             return Problem{wanted, *error};
-        engine_.log().write("Screenshot saved to " + c.file);
+        engine_->log().write("Screenshot saved to " + c.file);
         return std::nullopt;
     }
 
     Outcome perform(const ScreenSize& c) {
-        engine_.setScreenSize({static_cast<float>(c.width), static_cast<float>(c.height)});
+        engine_->setScreenSize({static_cast<float>(c.width), static_cast<float>(c.height)});
         return std::nullopt;
     }
 
     // A UI button pressed as the pointer would press it, at once, between frames.
     Outcome perform(const Click& c) {
         const std::string wanted = "an interactable UI button at " + c.path;
-        Entity* entity = engine_.findByPath(c.path);
-        if (!entity)
-            return Problem{wanted, "no object at that path"};
+        auto found = objectAt(*engine_, c.path);
+        if (auto* why = std::get_if<std::string>(&found))
+            return Problem{wanted, *why + afterLoad()};
+        Entity* entity = std::get<Entity*>(found);
         auto* button = entity->get<eyrie::Button>();
         if (!button)
             return Problem{wanted, "the object has no Button"};
-        UiSystem* ui = UiSystem::of(engine_);
+        UiSystem* ui = UiSystem::of(*engine_);
         if (!ui)
             return Problem{wanted, "no UI system in this run"};
         std::string whyNot;
         if (!ui->click(*button, &whyNot))
-            return Problem{wanted, whyNot};
+            return Problem{wanted, whyNot + afterLoad()};
         return std::nullopt;
+    }
+
+    // A scene's components start in its first frame, and many show their panels and buttons there.
+    std::string afterLoad() const {
+        return framesSinceLoad_ == 0
+                   ? " (no frame has run since the scene loaded, so its components have not "
+                     "started: run frames 1 first)"
+                   : std::string();
     }
     // An immediate-mode button pressed by its caption: the next frame's GUI pass sees the press.
     Outcome perform(const GuiPress& c) {
-        GuiSystem* gui = GuiSystem::of(engine_);
+        GuiSystem* gui = GuiSystem::of(*engine_);
         const std::string wanted =
             "an immediate-mode button " + describeValue(Value(c.caption)) + " in the next GUI pass";
         if (!gui)
@@ -349,16 +528,48 @@ class ScenarioRun {
                                                 : "the buttons " + join(captions)};
     }
 
+    // Each text on a line after the line of the text before it.
+    Outcome logOrder(const std::vector<std::string>& texts) const {
+        const auto& lines = engine_->log().lines();
+        std::vector<std::string> quoted;
+        for (const auto& text : texts)
+            quoted.push_back(describeValue(Value(text)));
+        const std::string wanted = "log lines containing " + join(quoted) + " in that order";
+        std::size_t at = 0;
+        std::vector<std::string> seen;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            while (at < lines.size() && lines[at].find(texts[i]) == std::string::npos)
+                ++at;
+            if (at < lines.size()) {
+                seen.push_back(quoted[i] + " on line " + std::to_string(at + 1));
+                ++at;
+                continue;
+            }
+            const int anywhere = engine_->log().count(texts[i]);
+            std::string found = seen.empty() ? std::string() : join(seen) + ", then ";
+            found += anywhere == 0
+                         ? "no line containing " + quoted[i]
+                         : "no " + quoted[i] + " after that (" + std::to_string(anywhere) +
+                               " before, the first: " + describeValue(Value(firstLineWith(texts[i]))) + ")";
+            return Problem{wanted, found};
+        }
+        return std::nullopt;
+    }
+
     std::string firstLineWith(const std::string& text) const {
-        for (const auto& line : engine_.log().lines()) {
+        for (const auto& line : engine_->log().lines()) {
             if (line.find(text) != std::string::npos)
                 return line;
         }
         return {};
     }
 
-    Engine& engine_;
+    Engine* engine_;
     const ScenarioSettings& settings_;
+    Memory memory_;
+    std::optional<std::string> restartScene_;
+    bool lastCheckMismatched_ = false;  // the last check was read but did not hold
+    long long framesSinceLoad_ = -1;    // -1: no scene was loaded by this scenario
     bool sceneStarted_ = false;
     std::vector<std::string> keysToRelease_;
 };

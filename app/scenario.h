@@ -37,6 +37,10 @@ struct ScenarioSettings {
     // Draws the engine's current state and writes it to the PNG file; the message when it cannot.
     // Null: `screenshot` lines fail, saying there is no renderer.
     std::function<std::optional<std::string>(Engine&, const std::string& file)> screenshot;
+    // `restart`: ends the run of `old` and returns a fresh engine on the same progress (kept by the
+    // caller), or null with the reason. The start scene is loaded by the scenario as at the top.
+    // Null: `restart` lines fail.
+    std::function<Engine*(Engine& old, std::string* whyNot)> restart;
 };
 
 // Reads the whole script first (a script with a line that cannot be read does not run), then runs it

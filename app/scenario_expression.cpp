@@ -6,6 +6,11 @@
 #include <limits>
 #include <memory>
 
+#include "engine/ads.h"
+#include "engine/animation.h"
+#include "engine/audio.h"
+#include "engine/ui.h"
+
 namespace eyrie::app::scenario {
 
 namespace {
@@ -60,6 +65,23 @@ std::pair<Component*, const FieldInfo*> fieldOnObject(const Entity& entity, std:
     return {nullptr, nullptr};
 }
 
+Animator* animatorOf(const Subject& s) {
+    return dynamic_cast<Animator*>(s.component);
+}
+bool onAnimators(const Subject& s) {
+    return animatorOf(s) != nullptr;
+}
+// Trails and particle bursts: the points or particles alive now.
+bool hasLiveCount(const Subject& s) {
+    return dynamic_cast<TrailRenderer*>(s.component) || dynamic_cast<ParticleBurst*>(s.component);
+}
+Value liveCount(const Subject& s) {
+    const std::size_t n = dynamic_cast<TrailRenderer*>(s.component)
+                              ? static_cast<TrailRenderer*>(s.component)->points().size()
+                              : static_cast<ParticleBurst*>(s.component)->particles().size();
+    return Value(static_cast<std::int32_t>(n));
+}
+
 const std::vector<EnginePart>& engineParts() {
     static const std::vector<EnginePart> parts = {
         {"active", ValueKind::Bool, nullptr,
@@ -80,6 +102,12 @@ const std::vector<EnginePart>& engineParts() {
          [](const Subject& s, const Value& v) { s.entity->setName(std::get<std::string>(v)); }},
         {"tag", ValueKind::Text, onObjects, [](const Subject& s) { return Value(s.entity->tag()); },
          [](const Subject& s, const Value& v) { s.entity->setTag(std::get<std::string>(v)); }},
+        {"state", ValueKind::Text, onAnimators,
+         [](const Subject& s) { return Value(animatorOf(s)->currentState()); },
+         [](const Subject& s, const Value& v) { animatorOf(s)->Play(std::get<std::string>(v)); }},
+        {"inTransition", ValueKind::Bool, onAnimators,
+         [](const Subject& s) { return Value(animatorOf(s)->inTransition()); }, nullptr},
+        {"live", ValueKind::Int, hasLiveCount, liveCount, nullptr},
     };
     return parts;
 }
@@ -131,7 +159,15 @@ struct PartSpot {
 struct CountSpot {  // list.count
     std::size_t count;
 };
-using Stand = std::variant<Component*, Entity*, FieldSpot, ElementSpot, PartSpot, CountSpot>;
+struct ParametersSpot {  // an animator's `param`, before the parameter's name
+    Animator* animator;
+};
+struct ParameterSpot {  // one of an animator's parameters, read and written as it plays
+    Animator* animator;
+    std::string name;
+};
+using Stand = std::variant<Component*, Entity*, FieldSpot, ElementSpot, PartSpot, CountSpot, ParametersSpot,
+                           ParameterSpot>;
 
 struct Reached {
     Stand stand;
@@ -165,6 +201,8 @@ ValueKind scalarKind(const Reached& at) {
         return p->part->kind;
     if (std::holds_alternative<CountSpot>(at.stand))
         return ValueKind::Int;
+    if (std::holds_alternative<ParameterSpot>(at.stand))
+        return ValueKind::Bool;
     return ValueKind::None;
 }
 
@@ -179,6 +217,8 @@ Value readWhole(const Stand& stand) {
         const auto limit = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
         return Value(static_cast<std::int32_t>(std::min(c->count, limit)));
     }
+    if (const auto* p = std::get_if<ParameterSpot>(&stand))
+        return Value(p->animator->GetBool(p->name));
     return Value{};
 }
 
@@ -221,6 +261,10 @@ bool writeWhole(const Stand& stand, const Value& value) {
         p->part->set(p->subject, value);
         return true;
     }
+    if (const auto* p = std::get_if<ParameterSpot>(&stand)) {
+        p->animator->SetBool(p->name, std::get<bool>(value));
+        return true;
+    }
     return false;
 }
 
@@ -238,7 +282,7 @@ bool writable(const Reached& at) {
         return f->field->address || f->field->set;
     if (const auto* p = std::get_if<PartSpot>(&at.stand))
         return p->part->set != nullptr;
-    return std::holds_alternative<ElementSpot>(at.stand);
+    return std::holds_alternative<ElementSpot>(at.stand) || std::holds_alternative<ParameterSpot>(at.stand);
 }
 
 std::string pathOf(const FieldType& type, const void* storage) {
@@ -291,12 +335,16 @@ Value readAny(const Reached& at) {
         return Value((*c)->entity().path());
     if (auto* const* e = std::get_if<Entity*>(&at.stand))
         return Value((*e)->path());
+    if (const auto* p = std::get_if<ParametersSpot>(&at.stand))
+        return Value(countOf(p->animator->parameters.size(), "parameter", "parameters"));
     return Value(summary(*typeAt(at.stand), storageAt(at.stand)));
 }
 
 // Why a stand that is not a scalar cannot be set, as the found part of the Problem.
 std::string notSettable(const Reached& at, const std::string& text) {
     const FieldType* type = typeAt(at.stand);
+    if (std::holds_alternative<ParametersSpot>(at.stand))
+        return text + " is an animator's parameters; set one of them (" + text + ".NAME)";
     if (!type)
         return text + " is a component; set its fields";
     const std::string is = text + " is " + withArticle(typeLabel(*type));
@@ -343,6 +391,8 @@ class Walk {
             return componentMember(**c, name);
         if (auto* const* e = std::get_if<Entity*>(&at_.stand))
             return objectMember(**e, name);
+        if (const auto* p = std::get_if<ParametersSpot>(&at_.stand))
+            return parameter(*p->animator, name);
         const FieldType* type = typeAt(at_.stand);
         if (type && type->kind == FieldKind::Record)
             return recordMember(*type, name);
@@ -387,6 +437,13 @@ class Walk {
             at_.stand = PartSpot{subject, part};
             return std::nullopt;
         }
+        if (Animator* animator = animatorOf(subject)) {
+            if (name == "param") {
+                at_.stand = ParametersSpot{animator};
+                return std::nullopt;
+            }
+            parts.emplace_back("param");
+        }
         std::vector<std::string> fields;
         if (type) {
             for (const auto& f : type->fields)
@@ -424,6 +481,20 @@ class Walk {
         return Problem{"an engine part or a component " + name + " on " + head_ + " (" + entity.path() + ")",
                        "engine parts: " + join(parts) + "; its components: " +
                            (components.empty() ? std::string("none") : join(components))};
+    }
+
+    Outcome parameter(Animator& animator, const std::string& name) {
+        std::vector<std::string> names;
+        for (const AnimatorParameter& p : animator.parameters) {
+            if (p.name == name) {
+                at_.stand = ParameterSpot{&animator, name};
+                return std::nullopt;
+            }
+            names.push_back(p.name);
+        }
+        return Problem{
+            "a parameter " + name + " on " + head_,
+            names.empty() ? std::string("the animator has no parameters") : "its parameters: " + join(names)};
     }
 
     Outcome recordMember(const FieldType& type, const std::string& name) {
@@ -629,15 +700,384 @@ bool sameVector(const Value& a, const Value& b) {
     return near(c.r, d.r) && near(c.g, d.g) && near(c.b, d.b) && near(c.a, d.a);
 }
 
+// ---------------------------------------------------------------- the mixer and the ad networks
+
+// What the mixer or the ad networks report, built afresh on every read and walked by the members: a
+// value, a record of named nodes, or a list (count, last, [N]).
+struct Node {
+    enum class Kind { Leaf, Record, List };
+    Kind kind = Kind::Leaf;
+    Value value;
+    std::vector<std::string> names;  // a record's, one per child
+    std::vector<Node> children;
+
+    static Node leaf(Value v) { return Node{Kind::Leaf, std::move(v), {}, {}}; }
+    static Node record() { return Node{Kind::Record, {}, {}, {}}; }
+    static Node list() { return Node{Kind::List, {}, {}, {}}; }
+    Node& add(std::string name, Node child) {
+        names.push_back(std::move(name));
+        children.push_back(std::move(child));
+        return *this;
+    }
+    Node& add(std::string name, Value v) { return add(std::move(name), leaf(std::move(v))); }
+    Node& push(Node child) {
+        children.push_back(std::move(child));
+        return *this;
+    }
+
+    // A list reads as its items joined by "; " (so `contains` finds one), a record as its fields.
+    Value read() const {
+        if (kind == Kind::Leaf)
+            return value;
+        std::string out;
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            const Value part = children[i].read();
+            const auto* text = std::get_if<std::string>(&part);
+            const std::string shown = kind == Kind::List && text ? *text : describeValue(part);
+            out += (i == 0               ? ""
+                    : kind == Kind::List ? "; "
+                                         : ", ") +
+                   (kind == Kind::Record ? names[i] + ": " : std::string()) + shown;
+        }
+        return Value(kind == Kind::Record ? "{" + out + "}" : out);
+    }
+    ValueKind readKind() const { return kind == Kind::Leaf ? kindOf(value) : ValueKind::Text; }
+};
+
+Node textList(const std::vector<std::string>& texts) {
+    Node list = Node::list();
+    for (const std::string& text : texts)
+        list.push(Node::leaf(Value(text)));
+    return list;
+}
+
+std::variant<Node, Problem> walkNode(Node node, std::string head, const std::vector<Member>& members) {
+    for (const Member& member : members) {
+        const std::string& name = member.name;
+        if (node.kind == Node::Kind::Record) {
+            const auto it = std::find(node.names.begin(), node.names.end(), name);
+            if (it == node.names.end())
+                return Problem{"a field " + name + " on " + head, "its fields: " + join(node.names)};
+            node = std::move(node.children[static_cast<std::size_t>(it - node.names.begin())]);
+        } else if (node.kind == Node::Kind::List && name == "count") {
+            node = Node::leaf(Value(static_cast<std::int32_t>(node.children.size())));
+        } else if (node.kind == Node::Kind::List && name == "last") {
+            if (node.children.empty())
+                return Problem{"an item in " + head + " for " + head + ".last", head + " has no items"};
+            node = std::move(node.children.back());
+        } else if (node.kind == Node::Kind::List) {
+            return Problem{"count, last or an index [0] after " + head, quote(name)};
+        } else {
+            return Problem{"a field " + name + " on " + head,
+                           head + " is " + describeWithKind(node.value) + "; it has no fields"};
+        }
+        head += "." + name;
+        for (std::size_t index : member.indices) {
+            if (node.kind != Node::Kind::List)
+                return Problem{"a list before [" + std::to_string(index) + "]", head + " is not a list"};
+            if (index >= node.children.size()) {
+                return Problem{"an index below the size of " + head,
+                               "[" + std::to_string(index) + "]; " + head + " has " +
+                                   (node.children.empty() ? std::string("no items")
+                                                          : countOf(node.children.size(), "item", "items"))};
+            }
+            node = std::move(node.children[index]);
+            head += "[" + std::to_string(index) + "]";
+        }
+    }
+    return node;
+}
+
+std::variant<Node, Problem> audioNode(Engine& engine, const Memory* memory) {
+    AudioSystem* audio = AudioSystem::of(engine);
+    if (!audio)
+        return Problem{"the mixer", "a run without audio"};
+    Node sounds = Node::list();
+    const auto& plays = audio->plays();
+    for (std::size_t i = memory ? std::min(memory->soundsFrom, plays.size()) : 0; i < plays.size(); ++i) {
+        const AudioSystem::PlayedSound& p = plays[i];
+        Node sound = Node::record();
+        sound.add("clip", Value(p.clip))
+            .add("source", Value(p.source))
+            .add("scale", Value(p.volumeScale))
+            .add("oneShot", Value(p.oneShot))
+            .add("frame", Value(static_cast<std::int32_t>(std::min<std::uint64_t>(p.frame, INT32_MAX))));
+        sounds.push(std::move(sound));
+    }
+    Node root = Node::record();
+    root.add("listener", Value(audio->listenerVolume()))
+        .add("music", Value(audio->groupVolume("music")))
+        .add("effects", Value(audio->groupVolume("effects")))
+        .add("sounds", std::move(sounds));
+    return root;
+}
+
+std::string joinedOr(const std::vector<std::string>& items, std::string_view none) {
+    return items.empty() ? std::string(none) : join(items);
+}
+
+std::string_view fullScreenName(const ScreenFullAd* ad) {
+    if (!ad)
+        return "none";
+    switch (ad->kind) {
+        case ScreenFullAd::Kind::Interstitial:
+            return "interstitial";
+        case ScreenFullAd::Kind::Rewarded:
+            return "rewarded";
+        case ScreenFullAd::Kind::SecondaryInterstitial:
+            return "secondary interstitial";
+        case ScreenFullAd::Kind::SecondaryRewarded:
+            return "secondary rewarded";
+    }
+    return "none";
+}
+
+std::string_view consentName(DataUseConsent consent) {
+    switch (consent) {
+        case DataUseConsent::Unset:
+            return "unset";
+        case DataUseConsent::NonBehavioral:
+            return "non-behavioral";
+        case DataUseConsent::Behavioral:
+            return "behavioral";
+    }
+    return "unset";
+}
+
+std::variant<Node, Problem> adsNode(Engine& engine) {
+    AdPlatform* ads = AdPlatform::of(engine);
+    if (!ads)
+        return Problem{"the simulated ad networks", "a run without them"};
+    Node requests = Node::list();
+    for (const AdRequestRecord& r : ads->primary().requests()) {
+        const auto& child = r.configuration.tagForChildDirectedTreatment;
+        Node request = Node::record();
+        request.add("kind", Value(r.kind))
+            .add("unit", Value(r.unitId))
+            .add("testDevices", Value(joinedOr(r.request.testDevices, "none")))
+            .add("configuredTestDevices", Value(joinedOr(r.configuration.testDeviceIds, "none")))
+            .add("childDirected", Value(std::string(child ? (*child ? "true" : "false") : "unset")));
+        requests.push(std::move(request));
+    }
+    Node banners = Node::list();
+    for (const ScreenBanner& b : ads->banners()) {
+        Node banner = Node::record();
+        banner.add("size", Value(std::string(adSizeName(b.size))))
+            .add("position", Value(std::string(adPositionName(b.position))))
+            .add("unit", Value(b.unitId))
+            .add("corner", Value(b.rect.min))
+            .add("extent", Value(b.rect.size));
+        banners.push(std::move(banner));
+    }
+    SecondaryAdNetwork& secondary = ads->secondary();
+    Node second = Node::record();
+    second.add("initialized", Value(secondary.isInitialized()))
+        .add("autoCache", Value(secondary.autoCacheAds()))
+        .add("consent", Value(std::string(consentName(secondary.dataUseConsent()))))
+        .add("calls", textList(secondary.calls()));
+    ToastPlugin* toast = ads->toast();
+    Node root = Node::record();
+    root.add("requests", std::move(requests))
+        .add("banners", std::move(banners))
+        .add("fullScreen", Value(std::string(fullScreenName(ads->fullScreenAd()))))
+        .add("secondary", std::move(second))
+        .add("toasts", textList(toast ? toast->history() : std::vector<std::string>{}))
+        .add("toast", Value(toast && toast->current() ? toast->current()->text : std::string()))
+        .add("events", textList(ads->raised()));
+    return root;
+}
+
+// audio.* and ads.*: the tree is built again and walked on every read.
+std::variant<Place, Problem> reportPlace(Engine& engine, const Expression& expression, const Memory* memory) {
+    Engine* e = &engine;
+    auto build = [e, memory, root = expression.root]() {
+        return root == Expression::Root::Audio ? audioNode(*e, memory) : adsNode(*e);
+    };
+    const std::string head = expression.root == Expression::Root::Audio ? "audio" : "ads";
+    auto walk = [build, head, members = expression.members]() -> std::variant<Node, Problem> {
+        auto root = build();
+        if (auto* problem = std::get_if<Problem>(&root))
+            return *problem;
+        return walkNode(std::get<Node>(std::move(root)), head, members);
+    };
+    auto first = walk();
+    if (auto* problem = std::get_if<Problem>(&first))
+        return *problem;
+    if (std::get<Node>(first).kind != Node::Kind::Leaf && expression.members.empty())
+        return Problem{"a field after " + head,
+                       "nothing (its fields: " + join(std::get<Node>(first).names) + ")"};
+    return Place{[walk](ValueKind) {
+                     auto at = walk();
+                     return std::holds_alternative<Node>(at) ? std::get<Node>(at).read() : Value{};
+                 },
+                 nullptr, std::get<Node>(first).readKind()};
+}
+
+// ---------------------------------------------------------------- formulas
+
+std::variant<Value, Problem> keptValue(const Memory& memory, const Term& term) {
+    const auto it = memory.kept.find(term.name);
+    if (it != memory.kept.end())
+        return it->second;
+    std::vector<std::string> names;
+    for (const auto& [name, value] : memory.kept)
+        names.push_back("$" + name);
+    return Problem{"a value kept as $" + term.name + " (let " + term.name + " ...)",
+                   names.empty() ? std::string("no value kept yet") : "the kept values: " + join(names)};
+}
+
+std::variant<Value, Problem> countOfTerm(Engine& engine, const Term& term) {
+    if (!term.quoted && TypeRegistry::global().find(term.name))
+        return Value(static_cast<std::int32_t>(engine.findByTypeName(term.name, term.all).size()));
+    std::int32_t n = 0;
+    engine.forEachEntity(
+        [&](Entity& entity) {
+            if (entity.name() == term.name && !entity.destroyRequested())
+                ++n;
+        },
+        term.all);
+    return Value(n);
+}
+
+// An object on the canvas is where its rectangle's centre is; any other object is projected through
+// the main camera (z: its distance in front of the camera).
+std::variant<Value, Problem> screenPointOf(Engine& engine, const Term& term) {
+    auto found = objectAt(engine, term.name);
+    if (auto* why = std::get_if<std::string>(&found))
+        return Problem{"an object at " + term.name + " for screen.of", *why};
+    Entity& entity = *std::get<Entity*>(found);
+    if (const auto* rect = entity.get<UiRect>(); rect && rect->laidOut()) {
+        const Vec2 centre = rect->screenRect().centre();
+        return Value(Vec3(centre.x, centre.y, 0));
+    }
+    const Camera* camera = Camera::main(engine);
+    if (!camera)
+        return Problem{"a main camera to project " + term.name + " onto the screen",
+                       "no active camera tagged MainCamera"};
+    return Value(camera->worldToScreenPoint(entity.transform().position()));
+}
+
+std::variant<Value, Problem> termValue(Engine& engine, const Memory& memory, const Term& term,
+                                       ValueKind wanted) {
+    std::variant<Value, Problem> value;
+    switch (term.kind) {
+        case Term::Kind::Literal:
+            return term.literal;
+        case Term::Kind::Read: {
+            auto place = resolve(engine, term.expression, &memory);
+            if (auto* problem = std::get_if<Problem>(&place))
+                return *problem;
+            return std::get<Place>(place).get(wanted);
+        }
+        case Term::Kind::Count:
+            return countOfTerm(engine, term);
+        case Term::Kind::Kept:
+            value = keptValue(memory, term);
+            break;
+        case Term::Kind::ScreenPoint:
+            value = screenPointOf(engine, term);
+            break;
+    }
+    if (term.part < 0 || std::holds_alternative<Problem>(value))
+        return value;
+    Value whole = std::get<Value>(value);
+    const std::string_view names = partNames(whole);
+    if (names.size() <= static_cast<std::size_t>(term.part))
+        return Problem{"a vector before ." + std::string(1, "xyz"[term.part]),
+                       term.text + " is " + describeWithKind(whole)};
+    return Value(numberOf(whole, term.part));
+}
+
+// a OP b for numbers (whole numbers stay whole for + - *) and vectors (+ - with a vector of the same
+// size, * / by a number).
+std::variant<Value, Problem> combine(const Value& a, char op, const Value& b) {
+    if (isNumber(a) && isNumber(b)) {
+        if (op == '/' && toNumber(b) == 0)
+            return Problem{"a divisor other than 0", describeValue(a) + " / " + describeValue(b)};
+        const auto* x = std::get_if<std::int32_t>(&a);
+        const auto* y = std::get_if<std::int32_t>(&b);
+        if (x && y && op != '/') {
+            const long long r = op == '+' ? 1LL * *x + *y : op == '-' ? 1LL * *x - *y : 1LL * *x * *y;
+            if (r >= INT32_MIN && r <= INT32_MAX)
+                return Value(static_cast<std::int32_t>(r));
+        }
+        const double u = toNumber(a), v = toNumber(b);
+        const double r = op == '+' ? u + v : op == '-' ? u - v : op == '*' ? u * v : u / v;
+        return Value(static_cast<float>(r));
+    }
+    const bool vectors =
+        kindOf(a) == kindOf(b) && (kindOf(a) == ValueKind::Vector || kindOf(a) == ValueKind::Vector2);
+    if (vectors && (op == '+' || op == '-')) {
+        if (const auto* u = std::get_if<Vec3>(&a))
+            return Value(op == '+' ? *u + std::get<Vec3>(b) : *u - std::get<Vec3>(b));
+        const Vec2& u = std::get<Vec2>(a);
+        return Value(op == '+' ? u + std::get<Vec2>(b) : u - std::get<Vec2>(b));
+    }
+    const Value* vector = !partNames(a).empty() && isNumber(b)                ? &a
+                          : !partNames(b).empty() && isNumber(a) && op == '*' ? &b
+                                                                              : nullptr;
+    if (vector && kindOf(*vector) != ValueKind::Colour && (op == '*' || op == '/')) {
+        const double factor = toNumber(vector == &a ? b : a);
+        if (op == '/' && factor == 0)
+            return Problem{"a divisor other than 0", describeValue(a) + " / " + describeValue(b)};
+        const float f = static_cast<float>(op == '*' ? factor : 1.0 / factor);
+        if (const auto* u = std::get_if<Vec3>(vector))
+            return Value(*u * f);
+        return Value(std::get<Vec2>(*vector) * f);
+    }
+    return Problem{"numbers, or vectors with numbers, around " + std::string(1, op),
+                   describeWithKind(a) + " " + op + " " + describeWithKind(b)};
+}
+
 }  // namespace
+
+std::variant<Entity*, std::string> objectAt(Engine& engine, const std::string& path) {
+    if (Entity* entity = engine.findByPath(path))
+        return entity;
+    // Walk the path as far as it goes, then name what is there instead.
+    std::vector<Entity*> level = engine.roots();
+    std::string under;
+    std::string_view rest = path;
+    while (true) {
+        const auto slash = rest.find('/');
+        const std::string_view name = rest.substr(0, slash);
+        Entity* next = nullptr;
+        std::vector<std::string> names;
+        for (Entity* e : level) {
+            if (!next && e->name() == name)
+                next = e;
+            names.push_back(e->name());
+        }
+        if (next && slash == std::string_view::npos)
+            return next;
+        if (!next) {
+            const std::string where = under.empty() ? std::string("in the loaded scenes") : "under " + under;
+            if (names.empty())
+                return "no " + quote(name) + " " + where + ", which " +
+                       (under.empty() ? "are empty" : "has no children");
+            std::vector<std::string> shown(names.begin(),
+                                           names.begin() + std::min<std::size_t>(names.size(), 12));
+            if (shown.size() < names.size())
+                shown.push_back("... (" + std::to_string(names.size()) + " in all)");
+            return "no " + quote(name) + " " + where + "; " +
+                   (under.empty() ? "the roots: " : "its children: ") + join(shown);
+        }
+        under = under.empty() ? std::string(name) : under + "/" + std::string(name);
+        level.clear();
+        for (const auto& child : next->children())
+            level.push_back(child.get());
+        rest.remove_prefix(slash + 1);
+    }
+}
 
 std::variant<Component*, Problem> findTarget(Engine& engine, const Expression& expression) {
     const std::string& type = expression.name;
     if (expression.path) {
         const std::string& path = *expression.path;
-        Entity* entity = engine.findByPath(path);
-        if (!entity)
-            return Problem{"an object at " + path, "none in the loaded scenes"};
+        auto found = objectAt(engine, path);
+        if (auto* why = std::get_if<std::string>(&found))
+            return Problem{"an object at " + path, *why};
+        Entity* entity = std::get<Entity*>(found);
         if (Component* component = entity->getByTypeName(type))
             return component;
         std::vector<std::string> names;
@@ -663,8 +1103,11 @@ std::variant<Component*, Problem> findTarget(Engine& engine, const Expression& e
     return all.front();
 }
 
-std::variant<Place, Problem> resolve(Engine& engine, const Expression& expression) {
+std::variant<Place, Problem> resolve(Engine& engine, const Expression& expression, const Memory* memory) {
     switch (expression.root) {
+        case Expression::Root::Audio:
+        case Expression::Root::Ads:
+            return reportPlace(engine, expression, memory);
         case Expression::Root::Store:
             return storePlace(engine, expression.name);
         case Expression::Root::Time:
@@ -684,6 +1127,37 @@ std::variant<Place, Problem> resolve(Engine& engine, const Expression& expressio
     if (auto* problem = std::get_if<Problem>(&reached))
         return *problem;
     return componentPlace(component, expression, std::get<Reached>(reached));
+}
+
+std::variant<Value, Problem> evaluate(Engine& engine, const Memory& memory, const Formula& formula,
+                                      ValueKind wanted) {
+    std::vector<Value> values;
+    std::vector<char> ops;
+    for (std::size_t i = 0; i < formula.terms.size(); ++i) {
+        auto value =
+            termValue(engine, memory, formula.terms[i], formula.terms.size() == 1 ? wanted : ValueKind::None);
+        if (auto* problem = std::get_if<Problem>(&value))
+            return *problem;
+        // * and / bind first: fold them into the value before.
+        if (i > 0 && (formula.ops[i - 1] == '*' || formula.ops[i - 1] == '/')) {
+            auto product = combine(values.back(), formula.ops[i - 1], std::get<Value>(value));
+            if (auto* problem = std::get_if<Problem>(&product))
+                return *problem;
+            values.back() = std::get<Value>(std::move(product));
+            continue;
+        }
+        if (i > 0)
+            ops.push_back(formula.ops[i - 1]);
+        values.push_back(std::get<Value>(std::move(value)));
+    }
+    Value result = values.front();
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+        auto sum = combine(result, ops[i], values[i + 1]);
+        if (auto* problem = std::get_if<Problem>(&sum))
+            return *problem;
+        result = std::get<Value>(std::move(sum));
+    }
+    return result;
 }
 
 std::variant<bool, Problem> compare(const Value& found, Op op, const Value& wanted) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -28,7 +29,23 @@ struct Place {
     ValueKind kind = ValueKind::None;
 };
 
-std::variant<Place, Problem> resolve(Engine& engine, const Expression& expression);
+// What a scenario keeps between its lines: the values of `let`, and where its sound checks begin.
+struct Memory {
+    std::map<std::string, Value, std::less<>> kept;
+    std::size_t soundsFrom = 0;  // the first of the mixer's played sounds that checks look at
+};
+
+std::variant<Place, Problem> resolve(Engine& engine, const Expression& expression,
+                                     const Memory* memory = nullptr);
+
+// The value of a formula now. A formula that is a single expression reads as `wanted` where a store
+// key holds nothing.
+std::variant<Value, Problem> evaluate(Engine& engine, const Memory& memory, const Formula& formula,
+                                      ValueKind wanted = ValueKind::None);
+
+// The object at a path from its root, or why there is none, naming what is there instead
+// ("no Panel under Canvas; its children: Play, Title").
+std::variant<Entity*, std::string> objectAt(Engine& engine, const std::string& path);
 
 // The single component an expression or call target names (Type, or Type@Object/Path).
 std::variant<Component*, Problem> findTarget(Engine& engine, const Expression& expression);

@@ -1,11 +1,13 @@
 #include "app/scenario_script.h"
 #include "app/text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
+#include <span>
 
 #include "engine/input.h"
 
@@ -144,6 +146,21 @@ std::variant<Member, Problem> parseMember(std::string_view text, const std::stri
     return member;
 }
 
+// ".a.b[0].c": each member after a dot, named in messages after `head`.
+std::optional<Problem> parseMembers(std::string_view rest, std::string head, std::vector<Member>& members) {
+    while (!rest.empty()) {
+        rest.remove_prefix(1);  // the dot
+        const auto dot = rest.find('.');
+        auto member = parseMember(rest.substr(0, dot), head);
+        if (auto* problem = std::get_if<Problem>(&member))
+            return *problem;
+        members.push_back(std::get<Member>(std::move(member)));
+        head += "." + members.back().text();
+        rest = dot == std::string_view::npos ? std::string_view{} : rest.substr(dot);
+    }
+    return std::nullopt;
+}
+
 std::variant<Expression, Problem> parseComponentExpression(std::string_view text, Expression expression) {
     std::size_t i = 0;
     while (i < text.size() && isNameChar(text[i]))
@@ -182,17 +199,8 @@ std::variant<Expression, Problem> parseComponentExpression(std::string_view text
     if (rest.front() != '.') {
         return Problem{"a . and a field after " + head, quote(rest)};
     }
-    while (!rest.empty()) {
-        rest.remove_prefix(1);  // the dot
-        const auto dot = rest.find('.');
-        auto member = parseMember(rest.substr(0, dot), head);
-        if (auto* problem = std::get_if<Problem>(&member)) {
-            return *problem;
-        }
-        expression.members.push_back(std::get<Member>(std::move(member)));
-        head += "." + expression.members.back().text();
-        rest = dot == std::string_view::npos ? std::string_view{} : rest.substr(dot);
-    }
+    if (auto problem = parseMembers(rest, head, expression.members))
+        return *problem;
     return expression;
 }
 
@@ -213,21 +221,152 @@ std::optional<Problem> checkCount(const Words& words, std::size_t least, std::si
     return std::nullopt;
 }
 
-std::variant<Check, Problem> parseCheck(const Word& expressionWord, const Word& opWord,
-                                        const Word& valueWord) {
-    auto expression = parseExpression(expressionWord.raw);
-    if (auto* problem = std::get_if<Problem>(&expression)) {
+bool isArithmetic(const Word& word) {
+    return !word.quoted && word.raw.size() == 1 &&
+           std::string_view("+-*/").find(word.raw[0]) != std::string_view::npos;
+}
+
+// ".x", ".y" or ".z" after a kept value or a screen point: 0, 1 or 2; -1 for nothing.
+std::variant<int, Problem> vectorPart(std::string_view rest, const std::string& head) {
+    if (rest.empty())
+        return -1;
+    if (rest.size() == 2 && rest[0] == '.' && (rest[1] == 'x' || rest[1] == 'y' || rest[1] == 'z'))
+        return rest[1] - 'x';
+    return Problem{"nothing, .x, .y or .z after " + head, quote(rest)};
+}
+
+constexpr std::string_view kValueForms =
+    "a value (a number, true, false, a quoted text, (x, y, z), $NAME, count TYPE, screen.of PATH or an "
+    "expression)";
+
+// Where a formula stands: where an expression is read (`expect X ...`, `print X`), or where a value is
+// given (after the operator, `set`, `let`), where a bare word is a misspelt value.
+enum class Side { Read, Given };
+
+// One term at w[i]; `i` moves past the words it takes.
+std::variant<Term, Problem> parseTerm(const Words& w, std::size_t& i, std::size_t end, Side side) {
+    const Word& word = w[i++];
+    Term term;
+    term.text = word.raw;
+    if (word.raw == "count" && !word.quoted) {
+        if (i >= end)
+            return Problem{"a component type or an object name after count", "the line ends after count"};
+        term.kind = Term::Kind::Count;
+        term.name = w[i].text;
+        term.quoted = w[i].quoted;
+        term.text += " " + w[i++].raw;
+        if (term.name.empty())
+            return Problem{"a component type or an object name after count", "an empty text"};
+        if (i < end && w[i].raw == "all" && !w[i].quoted) {
+            term.all = true;
+            term.text += " all";
+            ++i;
+        }
+        return term;
+    }
+    if (word.raw == "screen.of" && !word.quoted) {
+        if (i >= end)
+            return Problem{"an object path after screen.of", "the line ends after screen.of"};
+        const std::string& raw = w[i].raw;
+        term.kind = Term::Kind::ScreenPoint;
+        term.text += " " + raw;
+        std::string_view rest;
+        if (raw.starts_with('"')) {
+            Word quoted;
+            std::size_t at = 0;
+            if (auto problem = readQuoted(raw, at, quoted))
+                return *problem;
+            term.name = quoted.text;
+            rest = std::string_view(raw).substr(at);
+        } else {
+            const auto dot = raw.find('.');
+            term.name = raw.substr(0, dot);
+            rest = dot == std::string::npos ? std::string_view{} : std::string_view(raw).substr(dot);
+        }
+        ++i;
+        if (term.name.empty())
+            return Problem{"an object path after screen.of", quote(raw)};
+        auto part = vectorPart(rest, "screen.of " + term.name);
+        if (auto* problem = std::get_if<Problem>(&part))
+            return *problem;
+        term.part = std::get<int>(part);
+        return term;
+    }
+    if (word.raw.starts_with('$') && !word.quoted) {
+        std::size_t n = 1;
+        while (n < word.raw.size() && isNameChar(word.raw[n]))
+            ++n;
+        term.kind = Term::Kind::Kept;
+        term.name = word.raw.substr(1, n - 1);
+        if (term.name.empty())
+            return Problem{"a name after $ (letters, digits, _)", quote(word.raw)};
+        auto part = vectorPart(std::string_view(word.raw).substr(n), "$" + term.name);
+        if (auto* problem = std::get_if<Problem>(&part))
+            return *problem;
+        term.part = std::get<int>(part);
+        return term;
+    }
+    if (auto literal = parseLiteral(word)) {
+        term.literal = *literal;
+        return term;
+    }
+    // A bare word without a dot is a misspelt value rather than an expression.
+    if (side == Side::Given && word.raw.find('.') == std::string::npos)
+        return Problem{std::string(kValueForms), quote(word.raw)};
+    auto expression = parseExpression(word.raw);
+    if (auto* problem = std::get_if<Problem>(&expression))
         return *problem;
+    term.kind = Term::Kind::Read;
+    term.expression = std::get<Expression>(std::move(expression));
+    return term;
+}
+
+// The words w[begin, end) as terms joined by + - * /.
+std::variant<Formula, Problem> parseFormula(const Words& w, std::size_t begin, std::size_t end, Side side) {
+    Formula formula;
+    if (begin >= end)
+        return Problem{std::string(kValueForms), "the line ends after " + quote(w[begin - 1].raw)};
+    std::size_t i = begin;
+    while (true) {
+        auto term = parseTerm(w, i, end, side);
+        if (auto* problem = std::get_if<Problem>(&term))
+            return *problem;
+        formula.terms.push_back(std::get<Term>(std::move(term)));
+        if (i >= end)
+            break;
+        if (!isArithmetic(w[i]))
+            return Problem{"+, -, * or / between values", quote(w[i].raw)};
+        formula.ops.push_back(w[i].raw[0]);
+        if (++i >= end)
+            return Problem{"a value after " + w[i - 1].raw, "the line ends after " + quote(w[i - 1].raw)};
     }
-    const auto op = parseOp(opWord.raw);
-    if (!op || opWord.quoted) {
-        return Problem{"an operator (==, !=, <, <=, >, >=, contains, lacks)", quote(opWord.raw)};
+    for (std::size_t k = begin; k < end; ++k)
+        formula.text += (k == begin ? "" : " ") + w[k].raw;
+    return formula;
+}
+
+bool isComparison(const Word& word) {
+    return !word.quoted && parseOp(word.raw).has_value();
+}
+
+// EXPR OP VALUE in w[begin, end): the operator is the first comparison word after the first term.
+std::variant<Check, Problem> parseCheck(const Words& w, std::size_t begin, std::size_t end) {
+    std::size_t op = begin + 1;
+    while (op < end && !isComparison(w[op]))
+        ++op;
+    if (op >= end) {
+        const std::string found =
+            begin + 1 < end ? quote(w[begin + 1].raw) : "the line ends after " + quote(w[begin].raw);
+        return Problem{"an operator (==, !=, <, <=, >, >=, contains, lacks)", found};
     }
-    const auto value = parseLiteral(valueWord);
-    if (!value) {
-        return Problem{"a value (a number, true, false, a quoted text or (x, y, z))", quote(valueWord.raw)};
-    }
-    return Check{std::get<Expression>(std::move(expression)), *op, *value, valueWord.raw};
+    auto left = parseFormula(w, begin, op, Side::Read);
+    if (auto* problem = std::get_if<Problem>(&left))
+        return *problem;
+    auto right = parseFormula(w, op + 1, end, Side::Given);
+    if (auto* problem = std::get_if<Problem>(&right))
+        return *problem;
+    return Check{std::get<Formula>(std::move(left)), *parseOp(w[op].raw),
+                 std::get<Formula>(std::move(right))};
 }
 
 Parsed parseFrames(const Words& w) {
@@ -251,16 +390,17 @@ Parsed parseSeconds(const Words& w) {
 
 Parsed parseUntil(const Words& w) {
     constexpr std::string_view usage = "until EXPR OP VALUE within S";
-    if (auto p = checkCount(w, 6, 6, usage))
+    if (auto p = checkCount(w, 6, std::numeric_limits<std::size_t>::max(), usage))
         return *p;
-    if (w[4].raw != "within")
-        return Problem{"within after the value (" + std::string(usage) + ")", quote(w[4].raw)};
-    auto check = parseCheck(w[1], w[2], w[3]);
+    const std::size_t within = w.size() - 2;
+    if (w[within].raw != "within")
+        return Problem{"within after the value (" + std::string(usage) + ")", quote(w[within].raw)};
+    auto check = parseCheck(w, 1, within);
     if (auto* problem = std::get_if<Problem>(&check))
         return *problem;
-    const auto s = parseNumber(w[5].raw);
+    const auto s = parseNumber(w.back().raw);
     if (!s || *s < 0 || *s > 1e6)
-        return Problem{"a number of seconds from 0 to 1000000 after within", quote(w[5].raw)};
+        return Problem{"a number of seconds from 0 to 1000000 after within", quote(w.back().raw)};
     return Until{std::get<Check>(std::move(check)), *s};
 }
 
@@ -292,15 +432,25 @@ Parsed parseStore(const Words& w) {
     return Problem{"int or text after store", quote(w[1].raw)};
 }
 
+// "a button name (Sprint)": what a name must be, with every name the input layer knows.
+std::string knownNames(std::string_view what, std::span<const std::string_view> names) {
+    std::vector<std::string> list(names.begin(), names.end());
+    return std::string(what) + " (" + join(list) + ")";
+}
+
 Parsed parseButton(const Words& w, Button::Action action, std::string_view usage) {
     if (auto p = checkCount(w, 2, 2, usage))
         return *p;
+    if (!InputLayer::isKnownButton(w[1].text))
+        return Problem{knownNames("a button name", InputLayer::buttonNames()), quote(w[1].raw)};
     return Button{action, w[1].text};
 }
 
 Parsed parseAxis(const Words& w) {
     if (auto p = checkCount(w, 3, 3, "axis NAME V"))
         return *p;
+    if (!InputLayer::isKnownAxis(w[1].text))
+        return Problem{knownNames("an axis name", InputLayer::axisNames()), quote(w[1].raw)};
     const auto v = parseNumber(w[2].raw);
     if (!v || *v < -1 || *v > 1 || w[2].quoted)
         return Problem{"an axis value from -1 to 1", quote(w[2].raw)};
@@ -362,18 +512,60 @@ Parsed parseCall(const Words& w) {
 }
 
 Parsed parseSet(const Words& w) {
-    if (auto p = checkCount(w, 3, 3, "set EXPR VALUE"))
+    if (auto p = checkCount(w, 3, std::numeric_limits<std::size_t>::max(), "set EXPR VALUE"))
         return *p;
     auto expression = parseExpression(w[1].raw);
     if (auto* problem = std::get_if<Problem>(&expression))
         return *problem;
-    const auto value = parseLiteral(w[2]);
-    if (!value)
-        return Problem{"a value (a number, true, false, a quoted text or (x, y, z))", quote(w[2].raw)};
-    return Set{std::get<Expression>(std::move(expression)), *value, w[2].raw};
+    auto value = parseFormula(w, 2, w.size(), Side::Given);
+    if (auto* problem = std::get_if<Problem>(&value))
+        return *problem;
+    return Set{std::get<Expression>(std::move(expression)), std::get<Formula>(std::move(value))};
+}
+
+Parsed parseLet(const Words& w) {
+    if (auto p = checkCount(w, 3, std::numeric_limits<std::size_t>::max(), "let NAME VALUE"))
+        return *p;
+    const std::string& name = w[1].raw;
+    if (w[1].quoted || name.empty() || (name[0] >= '0' && name[0] <= '9') ||
+        !std::all_of(name.begin(), name.end(), isNameChar))
+        return Problem{"a name (letters, digits, _; not a digit first) after let", quote(name)};
+    auto value = parseFormula(w, 2, w.size(), Side::Given);
+    if (auto* problem = std::get_if<Problem>(&value))
+        return *problem;
+    return Let{name, std::get<Formula>(std::move(value))};
+}
+
+Parsed parseRestart(const Words& w) {
+    if (auto p = checkCount(w, 1, 2, "restart or restart SCENE"))
+        return *p;
+    if (w.size() == 2)
+        return Restart{w[1].text};
+    return Restart{};
+}
+
+Parsed parseMark(const Words& w) {
+    if (auto p = checkCount(w, 1, 1, "mark"))
+        return *p;
+    return Mark{};
+}
+
+Parsed parseExpectLogOrder(const Words& w) {
+    ExpectLog order{ExpectLog::Mode::Order, {}, Op::Equal, 0, {}};
+    for (std::size_t i = 3; i < w.size(); ++i) {
+        if (!w[i].quoted)
+            return Problem{"a quoted text after expect log order", quote(w[i].raw)};
+        order.order.push_back(w[i].text);
+    }
+    if (order.order.size() < 2)
+        return Problem{"two texts or more after expect log order (expect log order \"A\" \"B\" ...)",
+                       std::to_string(order.order.size())};
+    return order;
 }
 
 Parsed parseExpectLog(const Words& w) {
+    if (w.size() >= 3 && w[2].raw == "order")
+        return parseExpectLogOrder(w);
     if (w.size() >= 3 && w[2].raw == "count") {
         if (auto p = checkCount(w, 6, 6, "expect log count \"TEXT\" OP N"))
             return *p;
@@ -386,36 +578,93 @@ Parsed parseExpectLog(const Words& w) {
         const auto n = parseWhole(w[5].raw);
         if (!n || *n < 0)
             return Problem{"a whole number of lines (0 or more)", quote(w[5].raw)};
-        return ExpectLog{ExpectLog::Mode::Count, w[3].text, *op, *n};
+        return ExpectLog{ExpectLog::Mode::Count, w[3].text, *op, *n, {}};
     }
     if (auto p = checkCount(w, 4, 4, "expect log contains \"TEXT\" or expect log lacks \"TEXT\""))
         return *p;
     if (w[2].raw != "contains" && w[2].raw != "lacks") {
-        return Problem{"contains, lacks or count after expect log", quote(w[2].raw)};
+        return Problem{"contains, lacks, count or order after expect log", quote(w[2].raw)};
     }
     if (!w[3].quoted)
         return Problem{"a quoted text after expect log " + w[2].raw, quote(w[3].raw)};
-    return ExpectLog{w[2].raw == "contains" ? ExpectLog::Mode::Contains : ExpectLog::Mode::Lacks, w[3].text};
+    return ExpectLog{w[2].raw == "contains" ? ExpectLog::Mode::Contains : ExpectLog::Mode::Lacks,
+                     w[3].text,
+                     Op::Equal,
+                     0,
+                     {}};
+}
+
+// The filters after a sound's clip in w[begin, end): on "PATH", oneshot or clip, scale V.
+std::optional<Problem> parseSoundFilter(const Words& w, std::size_t begin, std::size_t end,
+                                        SoundFilter& filter) {
+    for (std::size_t i = begin; i < end; ++i) {
+        const std::string& word = w[i].raw;
+        if (word == "on" && i + 1 < end) {
+            filter.source = w[++i].text;
+        } else if (word == "oneshot" || word == "clip") {
+            filter.oneShot = word == "oneshot";
+        } else if (word == "scale" && i + 1 < end) {
+            const auto scale = parseNumber(w[++i].raw);
+            if (!scale || w[i].quoted)
+                return Problem{"a volume scale (a number) after scale", quote(w[i].raw)};
+            filter.scale = static_cast<float>(*scale);
+        } else {
+            return Problem{"on \"PATH\", oneshot, clip or scale V after the sound's clip", quote(word)};
+        }
+    }
+    return std::nullopt;
+}
+
+Parsed parseExpectSound(const Words& w) {
+    constexpr std::string_view forms =
+        "expect sound played \"CLIP\" [on \"PATH\"] [oneshot|clip] [scale V] or expect sound count \"CLIP\" "
+        "... OP N";
+    if (w.size() < 4 || (w[2].raw != "played" && w[2].raw != "count"))
+        return Problem{std::string(forms), w.size() < 3 ? "the line ends after \"sound\"" : quote(w[2].raw)};
+    if (!w[3].quoted)
+        return Problem{"a quoted clip name after expect sound " + w[2].raw, quote(w[3].raw)};
+    ExpectSound sound;
+    sound.filter.clip = w[3].text;
+    std::size_t end = w.size();
+    if (w[2].raw == "count") {
+        sound.mode = ExpectSound::Mode::Count;
+        if (w.size() < 6)
+            return Problem{std::string(forms), "the line ends after " + quote(w.back().raw)};
+        const auto op = parseOp(w[w.size() - 2].raw);
+        if (!op || *op == Op::Contains || *op == Op::Lacks)
+            return Problem{"an operator (==, !=, <, <=, >, >=)", quote(w[w.size() - 2].raw)};
+        const auto n = parseWhole(w.back().raw);
+        if (!n || *n < 0)
+            return Problem{"a whole number of sounds (0 or more)", quote(w.back().raw)};
+        sound.op = *op;
+        sound.count = *n;
+        end -= 2;
+    }
+    if (auto problem = parseSoundFilter(w, 4, end, sound.filter))
+        return *problem;
+    return sound;
 }
 
 Parsed parseExpect(const Words& w) {
     if (w.size() >= 2 && w[1].raw == "log")
         return parseExpectLog(w);
-    if (auto p = checkCount(w, 4, 4, "expect EXPR OP VALUE"))
+    if (w.size() >= 2 && w[1].raw == "sound")
+        return parseExpectSound(w);
+    if (auto p = checkCount(w, 4, std::numeric_limits<std::size_t>::max(), "expect EXPR OP VALUE"))
         return *p;
-    auto check = parseCheck(w[1], w[2], w[3]);
+    auto check = parseCheck(w, 1, w.size());
     if (auto* problem = std::get_if<Problem>(&check))
         return *problem;
     return Expect{std::get<Check>(std::move(check))};
 }
 
 Parsed parsePrint(const Words& w) {
-    if (auto p = checkCount(w, 2, 2, "print EXPR"))
+    if (auto p = checkCount(w, 2, std::numeric_limits<std::size_t>::max(), "print EXPR"))
         return *p;
-    auto expression = parseExpression(w[1].raw);
-    if (auto* problem = std::get_if<Problem>(&expression))
+    auto formula = parseFormula(w, 1, w.size(), Side::Read);
+    if (auto* problem = std::get_if<Problem>(&formula))
         return *problem;
-    return Print{std::get<Expression>(std::move(expression))};
+    return Print{std::get<Formula>(std::move(formula))};
 }
 
 Parsed parseScreenshot(const Words& w) {
@@ -562,11 +811,27 @@ Parsed parseAdsSecondary(const Words& w) {
         return Problem{"nothing, confirm or fail ERROR after ads secondary click", quote(w[3].raw)};
     }
     return Problem{forms, quote(what)};
+Parsed parseAdsClick(const Words& w) {
+    constexpr std::string_view forms = "ads click banner, ads click interstitial or ads click native PATH";
+    if (w.size() < 3)
+        return Problem{std::string(forms), "the line ends after \"click\""};
+    const std::string& what = w[2].raw;
+    if (what == "banner" || what == "interstitial") {
+        if (auto p = checkCount(w, 3, 3, "ads click " + what))
+            return *p;
+        return AdsClick{what == "banner" ? AdsClick::Target::Banner : AdsClick::Target::FullScreen, {}};
+    }
+    if (what == "native") {
+        if (auto p = checkCount(w, 4, 4, "ads click native PATH"))
+            return *p;
+        return AdsClick{AdsClick::Target::NativePart, w[3].text};
+    }
+    return Problem{std::string(forms), quote(what)};
 }
 
 Parsed parseAds(const Words& w) {
     const std::string forms =
-        "ads deliver, fill, fail \"MESSAGE\", close, reward AMOUNT \"TYPE\", adapters or secondary";
+        "ads deliver, fill, fail \"MESSAGE\", close, reward AMOUNT \"TYPE\", adapters, secondary or click";
     if (w.size() < 2)
         return Problem{forms, "nothing after ads"};
     const std::string& what = w[1].raw;
@@ -602,6 +867,8 @@ Parsed parseAds(const Words& w) {
         return parseAdsAdapters(w);
     if (what == "secondary")
         return parseAdsSecondary(w);
+    if (what == "click")
+        return parseAdsClick(w);
     return Problem{forms, quote(what)};
 }
 
@@ -630,6 +897,9 @@ const std::map<std::string, CommandParser, std::less<>>& commandParsers() {
         {"click", parseClick},
         {"gui", parseGui},
         {"ads", parseAds},
+        {"let", parseLet},
+        {"restart", parseRestart},
+        {"mark", parseMark},
     };
     return parsers;
 }
@@ -705,6 +975,14 @@ std::variant<Expression, Problem> parseExpression(std::string_view text) {
         }
         if (expression.name.empty())
             return Problem{"a key after store. (store.KEY)", "nothing"};
+        return expression;
+    }
+    if ((head == "audio" || head == "ads") && dot != std::string_view::npos) {
+        // Members as on a component (records, lists with [N]); what they name is checked when read.
+        expression.root = head == "audio" ? Expression::Root::Audio : Expression::Root::Ads;
+        expression.name = std::string(head);
+        if (auto problem = parseMembers(text.substr(dot), expression.name, expression.members))
+            return *problem;
         return expression;
     }
     if (head == "time" && dot != std::string_view::npos) {
@@ -789,10 +1067,24 @@ std::string Member::text() const {
 }
 
 std::string Check::describe() const {
-    return expression.text + " " + std::string(opText(op)) + " " + valueText;
+    return left.text + " " + std::string(opText(op)) + " " + right.text;
+}
+
+std::string SoundFilter::describe() const {
+    std::string out = describeValue(Value(clip));
+    if (source)
+        out += " on " + describeValue(Value(*source));
+    if (oneShot)
+        out += *oneShot ? " as a one-shot" : " as a source's clip";
+    if (scale)
+        out += " at scale " + formatNumber(*scale);
+    return out;
 }
 
 std::variant<std::vector<Command>, ParseFailure> parseScript(std::string_view script) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";  // editors may start a UTF-8 file with it
+    if (script.starts_with(kByteOrderMark))
+        script.remove_prefix(kByteOrderMark.size());
     std::vector<Command> commands;
     int lineNumber = 0;
     while (!script.empty() || lineNumber == 0) {
@@ -817,20 +1109,15 @@ std::variant<std::vector<Command>, ParseFailure> parseScript(std::string_view sc
     return commands;
 }
 
-std::string describeValue(const Value& value) {
+std::string describeValue(const Value& value, std::size_t limit) {
     if (const auto* text = std::get_if<std::string>(&value)) {
-        std::string out = "\"";
+        std::string escaped;
         for (char c : *text) {
-            if (c == '\n')
-                out += "\\n";
-            else if (c == '"')
-                out += "\\\"";
-            else if (c == '\\')
-                out += "\\\\";
-            else
-                out += c;
+            if (c == '"' || c == '\\')
+                escaped += '\\';
+            escaped += c;
         }
-        return out + "\"";
+        return "\"" + printable(escaped, limit) + "\"";
     }
     if (std::holds_alternative<std::monostate>(value))
         return "nothing";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/ads/secondary_network.h"
+#include "app/text.h"
 #include "engine/core/value.h"
 
 namespace eyrie::app::scenario {
@@ -41,7 +42,8 @@ struct Member {
 
 // What an expression reads or writes.
 struct Expression {
-    enum class Root { Store, Time, Scene, Component };
+    // Audio and Ads walk their members through what the mixer and the ad networks report.
+    enum class Root { Store, Time, Scene, Component, Audio, Ads };
     std::string text;  // as written, for messages
     Root root = Root::Component;
     std::string name;                 // store key, time/scene member, or component type
@@ -50,6 +52,34 @@ struct Expression {
 };
 
 std::variant<Expression, Problem> parseExpression(std::string_view text);
+
+// One value of a formula: a literal, an expression, a value kept by `let` ($NAME), a count of
+// components or objects, or the point on the screen where an object is.
+struct Term {
+    enum class Kind { Literal, Read, Kept, Count, ScreenPoint };
+    Kind kind = Kind::Literal;
+    Value literal;
+    Expression expression;  // Read
+    std::string name;       // Kept: the name; Count: the type or object name; ScreenPoint: the path
+    bool all = false;       // Count: inactive ones too
+    bool quoted = false;    // Count: a quoted name always names objects
+    int part = -1;          // Kept and ScreenPoint: 0, 1, 2 for .x, .y, .z
+    std::string text;       // as written
+};
+
+// Terms joined by + - * / (* and / bind first, then left to right): `$start + 2.5`.
+struct Formula {
+    std::vector<Term> terms;
+    std::vector<char> ops;  // between the terms
+    std::string text;       // as written
+    // The single expression the formula is, if it is one (it can then be set, and a store key reads as
+    // the kind it is compared with).
+    const Expression* place() const {
+        return terms.size() == 1 && terms.front().kind == Term::Kind::Read ? &terms.front().expression
+                                                                           : nullptr;
+    }
+    bool literal() const { return terms.size() == 1 && terms.front().kind == Term::Kind::Literal; }
+};
 
 enum class Op { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual, Contains, Lacks };
 std::optional<Op> parseOp(std::string_view text);
@@ -60,10 +90,9 @@ std::string_view opText(Op op);
 std::optional<Value> parseLiteral(const Word& word);
 
 struct Check {
-    Expression expression;
+    Formula left;
     Op op = Op::Equal;
-    Value value;
-    std::string valueText;         // as written
+    Formula right;
     std::string describe() const;  // "Player.speed >= 5"
 };
 
@@ -109,21 +138,53 @@ struct Call {
 };
 struct Set {
     Expression expression;
-    Value value;
-    std::string valueText;
+    Formula value;
 };
 struct Expect {
     Check check;
 };
 struct ExpectLog {
-    enum class Mode { Contains, Lacks, Count };
+    enum class Mode { Contains, Lacks, Count, Order };
     Mode mode = Mode::Contains;
     std::string text;
     Op op = Op::Equal;
     long long count = 0;
+    std::vector<std::string> order;  // Order: the texts, in the order their lines must come
 };
 struct Print {
-    Expression expression;
+    Formula formula;
+};
+// Keeps a value under a name for $NAME.
+struct Let {
+    std::string name;
+    Formula formula;
+};
+// Ends the run and starts a fresh one on the same progress, at the build's start scene or SCENE.
+struct Restart {
+    std::optional<std::string> scene;
+};
+// From now on, sound checks look only at sounds played after this line.
+struct Mark {};
+// Which sounds a sound check counts: a clip, and optionally its source and how it was played.
+struct SoundFilter {
+    std::string clip;
+    std::optional<std::string> source;  // the path of the source's object
+    std::optional<bool> oneShot;        // oneshot or clip
+    std::optional<float> scale;         // the one-shot volume scale
+    std::string describe() const;       // "\"Cry\" on \"Eagle\" as a one-shot"
+};
+struct ExpectSound {
+    enum class Mode { Played, Count };
+    Mode mode = Mode::Played;
+    SoundFilter filter;
+    Op op = Op::Equal;
+    long long count = 0;
+};
+// The viewer clicks an ad: the banner on screen, the full-screen ad, or a native ad's registered part.
+struct AdsClick {
+    enum class Target { Banner, FullScreen, NativePart };
+    Target target = Target::Banner;
+    std::string path;  // NativePart: the registered object's path
 };
 struct Screenshot {
     std::string file;
@@ -167,8 +228,8 @@ struct Ads {
 };
 
 using Action = std::variant<Frames, Seconds, Until, LoadScene, StoreValue, Button, Axis, Key, Pointer,
-                            Autopilot, Call, Set, Expect, ExpectLog, Print, Screenshot, ScreenSize, Click, GuiPress,
-                            Ads>;
+                            Autopilot, Call, Set, Expect, ExpectLog, Print, Screenshot, ScreenSize, Click,
+                            GuiPress, Ads, AdsClick, Let, Restart, Mark, ExpectSound>;
 
 struct Command {
     int line = 0;
@@ -185,7 +246,8 @@ struct ParseFailure {
 // Every command of the script in order, or the first line that cannot be read.
 std::variant<std::vector<Command>, ParseFailure> parseScript(std::string_view script);
 
-// A value as a message shows it: texts in quotes, numbers in their shortest form.
-std::string describeValue(const Value& value);
+// A value as a message shows it: texts in quotes (control characters escaped, cut after `limit`
+// bytes), numbers in their shortest form.
+std::string describeValue(const Value& value, std::size_t limit = kShownLength);
 
 }  // namespace eyrie::app::scenario

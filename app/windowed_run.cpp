@@ -1,6 +1,8 @@
 #include "app/windowed_run.h"
 
+#include <dlfcn.h>
 #include <epoxy/gl.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +18,23 @@
 namespace eyrie::app {
 
 namespace {
+
+// Under LeakSanitizer, the OpenGL driver's allocations would be reported at exit because the driver
+// is unloaded when the window closes, taking with it the statics that still point at them (and its
+// frames, which then cannot be named in a suppression). Every library loaded once the display stack
+// is up stays loaded until the process ends, so only real leaks are reported. Elsewhere this does
+// nothing.
+void keepDisplayLibrariesLoaded() {
+#if defined(__SANITIZE_ADDRESS__)
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0] != '\0')
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+#endif
+}
 
 struct FrameFigures {
     double median = 0, p95 = 0;  // milliseconds
@@ -85,6 +104,8 @@ OpenedWindow openWindowWhile(const Options& options, const std::function<void()>
     settings.vsync = options.benchFrames == 0;
     settings.hidden = true;  // shown once the scene has loaded: a bad scene never flashes a window
     opened.window = Window::open(settings, opened.error);
+    if (opened.window)
+        keepDisplayLibrariesLoaded();
     working.get();  // rethrows what the work threw
     return opened;
 }
@@ -140,7 +161,9 @@ class OffscreenPicture {
         auto window = Window::open(settings, error);
         if (!window)
             return nullptr;
-        return std::unique_ptr<OffscreenPicture>(new OffscreenPicture(std::move(window)));
+        auto picture = std::unique_ptr<OffscreenPicture>(new OffscreenPicture(std::move(window)));
+        keepDisplayLibrariesLoaded();
+        return picture;
     }
 
     std::optional<std::string> shoot(Engine& engine, const std::string& file) {

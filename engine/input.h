@@ -55,6 +55,11 @@ class InputLayer {
 
     static bool isKnownKey(std::string_view key);
     static std::span<const std::string_view> keyNames();  // every key name isKnownKey accepts
+    // The axes and buttons the devices feed and the game reads ("Horizontal", "Vertical"; "Sprint").
+    static bool isKnownAxis(std::string_view axis);
+    static std::span<const std::string_view> axisNames();
+    static bool isKnownButton(std::string_view button);
+    static std::span<const std::string_view> buttonNames();
 
     // The frame boundary, called by the engine once at the start of every frame.
     void beginFrame();

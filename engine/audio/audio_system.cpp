@@ -109,11 +109,19 @@ void AudioSystem::addVoice(Voice voice) {
 
 void AudioSystem::playClip(SoundSource& source, std::shared_ptr<const SoundClip> clip) {
     stopClip(source);
+    notePlay(source, clip.get(), 1.0f, false);
     addVoice(Voice{std::move(clip), &source, 0, 1.0f, 0.0f, true, 0});
 }
 
 void AudioSystem::playOneShot(SoundSource& source, std::shared_ptr<const SoundClip> clip, float volumeScale) {
+    notePlay(source, clip.get(), volumeScale, true);
     addVoice(Voice{std::move(clip), &source, 0, std::max(volumeScale, 0.0f), 0.0f, false, 0});
+}
+
+void AudioSystem::notePlay(const SoundSource& source, const SoundClip* clip, float scale, bool oneShot) {
+    if (recordPlays_ && clip)
+        plays_.push_back(
+            PlayedSound{clip->name(), source.entity().path(), scale, oneShot, engine_.clock().frameCount()});
 }
 
 void AudioSystem::stopClip(const SoundSource& source) {

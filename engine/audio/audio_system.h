@@ -63,6 +63,18 @@ class AudioSystem : public EngineSystem {
 
     std::size_t voiceCount() const { return voices_.size(); }
 
+    // A sound that started: a source's clip (Play) or a one-shot, as scenarios and tests check them.
+    struct PlayedSound {
+        std::string clip;
+        std::string source;  // the path of the source's object when it started
+        float volumeScale = 1.0f;
+        bool oneShot = false;
+        std::uint64_t frame = 0;  // the frame it started in
+    };
+    // From now on, every sound that starts is kept in plays() (off by default: play keeps nothing).
+    void recordPlays(bool on) { recordPlays_ = on; }
+    const std::vector<PlayedSound>& plays() const { return plays_; }
+
     // Mixes the next out.size() samples (mono, 48 kHz) into `out` (overwritten) and advances every
     // voice: the sum of each voice's samples × source volume × one-shot scale × group volume ×
     // listener volume, through a soft limiter that never exceeds ±1.
@@ -92,6 +104,7 @@ class AudioSystem : public EngineSystem {
     };
 
     void addVoice(Voice voice);
+    void notePlay(const SoundSource& source, const SoundClip* clip, float scale, bool oneShot);
     float gainOf(const Voice& voice) const;
     // Mixes one voice into out; false once the voice has finished.
     bool mixVoice(Voice& voice, std::span<float> out) const;
@@ -113,6 +126,8 @@ class AudioSystem : public EngineSystem {
     std::vector<float> scratch_;
     std::vector<float> stereo_;
     std::vector<float>* capture_ = nullptr;
+    bool recordPlays_ = false;
+    std::vector<PlayedSound> plays_;
 };
 
 // Installs the audio system into the engine (once; a second call returns the first).

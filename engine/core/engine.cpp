@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/core/reflection.h"
 
@@ -41,6 +42,10 @@ Engine* Engine::currentOrNull() {
 void Engine::setStore(std::unique_ptr<ProgressStore> store) {
     if (store)
         store_ = std::move(store);
+}
+
+std::unique_ptr<ProgressStore> Engine::takeStore() {
+    return std::exchange(store_, ProgressStore::inMemory());
 }
 
 // ---------------------------------------------------------------- the frame loop

@@ -83,6 +83,8 @@ class Engine {
     AssetCatalog& assets() { return assets_; }
     const AssetCatalog& assets() const { return assets_; }
     void setStore(std::unique_ptr<ProgressStore> store);
+    // Hands the store over (to the next run of a restart); the engine keeps an empty in-memory one.
+    std::unique_ptr<ProgressStore> takeStore();
     // The screen (or window) size in pixels; headless runs keep the default full-HD size.
     Vec2 screenSize() const { return screenSize_; }
     void setScreenSize(Vec2 size) { screenSize_ = size; }

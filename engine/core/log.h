@@ -16,6 +16,7 @@ class Log {
     void clear() { lines_.clear(); }
     // Benchmarks and quiet runs keep the buffer but stop echoing to standard error.
     void setEcho(bool echo) { echo_ = echo; }
+    bool echo() const { return echo_; }
 
   private:
     std::vector<std::string> lines_;

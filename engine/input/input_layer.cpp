@@ -138,6 +138,27 @@ std::span<const std::string_view> InputLayer::keyNames() {
     return kKeyNames;
 }
 
+namespace {
+constexpr std::array<std::string_view, 2> kAxisNames{"Horizontal", "Vertical"};
+constexpr std::array<std::string_view, 1> kButtonNames{"Sprint"};
+}  // namespace
+
+bool InputLayer::isKnownAxis(std::string_view axis) {
+    return std::find(kAxisNames.begin(), kAxisNames.end(), axis) != kAxisNames.end();
+}
+
+std::span<const std::string_view> InputLayer::axisNames() {
+    return kAxisNames;
+}
+
+bool InputLayer::isKnownButton(std::string_view button) {
+    return std::find(kButtonNames.begin(), kButtonNames.end(), button) != kButtonNames.end();
+}
+
+std::span<const std::string_view> InputLayer::buttonNames() {
+    return kButtonNames;
+}
+
 std::optional<std::size_t> InputLayer::keyIndex(std::string_view key) {
     if (key.size() == 1) {
         const char c = key[0];

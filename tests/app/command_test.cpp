@@ -167,6 +167,32 @@ TEST_F(CommandTest, ScenariosKeepProgressInMemoryUnlessAStoreIsNamed) {
     EXPECT_TRUE(fs::exists(store()));
 }
 
+// A restart ends the run and starts the game again on the same progress: the store file (read
+// again from disk) or the in-memory store handed over.
+TEST_F(CommandTest, ARestartedRunReadsTheSameProgress) {
+    const fs::path script = write("restart.scenario",
+                                  "store int TotalEarning 120\n"
+                                  "seconds 1\n"
+                                  "expect scene.name == \"Splash\"\n"
+                                  "restart MainMenu\n"
+                                  "expect time.frame == 0\n"
+                                  "frames 1\n"
+                                  "expect scene.name == \"MainMenu\"\n"
+                                  "expect store.TotalEarning == 120\n"
+                                  "expect Label@\"Canvas/Main Menu Panel/Earnings/Total\".text == \"120$\"\n"
+                                  "restart\n"
+                                  "expect scene.name == \"Splash\"\n");
+    EXPECT_EQ(run({"--scenario", script.string()}), kExitOk) << err_.str();
+    EXPECT_EQ(run({"--scenario", script.string(), "--store", store()}), kExitOk) << err_.str();
+}
+
+// A value with a line break is shown escaped, so the message stays one line.
+TEST_F(CommandTest, MessagesEscapeControlCharactersInValues) {
+    EXPECT_EQ(run({"--headless", "--scene", "Main\nMenu", "--store", store()}), kExitUsage);
+    EXPECT_EQ(lines(err_.str()), 1) << err_.str();
+    EXPECT_NE(err_.str().find("got \"Main\\nMenu\""), std::string::npos) << err_.str();
+}
+
 // ---------------------------------------------------------------- the built binary
 
 struct Exit {

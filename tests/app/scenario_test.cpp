@@ -486,7 +486,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"expect Twin.id == 1\n", 1, "one Twin in the loaded scenes",
                     "2, at Left, Right (pick one with Twin@Object/Path)"},
         FailureCase{"expect Probe@Probe/Nope.count == 1\n", 1, "an object at Probe/Nope",
-                    "none in the loaded scenes"},
+                    "no \"Nope\" under Probe, which has no children"},
+        FailureCase{"expect Probe@Prob/Nope.count == 1\n", 1, "an object at Prob/Nope",
+                    "no \"Prob\" in the loaded scenes; the roots: Probe, Hidden, Left, Right"},
         FailureCase{"expect Twin@Probe.id == 1\n", 1, "a Twin on Probe", "its components: Probe"},
         FailureCase{"expect Marker.size == 1\n", 1, "a field size on Marker",
                     "its fields: id; engine parts: active, enabled, position, rotation, euler, scale"},
@@ -515,14 +517,21 @@ INSTANTIATE_TEST_SUITE_P(
                     "the number of log lines containing \"time\" >= 2", "1"},
         FailureCase{"screenshot shot.png\n", 1, "a screenshot written to shot.png",
                     "no renderer in this run"},
-        FailureCase{"click Canvas/Missing\n", 1, "an interactable UI button at Canvas/Missing",
-                    "no object at that path", "Buttons"},
-        FailureCase{"click Canvas/Title\n", 1, "an interactable UI button at Canvas/Title",
+        FailureCase{"frames 1\nclick Canvas/Missing\n", 2, "an interactable UI button at Canvas/Missing",
+                    "no \"Missing\" under Canvas; its children: Play, Locked, Title", "Buttons"},
+        FailureCase{"frames 1\nclick Canvas/Title\n", 2, "an interactable UI button at Canvas/Title",
                     "the object has no Button", "Buttons"},
-        FailureCase{"click Canvas/Locked\n", 1, "an interactable UI button at Canvas/Locked",
+        FailureCase{"frames 1\nclick Canvas/Locked\n", 2, "an interactable UI button at Canvas/Locked",
                     "the button is not interactable", "Buttons"},
-        FailureCase{"set Button@Canvas/Play.active false\nclick Canvas/Play\n", 2,
+        FailureCase{"frames 1\nset Button@Canvas/Play.active false\nclick Canvas/Play\n", 3,
                     "an interactable UI button at Canvas/Play", "the button is inactive", "Buttons"},
+        // Right after a scene loads its components have not started: the failure says so.
+        FailureCase{
+            "frames 1\nscene Buttons\nset Button@Canvas/Play.active false\nclick Canvas/Play\n", 4,
+            "an interactable UI button at Canvas/Play",
+            "the button is inactive (no frame has run since the scene loaded, so its components have not "
+            "started: run frames 1 first)",
+            "Buttons"},
         FailureCase{
             "expect Counter.title.alpha == 1\n", 1,
             "an engine part or a component alpha on Counter.title (Canvas/Title)",
@@ -542,15 +551,14 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"seconds -1\n", 1, "a number of seconds from 0 to 1000000", "\"-1\""},
         FailureCase{"screen 1280\n", 1, "screen WIDTH HEIGHT", "the line ends after \"1280\""},
         FailureCase{"screen 1280 100\n", 1, "a screen size in pixels from 320 to 7680", "\"100\""},
-        FailureCase{"jump 3\n", 1,
-                    "a command (ads, autopilot, axis, call, click, expect, frames, gui, key, pointer, press, "
-                    "print, release, "
-                    "scene, screen, screenshot, seconds, set, store, tap, until)",
-                    "\"jump\""},
         FailureCase{
-            "ads\n", 1,
-            "ads deliver, fill, fail \"MESSAGE\", close, reward AMOUNT \"TYPE\", adapters or secondary",
-            "nothing after ads"},
+            "jump 3\n", 1,
+            "a command (ads, autopilot, axis, call, click, expect, frames, gui, key, let, mark, pointer, "
+            "press, print, release, restart, scene, screen, screenshot, seconds, set, store, tap, until)",
+            "\"jump\""},
+        FailureCase{"ads\n", 1,
+                    "ads deliver, fill, fail \"MESSAGE\", close, reward AMOUNT \"TYPE\", adapters, secondary or click",
+                    "nothing after ads"},
         FailureCase{"ads secondary fail Oops\n", 1,
                     "an error name after ads secondary fail (NoFill, NotCached, Offline, Internal, BadLink)",
                     "\"Oops\""},
@@ -571,8 +579,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "within after the value (until EXPR OP VALUE within S)", "\"in\""},
         FailureCase{"expect Probe.count = 3\n", 1, "an operator (==, !=, <, <=, >, >=, contains, lacks)",
                     "\"=\""},
-        FailureCase{"expect Probe.count == three\n", 1,
-                    "a value (a number, true, false, a quoted text or (x, y, z))", "\"three\""},
+        FailureCase{
+            "expect Probe.count == three\n", 1,
+            "a value (a number, true, false, a quoted text, (x, y, z), $NAME, count TYPE, screen.of PATH or "
+            "an expression)",
+            "\"three\""},
         FailureCase{"expect Probe.label == \"open\n", 1, "a closing \" for the text", "the end of the line"},
         FailureCase{"expect Probe.label == \"a\\tb\"\n", 1, "\\n, \\\" or \\\\ inside a text", "\"\\t\""},
         FailureCase{"set Probe.offset (1, 2\n", 1, "a closing ) for the vector", "the end of the line"},
@@ -594,7 +605,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "\"Probe.offset.x\""},
         FailureCase{"expect log count \"x\" contains 1\n", 1, "an operator (==, !=, <, <=, >, >=)",
                     "\"contains\""},
-        FailureCase{"expect log has \"x\"\n", 1, "contains, lacks or count after expect log", "\"has\""}));
+        FailureCase{"expect log has \"x\"\n", 1, "contains, lacks, count or order after expect log",
+                    "\"has\""}));
 
 // ---------------------------------------------------------------- paths through records, lists and
 // references

@@ -219,6 +219,28 @@ TEST_F(Mixer, UnknownSoundLogsAndPlaysNothing) {
     EXPECT_EQ(engine.log().count("unknown sound \"neither\""), 1);
 }
 
+// Play keeps no record; once asked, every sound that starts is kept with its source and how it played,
+// and an unknown sound (which plays nothing) is not.
+TEST_F(Mixer, RecordsTheSoundsThatStartOnlyOnceAsked) {
+    SoundSource& s = source("s", "eighth");
+    s.Play();
+    EXPECT_TRUE(audio.plays().empty());
+    audio.recordPlays(true);
+    frame();
+    s.PlayOneShot(SoundAsset{"quarter"}, 0.5f);
+    s.PlayOneShot(SoundAsset{"neither"}, 1.0f);
+    s.Play();
+    ASSERT_EQ(audio.plays().size(), 2u);
+    const AudioSystem::PlayedSound& shot = audio.plays()[0];
+    EXPECT_EQ(shot.clip, "quarter");
+    EXPECT_EQ(shot.source, "s");
+    EXPECT_FLOAT_EQ(shot.volumeScale, 0.5f);
+    EXPECT_TRUE(shot.oneShot);
+    EXPECT_EQ(shot.frame, 1u);
+    EXPECT_EQ(audio.plays()[1].clip, "eighth");
+    EXPECT_FALSE(audio.plays()[1].oneShot);
+}
+
 TEST_F(Mixer, BeyondTheVoiceCapTheOldestOneShotIsDropped) {
     SoundSource& music = source("music", "eighth", true);
     music.Play();
