@@ -811,6 +811,8 @@ Parsed parseAdsSecondary(const Words& w) {
         return Problem{"nothing, confirm or fail ERROR after ads secondary click", quote(w[3].raw)};
     }
     return Problem{forms, quote(what)};
+}
+
 Parsed parseAdsClick(const Words& w) {
     constexpr std::string_view forms = "ads click banner, ads click interstitial or ads click native PATH";
     if (w.size() < 3)
