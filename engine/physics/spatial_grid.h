@@ -91,9 +91,12 @@ inline SpatialGrid::Cell SpatialGrid::cellOf(Vec3 p) const {
 }
 
 inline std::uint32_t SpatialGrid::hashOf(const Cell& c) const {
-    const auto h = static_cast<std::uint32_t>(c.x) * 73856093u ^ static_cast<std::uint32_t>(c.y) * 19349663u ^
-                   static_cast<std::uint32_t>(c.z) * 83492791u;
-    return h ^ (h >> 16);
+    // Mixed into the high bits of a 64-bit product, so that neighbouring cells land far apart in the
+    // table and runs of probes stay short however the cells cluster.
+    const std::uint64_t h = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.x)) * 0x9E3779B97F4A7C15ull) ^
+                            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.y)) * 0xC2B2AE3D27D4EB4Full) ^
+                            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.z)) * 0x165667B19E3779F9ull);
+    return static_cast<std::uint32_t>((h ^ (h >> 29)) * 0xBF58476D1CE4E5B9ull >> 32);
 }
 
 inline std::uint32_t SpatialGrid::find(const Cell& cell) const {
