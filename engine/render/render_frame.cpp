@@ -114,6 +114,12 @@ struct Gatherer {
         std::shared_ptr<const Mesh> mesh = renderer.drawnMesh();
         if (!mesh || mesh->indices.empty())
             return;
+        const Material& material = renderer.material;
+        const Color tint = material.tint();
+        const Shading shading = material.shadingKind();
+        // Blended at alpha 0 it leaves every pixel as it was (water keeps its glints and rim).
+        if (material.transparent && shading != Shading::Water && !(tint.a > 0))
+            return;
         const Transform& t = renderer.transform();
         const Mat4 model = modelMatrix(t);
         const MeshSphere& sphere = bounds.sphereOf(mesh);
@@ -124,9 +130,9 @@ struct Gatherer {
         MeshDraw draw;
         draw.mesh = std::move(mesh);
         draw.model = model;
-        draw.tint = renderer.material.tint();
-        draw.shading = renderer.material.shadingKind();
-        draw.transparent = renderer.material.transparent;
+        draw.tint = tint;
+        draw.shading = shading;
+        draw.transparent = material.transparent;
         draw.fog = renderer.fog;
         draw.distance = glm::distance(centre, frame.view.position);
         draw.entity = &renderer.entity();
