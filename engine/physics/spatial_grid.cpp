@@ -19,6 +19,7 @@ void SpatialGrid::clear() {
             lists_[slot.list].clear();
             spareLists_.push_back(slot.list);
             slot.list = kNoList;
+            slot.count = 0;
         }
     }
     usedSlots_ = 0;
@@ -41,12 +42,12 @@ void SpatialGrid::place(std::uint32_t item, const Aabb& box) {
         });
         eachCell(span, [&](const Cell& cell) {
             if (!inside(old, cell))
-                listFor(cell).push_back(item);
+                addTo(cell, item);
         });
         old.lo = span.lo, old.hi = span.hi;
         return;
     }
-    eachCell(span, [&](const Cell& cell) { listFor(cell).push_back(item); });
+    eachCell(span, [&](const Cell& cell) { addTo(cell, item); });
     old = span;
     old.filed = true;
     old.at = static_cast<std::uint32_t>(filed_.size());
@@ -71,13 +72,15 @@ bool SpatialGrid::inside(const Span& span, const Cell& c) {
 }
 
 void SpatialGrid::unlist(const Cell& cell, std::uint32_t item) {
-    std::vector<std::uint32_t>& list = lists_[table_[find(cell)].list];
+    Slot& slot = table_[find(cell)];
+    std::vector<std::uint32_t>& list = lists_[slot.list];
     const auto it = std::find(list.begin(), list.end(), item);
     *it = list.back();
     list.pop_back();
+    --slot.count;
 }
 
-std::vector<std::uint32_t>& SpatialGrid::listFor(const Cell& cell) {
+void SpatialGrid::addTo(const Cell& cell, std::uint32_t item) {
     // At most half full, so probes stay short; cells left empty are dropped when the table grows.
     if (table_.empty() || (usedSlots_ + 1) * 2 > table_.size())
         regrow();
@@ -93,7 +96,8 @@ std::vector<std::uint32_t>& SpatialGrid::listFor(const Cell& cell) {
         }
         ++usedSlots_;
     }
-    return lists_[slot.list];
+    lists_[slot.list].push_back(item);
+    ++slot.count;
 }
 
 // Keeps the cells that hold items, in a table with room for twice as many again.
@@ -101,13 +105,13 @@ void SpatialGrid::regrow() {
     std::vector<Slot> old = std::move(table_);
     std::size_t kept = 0;
     for (const Slot& slot : old)
-        kept += slot.list != kNoList && !lists_[slot.list].empty();
+        kept += slot.count > 0;
     table_.assign(std::bit_ceil(std::max<std::size_t>(64, kept * 4)), Slot{});
     usedSlots_ = 0;
     for (const Slot& slot : old) {
         if (slot.list == kNoList)
             continue;
-        if (lists_[slot.list].empty()) {
+        if (slot.count == 0) {
             spareLists_.push_back(slot.list);
             continue;
         }

@@ -57,13 +57,14 @@ class SpatialGrid {
     struct Slot {
         Cell cell;
         std::uint32_t list = kNoList;  // index into lists_; kNoList: an empty slot
+        std::uint32_t count = 0;       // the items of its list, kept here so sweeps skip cells unread
     };
 
     Cell cellOf(Vec3 p) const;
     std::uint32_t hashOf(const Cell& c) const;
     // The slot holding `cell`, or the empty slot where it would go.
     std::uint32_t find(const Cell& cell) const;
-    std::vector<std::uint32_t>& listFor(const Cell& cell);
+    void addTo(const Cell& cell, std::uint32_t item);
     void unlist(const Cell& cell, std::uint32_t item);
     static bool inside(const Span& span, const Cell& cell);
     void regrow();
@@ -127,7 +128,7 @@ void SpatialGrid::query(const Aabb& box, const std::vector<Aabb>& boxes, Visit&&
     }
     eachCell(Span{cellOf(box.min), cellOf(box.max)}, [&](const Cell& cell) {
         const Slot& slot = table_[find(cell)];
-        if (slot.list == kNoList)
+        if (slot.count == 0)
             return;
         for (std::uint32_t item : lists_[slot.list]) {
             if (seen_[item] == queryStamp_ || !boxes[item].overlaps(box))
@@ -141,7 +142,7 @@ void SpatialGrid::query(const Aabb& box, const std::vector<Aabb>& boxes, Visit&&
 template <class Wanted, class Visit>
 void SpatialGrid::forEachPair(const std::vector<Aabb>& boxes, Wanted&& wanted, Visit&& visit) const {
     for (const Slot& slot : table_) {
-        if (slot.list == kNoList || lists_[slot.list].size() < 2)
+        if (slot.count < 2)
             continue;
         const std::vector<std::uint32_t>& list = lists_[slot.list];
         for (std::size_t i = 0; i + 1 < list.size(); ++i) {
