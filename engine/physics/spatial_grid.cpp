@@ -18,9 +18,8 @@ void SpatialGrid::clear() {
         if (slot.list != kNoList) {
             lists_[slot.list].clear();
             spareLists_.push_back(slot.list);
-            slot.list = kNoList;
-            slot.count = 0;
         }
+        slot = Slot{};
     }
     usedSlots_ = 0;
 }
@@ -73,11 +72,20 @@ bool SpatialGrid::inside(const Span& span, const Cell& c) {
 
 void SpatialGrid::unlist(const Cell& cell, std::uint32_t item) {
     Slot& slot = table_[find(cell)];
+    if (slot.list == kNoList) {
+        std::uint32_t* last = slot.inlined + slot.count - 1;
+        *std::find(slot.inlined, last, item) = *last;
+        --slot.count;
+        return;
+    }
     std::vector<std::uint32_t>& list = lists_[slot.list];
-    const auto it = std::find(list.begin(), list.end(), item);
-    *it = list.back();
+    *std::find(list.begin(), list.end(), item) = list.back();
     list.pop_back();
-    --slot.count;
+    if (--slot.count == 0) {
+        // Back to the slot's own room for the items that come next.
+        spareLists_.push_back(slot.list);
+        slot.list = kNoList;
+    }
 }
 
 void SpatialGrid::addTo(const Cell& cell, std::uint32_t item) {
@@ -85,8 +93,17 @@ void SpatialGrid::addTo(const Cell& cell, std::uint32_t item) {
     if (table_.empty() || (usedSlots_ + 1) * 2 > table_.size())
         regrow();
     Slot& slot = table_[find(cell)];
-    if (slot.list == kNoList) {
+    if (!slot.occupied) {
         slot.cell = cell;
+        slot.occupied = true;
+        ++usedSlots_;
+    }
+    if (slot.list == kNoList && slot.count < kInline) {
+        slot.inlined[slot.count++] = item;
+        return;
+    }
+    if (slot.list == kNoList) {
+        // Crowded: the items move to a list of their own.
         if (spareLists_.empty()) {
             slot.list = static_cast<std::uint32_t>(lists_.size());
             lists_.emplace_back();
@@ -94,7 +111,7 @@ void SpatialGrid::addTo(const Cell& cell, std::uint32_t item) {
             slot.list = spareLists_.back();
             spareLists_.pop_back();
         }
-        ++usedSlots_;
+        lists_[slot.list].assign(slot.inlined, slot.inlined + slot.count);
     }
     lists_[slot.list].push_back(item);
     ++slot.count;
@@ -109,12 +126,8 @@ void SpatialGrid::regrow() {
     table_.assign(std::bit_ceil(std::max<std::size_t>(64, kept * 4)), Slot{});
     usedSlots_ = 0;
     for (const Slot& slot : old) {
-        if (slot.list == kNoList)
-            continue;
-        if (slot.count == 0) {
-            spareLists_.push_back(slot.list);
-            continue;
-        }
+        if (slot.count == 0)
+            continue;  // an empty cell has no list left
         table_[find(slot.cell)] = slot;
         ++usedSlots_;
     }

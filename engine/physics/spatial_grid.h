@@ -54,10 +54,19 @@ class SpatialGrid {
         std::uint32_t at = 0;  // position in filed_
     };
     static constexpr std::uint32_t kNoList = ~0u;
+    static constexpr std::uint32_t kInline = 4;
+    // A cell's items live in the slot itself while they are few (one memory read per cell looked at),
+    // in a list of lists_ once there are more.
     struct Slot {
         Cell cell;
-        std::uint32_t list = kNoList;  // index into lists_; kNoList: an empty slot
-        std::uint32_t count = 0;       // the items of its list, kept here so sweeps skip cells unread
+        std::uint32_t count = 0;       // items in the cell
+        std::uint32_t list = kNoList;  // index into lists_ while the items are there
+        std::uint32_t inlined[kInline] = {};
+        bool occupied = false;  // holds `cell` (maybe with no items left); probes go past it
+
+        const std::uint32_t* begin(const std::vector<std::vector<std::uint32_t>>& lists) const {
+            return list == kNoList ? inlined : lists[list].data();
+        }
     };
 
     Cell cellOf(Vec3 p) const;
@@ -76,8 +85,8 @@ class SpatialGrid {
     std::vector<Span> spans_;           // per item
     std::vector<std::uint32_t> filed_;  // the filed items, in no particular order
     std::vector<Slot> table_;           // open addressing with linear probing; size a power of two
-    std::size_t usedSlots_ = 0;         // slots with a cell (its list may be empty)
-    std::vector<std::vector<std::uint32_t>> lists_;  // the items of each cell
+    std::size_t usedSlots_ = 0;         // occupied slots
+    std::vector<std::vector<std::uint32_t>> lists_;  // the items of crowded cells
     std::vector<std::uint32_t> spareLists_;          // lists of forgotten cells, kept for their memory
     std::vector<std::uint32_t> seen_;                // per item: the query that last reported it
     std::uint32_t queryStamp_ = 0;
@@ -103,7 +112,7 @@ inline std::uint32_t SpatialGrid::hashOf(const Cell& c) const {
 inline std::uint32_t SpatialGrid::find(const Cell& cell) const {
     const auto mask = static_cast<std::uint32_t>(table_.size() - 1);
     std::uint32_t at = hashOf(cell) & mask;
-    while (table_[at].list != kNoList && !(table_[at].cell == cell))
+    while (table_[at].occupied && !(table_[at].cell == cell))
         at = (at + 1) & mask;
     return at;
 }
@@ -128,9 +137,9 @@ void SpatialGrid::query(const Aabb& box, const std::vector<Aabb>& boxes, Visit&&
     }
     eachCell(Span{cellOf(box.min), cellOf(box.max)}, [&](const Cell& cell) {
         const Slot& slot = table_[find(cell)];
-        if (slot.count == 0)
-            return;
-        for (std::uint32_t item : lists_[slot.list]) {
+        const std::uint32_t* items = slot.begin(lists_);
+        for (std::uint32_t k = 0; k < slot.count; ++k) {
+            const std::uint32_t item = items[k];
             if (seen_[item] == queryStamp_ || !boxes[item].overlaps(box))
                 continue;
             seen_[item] = queryStamp_;
@@ -144,10 +153,10 @@ void SpatialGrid::forEachPair(const std::vector<Aabb>& boxes, Wanted&& wanted, V
     for (const Slot& slot : table_) {
         if (slot.count < 2)
             continue;
-        const std::vector<std::uint32_t>& list = lists_[slot.list];
-        for (std::size_t i = 0; i + 1 < list.size(); ++i) {
+        const std::uint32_t* list = slot.begin(lists_);
+        for (std::uint32_t i = 0; i + 1 < slot.count; ++i) {
             const std::uint32_t a = list[i];
-            for (std::size_t j = i + 1; j < list.size(); ++j) {
+            for (std::uint32_t j = i + 1; j < slot.count; ++j) {
                 const std::uint32_t b = list[j];
                 // Report a pair only in the one cell that holds the corner where their boxes start to
                 // overlap, so pairs sharing several cells come out once.
