@@ -123,19 +123,10 @@ void main() {
     if (dot(n, view) < 0.0)
         n = -n;
     vec3 colour = v_colour.rgb * (u_ambient + u_sunColour * max(dot(n, u_toSun), 0.0));
-    // Grazing angles reflect the sky: a lighter rim toward the horizon. Powers by squaring: the same
-    // curves as pow() at a fraction of its cost per pixel on software GL.
-    float grazing = 1.0 - max(dot(n, view), 0.0);
-    grazing *= grazing;
-    float rim = grazing * grazing;  // ^4
+    // Grazing angles reflect the sky: a lighter rim toward the horizon.
+    float rim = pow(1.0 - max(dot(n, view), 0.0), 4.0);
     colour = mix(colour, u_rimColour, rim * 0.65);
-    float g = max(dot(n, normalize(u_toSun + view)), 0.0);
-    g *= g;                                   // ^2
-    g *= g;                                   // ^4
-    g *= g;                                   // ^8
-    g *= g;                                   // ^16
-    float g32 = g * g;                        // ^32
-    float glint = g32 * g32 * g32;            // ^96
+    float glint = pow(max(dot(n, normalize(u_toSun + view)), 0.0), 96.0);
     colour += u_sunColour * glint * 1.5;
     float f = clamp((distance - u_fog.x) * u_fog.y, 0.0, 1.0) * u_fog.z;
     o_colour = vec4(mix(colour, u_fogColour, f), min(v_colour.a + rim * 0.3 + glint, 1.0));
