@@ -24,10 +24,6 @@ struct PlayCase {
     std::string label() const { return view.empty() ? scene : scene + ":" + view; }
 };
 
-// The cases bench/frame_times times when given none: every scene a player spends time in.
-inline constexpr std::string_view kPlayCases =
-    "Showcase,GamePlay:flight,GamePlay,MainMenu,MainMenu:shop,FishingGameplay:flight,FreeFlight:flight";
-
 // Comma-separated cases; the message naming a bad one (an empty name, an unknown view).
 std::variant<std::vector<PlayCase>, std::string> parsePlayCases(std::string_view list);
 
