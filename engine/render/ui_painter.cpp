@@ -84,15 +84,6 @@ int worldTextPixels(float projected) {
     return static_cast<int>(std::lround(16.f * std::pow(kStep, steps)));
 }
 
-int worldTextFace(int pixels) {
-    constexpr int kFaces[] = {16, 24, 32, 48, 64, 96, 128};
-    for (int face : kFaces) {
-        if (pixels <= face)
-            return face;
-    }
-    return kFaces[std::size(kFaces) - 1];
-}
-
 std::optional<WorldTextPlacement> placeWorldText(const WorldText& text, Vec3 position, const CameraView& view,
                                                  Vec2 screen) {
     const Vec3 projected = worldToScreen(view, screen, position);
@@ -158,7 +149,7 @@ void UiPainter::wantFonts(const OverlayContent& content) const {
     for (const GuiButton& button : content.buttons)
         fonts_.want(static_cast<float>(guiButtonPixels(button)), false);
     for (const WorldTextPlacement& placed : content.worldTexts)
-        fonts_.want(static_cast<float>(worldTextFace(placed.pixels)), false);
+        fonts_.want(static_cast<float>(placed.pixels), false);
 }
 
 void UiPainter::paint(ImDrawList& list, const OverlayContent& content, const TextureLookup& textures) const {
@@ -177,7 +168,7 @@ void UiPainter::paintAll(ImDrawList& list, const OverlayContent& content, const 
         if (invisible(text.colour.a) || text.text.empty())
             continue;
         paintText(list, text.text, placed.pixels, false, {placed.point, placed.point}, text.anchor(),
-                  ImGui::ColorConvertFloat4ToU32(toImGui(text.colour)), worldTextFace(placed.pixels));
+                  ImGui::ColorConvertFloat4ToU32(toImGui(text.colour)));
     }
     for (const UiDrawItem& item : content.items)
         paintItem(list, item, content.screen.y, textures);
@@ -256,10 +247,10 @@ void UiPainter::paintGuiButton(ImDrawList& list, const GuiButton& button,
 }
 
 void UiPainter::paintText(ImDrawList& list, std::string_view text, int pixels, bool bold,
-                          const OverlayRect& box, TextAnchor anchor, ImU32 colour, int facePixels) const {
+                          const OverlayRect& box, TextAnchor anchor, ImU32 colour) const {
     if (text.empty())
         return;
-    ImFont* font = fonts_.font(static_cast<float>(facePixels > 0 ? facePixels : pixels), bold);
+    ImFont* font = fonts_.font(static_cast<float>(pixels), bold);
     if (!font)
         return;
     const float size = static_cast<float>(pixels);

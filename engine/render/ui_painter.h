@@ -43,10 +43,6 @@ int guiButtonPixels(const GuiButton& button);
 // World texts change size with distance all the time; they are drawn at a few sizes only (whole
 // pixels up to 16, then steps of 1/8) so the atlas does not fill with near-copies.
 int worldTextPixels(float projectedPixels);
-// The font size a world text of `pixels` is drawn from, scaled: one of a few sizes (the smallest at
-// or above it, so glyphs are only ever shrunk, up to the largest), so that a word flying toward the
-// camera does not rebuild the font atlas for every size it passes.
-int worldTextFace(int pixels);
 
 // A world text as this frame's camera sees it.
 struct WorldTextPlacement {
@@ -97,9 +93,8 @@ class UiPainter {
     // (kUntexturedId), text with its font's texture.
     void paint(ImDrawList& list, const OverlayContent& content, const TextureLookup& textures) const;
     // Text in our fonts at a wanted size, each '\n' line aligned on its own, placed in `box` by `anchor`.
-    // `facePixels` (0: `pixels`) picks the font drawn from, scaled to `pixels`.
     void paintText(ImDrawList& list, std::string_view text, int pixels, bool bold, const OverlayRect& box,
-                   TextAnchor anchor, ImU32 colour, int facePixels = 0) const;
+                   TextAnchor anchor, ImU32 colour) const;
 
   private:
     void paintAll(ImDrawList& list, const OverlayContent& content, const TextureLookup& textures) const;

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include <cmath>
 
 #include "engine/render/sprite_painter.h"
@@ -62,19 +60,6 @@ TEST(OverlayGeometry, WorldTextSizesComeInWholePixelsThenEighthSteps) {
     EXPECT_EQ(worldTextPixels(29.9f), 29);  // 16 x 1.125^5 = 28.8
     // Many nearby sizes share a step.
     EXPECT_EQ(worldTextPixels(40.f), worldTextPixels(42.f));
-}
-
-TEST(OverlayGeometry, WorldTextsAreDrawnFromAFewFontSizesShrunkNeverGrownBelowTheLargest) {
-    struct Case {
-        int pixels, face;
-    };
-    for (const Case c : {Case{1, 16}, Case{16, 16}, Case{17, 24}, Case{29, 32}, Case{97, 128}, Case{300, 128}})
-        EXPECT_EQ(worldTextFace(c.pixels), c.face) << c.pixels;
-    // A word flying from afar to close by asks for a handful of fonts, not one per size it passes.
-    std::set<int> faces;
-    for (float projected = 2; projected < 200; projected *= 1.01f)
-        faces.insert(worldTextFace(worldTextPixels(projected)));
-    EXPECT_LE(faces.size(), 7u);
 }
 
 TEST(OverlayGeometry, WorldTextsProjectAtTheirDistanceAndNotBehindTheCamera) {
