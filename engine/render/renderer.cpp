@@ -41,6 +41,7 @@ void Renderer::drawWorld(const RenderFrame& frame, int width, int height) {
             kept_.copyFrom(target);
         else
             still_.forget();  // no picture to show again: keep drawing
+        glBindFramebuffer(GL_FRAMEBUFFER, target);  // the overlay goes where the world went
     }
 }
 
