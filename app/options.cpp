@@ -111,6 +111,10 @@ const std::vector<Flag>& flags() {
         {"--bench-frames", "N", "a whole number from 1 to 1000000",
          "draw N frames of the scene uncapped, print frame-time median and 95th percentile, exit",
          applyBenchFrames},
+        {"--bench-scenes", "LIST", "scenes separated by commas, each NAME, NAME:flight or MainMenu:shop",
+         "with --bench-frames: time each of these in turn (NAME:flight with the autopilot flying, "
+         "MainMenu:shop the eagle shop); scenes not in the build are skipped",
+         [](Options& o, std::string_view v) { return applyText(o.benchScenes, v); }},
     };
     return table;
 }
@@ -171,6 +175,12 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                                                         : "--fullscreen";
         return std::string("eyrie: ") + drawing + " draws in a window and cannot be used with " +
                (options.headless ? "--headless" : "--scenario");
+    }
+    if (options.benchScenes && options.benchFrames == 0) {
+        return std::string("eyrie: --bench-scenes needs --bench-frames N");
+    }
+    if (options.benchScenes && options.scene) {
+        return std::string("eyrie: --bench-scenes names the scenes itself and cannot be used with --scene");
     }
     return options;
 }

@@ -26,6 +26,7 @@ struct Options {
     bool fullscreen = false;                // open the window fullscreen
     std::optional<std::string> screenshot;  // PNG written after the last frame (a window is opened)
     int benchFrames = 0;                    // > 0: time this many drawn frames and print the figures
+    std::optional<std::string> benchScenes;  // with benchFrames: the cases to time (see play_benchmark.h)
     std::string ads = "test";               // the simulated ad networks: "test", "fail" or "offline"
     bool autopilot = false;                 // the unattended pilot flies the eagle from the start
 };

@@ -54,6 +54,11 @@ bool openStore(Engine& engine, const Options& options, std::ostream& err) {
     if (options.scenario && !options.store) {
         return true;
     }
+    if (options.benchFrames > 0 && !options.store) {
+        // A benchmark picks levels and presses buttons: it never touches the player's progress.
+        engine.setStore(ProgressStore::inMemory());
+        return true;
+    }
     try {
         const std::filesystem::path file =
             options.store ? std::filesystem::path(*options.store) : ProgressStore::defaultPath();

@@ -10,8 +10,10 @@
 #include <future>
 #include <memory>
 #include <ostream>
+#include <variant>
 #include <vector>
 
+#include "app/play_benchmark.h"
 #include "engine/render/renderer.h"
 #include "engine/window.h"
 
@@ -68,30 +70,83 @@ bool loadStartScene(Engine& engine, const std::string& scene, std::ostream& err)
     return false;
 }
 
-// Times the empty frame (clear, overlay, swap) and the scene's frame in the same run, alternating
-// them, and the start-up up to the first drawn frame.
+struct CaseFigures {
+    FrameFigures empty, world;
+    SceneDrawStats stats;
+    bool reused = false;  // the scene's last frame showed the kept picture of a still world
+};
+
+// Times the empty frame (clear, overlay, swap) and the scene's frame in the same run, alternating them.
+CaseFigures timeFrames(GameLoop& loop, const Renderer& renderer, int frames) {
+    AlternatingTimes times = loop.benchmarkAlternating(frames);
+    CaseFigures figures{figuresOf(std::move(times.empty)), figuresOf(std::move(times.world)), {}, false};
+    figures.reused = renderer.lastWorldReused();
+    return figures;
+}
+
+std::string ratioText(double over, double under) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", under > 0 ? over / under : 0.0);
+    return text;
+}
+
+void printCase(std::ostream& out, const std::string& label, const CaseFigures& f) {
+    char line[256];
+    std::snprintf(line, sizeof line, "%-24s %8.2f %8.2f %8.2f %8.2f %6s %6s", label.c_str(), f.empty.median,
+                  f.empty.p95, f.world.median, f.world.p95, ratioText(f.world.median, f.empty.median).c_str(),
+                  ratioText(f.world.p95, f.world.median).c_str());
+    out << line << (f.reused ? "   still: its kept picture shown again" : "") << '\n';
+}
+
+void printHeader(std::ostream& out, Vec2 size, int frames) {
+    out << "bench: " << size.x << "x" << size.y << ", " << frames
+        << " empty and scene frames each, alternating; milliseconds\n";
+    char line[256];
+    std::snprintf(line, sizeof line, "%-24s %8s %8s %8s %8s %6s %6s", "scene", "empty", "empty95", "scene",
+                  "scene95", "ratio", "p95/md");
+    out << line << '\n';
+}
+
 int runBenchmark(Engine& engine, GameLoop& loop, const Renderer& renderer, const Options& options,
                  const std::string& scene, std::ostream& out, std::chrono::steady_clock::time_point started) {
     loop.benchmark(1, true);
     const double startup =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    AlternatingTimes times = loop.benchmarkAlternating(options.benchFrames);
-    const FrameFigures empty = figuresOf(std::move(times.empty));
-    const FrameFigures world = figuresOf(std::move(times.world));
-    const Vec2 size = engine.screenSize();
-    out << "bench: scene " << scene << " at " << size.x << "x" << size.y << ", " << options.benchFrames
-        << " frames each\n"
-        << "empty frame: median " << milliseconds(empty.median) << ", 95th percentile "
-        << milliseconds(empty.p95) << '\n'
-        << "scene frame: median " << milliseconds(world.median) << ", 95th percentile "
-        << milliseconds(world.p95) << '\n';
-    char ratio[64];
-    std::snprintf(ratio, sizeof ratio, "scene/empty median: %.2f\n",
-                  empty.median > 0 ? world.median / empty.median : 0.0);
-    const SceneDrawStats& stats = renderer.lastStats();
-    out << ratio << "drawn: " << stats.meshDraws << " meshes, " << stats.triangles << " triangles\n"
-        << "start-up to the first drawn frame: " << milliseconds(startup) << '\n';
+    const CaseFigures figures = timeFrames(loop, renderer, options.benchFrames);
+    printHeader(out, engine.screenSize(), options.benchFrames);
+    printCase(out, scene, figures);
+    if (!figures.reused) {
+        out << "drawn: " << renderer.lastStats().meshDraws << " meshes, " << renderer.lastStats().triangles
+            << " triangles\n";
+    }
+    out << "start-up to the first drawn frame: " << milliseconds(startup) << '\n';
     return 0;
+}
+
+// Each case of the list in turn, set up untimed, then timed like a single scene.
+int runPlayBenchmark(Engine& engine, GameLoop& loop, const Renderer& renderer, const Options& options,
+                     std::ostream& out, std::ostream& err) {
+    auto parsed = parsePlayCases(*options.benchScenes);
+    if (const auto* message = std::get_if<std::string>(&parsed)) {
+        err << "eyrie: --bench-scenes: " << *message << '\n';
+        return 2;
+    }
+    const std::vector<std::string> build = engine.buildList();
+    printHeader(out, engine.screenSize(), options.benchFrames);
+    int status = 0;
+    for (const PlayCase& playCase : std::get<std::vector<PlayCase>>(parsed)) {
+        if (std::find(build.begin(), build.end(), playCase.scene) == build.end()) {
+            out << playCase.label() << ": skipped, no such scene in this build\n";
+            continue;
+        }
+        if (auto why = preparePlayCase(engine, playCase)) {
+            err << "eyrie: " << playCase.label() << ": " << *why << '\n';
+            status = 2;
+            continue;
+        }
+        printCase(out, playCase.label(), timeFrames(loop, renderer, options.benchFrames));
+    }
+    return status;
 }
 
 }  // namespace
@@ -125,6 +180,8 @@ int runWindowed(Engine& engine, const Options& options, const std::string& scene
     window->show();
     Renderer renderer;
     GameLoop loop(engine, *window, renderer);
+    if (options.benchFrames > 0 && options.benchScenes)
+        return runPlayBenchmark(engine, loop, renderer, options, out, err);
     if (options.benchFrames > 0)
         return runBenchmark(engine, loop, renderer, options, scene, out, started);
     LoopRun run;

@@ -117,6 +117,50 @@ void BM_PhysicsStepAllMoving(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStepAllMoving)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// Dynamic bodies (a sphere or a box each) resting on the terrain: each step gravity pulls every one
+// into the ground and the contacts push it back out, so every body is moved, filed and resolved.
+struct RestingWorld {
+    Engine engine{{.echoLog = false}};
+
+    explicit RestingWorld(int bodies) {
+        installPhysics(engine);
+        std::mt19937 random(7);
+        auto uniform = [&](float lo, float hi) {
+            return std::uniform_real_distribution<float>(lo, hi)(random);
+        };
+        Heightfield field{257, 257, kWorld / 256.f, {}};
+        for (int r = 0; r < field.rows; ++r) {
+            for (int c = 0; c < field.columns; ++c)
+                field.heights.push_back(
+                    hills(static_cast<float>(c) * field.cellSize, static_cast<float>(r) * field.cellSize));
+        }
+        engine.createEntity("Terrain").add<HeightfieldCollider>().setHeightfield(std::move(field));
+        for (int i = 0; i < bodies; ++i) {
+            const float x = uniform(0, kWorld), z = uniform(0, kWorld);
+            Entity& e = engine.createEntity("Pebble");
+            e.transform().setPosition({x, hills(x, z) + 1.f, z});
+            e.add<Body>();
+            if (i % 2 == 0)
+                e.add<SphereCollider>().radius = uniform(0.5f, 1.5f);
+            else
+                e.add<BoxCollider>().size = {uniform(1, 3), uniform(1, 3), uniform(1, 3)};
+        }
+        // Long enough for every body to land and settle.
+        for (int i = 0; i < 120; ++i)
+            engine.frame(Clock::kPhysicsStep);
+    }
+};
+
+void BM_PhysicsStepDynamicResting(benchmark::State& state) {
+    const auto bodies = static_cast<int>(state.range(0));
+    RestingWorld world(bodies);
+    for (auto _ : state)
+        world.engine.frame(Clock::kPhysicsStep);
+    state.counters["per_collider"] = benchmark::Counter(
+        bodies, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PhysicsStepDynamicResting)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 void BM_Raycast(benchmark::State& state) {
     World world(static_cast<int>(state.range(0)));
     PhysicsWorld& physics = *PhysicsWorld::of(world.engine);

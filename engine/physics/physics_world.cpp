@@ -14,6 +14,7 @@ constexpr float kCellWidths = 2.f;              // a grid cell spans this many t
 constexpr float kLargeCells = 4.f;              // wider than this many grid cells: kept out of the grid
 constexpr std::uint64_t kCellSizeRefresh = 64;  // steps between choices of the grid's cell size
 constexpr float kCellSizeSlack = 1.25f;         // a new choice within this factor keeps the grid as it is
+constexpr float kCandidateMargin = 0.05f;       // contact candidates are kept while a body moves less (cells)
 
 bool finite(const Aabb& box) {
     for (int i = 0; i < 3; ++i) {
@@ -191,12 +192,16 @@ bool PhysicsWorld::Stamp::matches(const Collider& c) const {
 // are looked for afresh.
 void PhysicsWorld::gather() {
     dirty_.clear(), moving_.clear(), large_.clear(), triggers_.clear();
+    fixedTriggers_ = movingTriggers_ = 0;
     auto list = [&](std::uint32_t i) {
         const Item& item = items_[i];
         if (item.place == Place::None)
             return;
-        if (item.trigger)
+        if (item.trigger) {
             triggers_.push_back(i);
+            fixedTriggers_ += item.place == Place::Fixed;
+            movingTriggers_ += item.place == Place::Moving;
+        }
         if (item.place == Place::Moving)
             moving_.push_back(i);
         else if (item.place == Place::Large)
@@ -212,8 +217,9 @@ void PhysicsWorld::gather() {
     }
     if (chooseCellSize()) {
         // Other cells: everything is filed again and all its pairs found afresh.
-        fixedGrid_.reset(cellSize_);
+        fixedGrid_.reset(cellSize_), movingGrid_.reset(cellSize_);
         dirty_.clear(), moving_.clear(), large_.clear(), triggers_.clear();
+        fixedTriggers_ = movingTriggers_ = 0;
         for (std::uint32_t i = 0; i < items_.size(); ++i) {
             if (items_[i].collider && items_[i].shaped)
                 items_[i].dirty = true, dirty_.push_back(i);
@@ -231,7 +237,7 @@ bool PhysicsWorld::refresh(std::uint32_t i) {
     Collider& c = *item.collider;
     if (!present(c)) {
         // Destroyed but not yet deactivated: it takes no part until it leaves.
-        fixedGrid_.remove(i);
+        fixedGrid_.remove(i), movingGrid_.remove(i);
         item.place = Place::None, item.shaped = false, item.dirty = true;
         return false;
     }
@@ -256,6 +262,7 @@ void PhysicsWorld::file(std::uint32_t i) {
     Item& item = items_[i];
     if (!item.shaped) {
         item.place = Place::None;
+        fixedGrid_.remove(i), movingGrid_.remove(i);
         return;
     }
     const Shape& shape = shapes_[i];
@@ -266,10 +273,15 @@ void PhysicsWorld::file(std::uint32_t i) {
         item.place = Place::Large;
     else
         item.place = item.dynamic ? Place::Moving : Place::Fixed;
+    // Both grids are kept between steps: a collider is filed again only where its cells changed.
     if (item.place == Place::Fixed)
         fixedGrid_.place(i, boxes_[i]);
     else
         fixedGrid_.remove(i);
+    if (item.place == Place::Moving)
+        movingGrid_.place(i, boxes_[i]);
+    else
+        movingGrid_.remove(i);
 }
 
 // Cells a few times the size of a typical collider; chosen again when the count changes a lot, and
@@ -317,7 +329,6 @@ void PhysicsWorld::resolve() {
             any = true;
         }
     }
-    fileMoving();
     if (!any)
         return;
     for (std::size_t k = 0; k < bodies_.size(); ++k) {
@@ -326,35 +337,52 @@ void PhysicsWorld::resolve() {
     }
 }
 
+// Resolution moved the dynamic colliders' boxes: those that reached other cells are filed there.
 void PhysicsWorld::fileMoving() {
-    movingGrid_.clear();
-    if (movingGrid_.cellSize() != cellSize_)
-        movingGrid_.reset(cellSize_);
     for (std::uint32_t i : moving_)
         movingGrid_.place(i, boxes_[i]);
 }
 
-// Pushes the body's solid colliders out of every solid they penetrate, a few passes at most. Against
-// another dynamic body each side moves half the way.
-void PhysicsWorld::resolveBody(Body& body, const std::vector<std::uint32_t>& members) {
-    for (int pass = 0; pass < kResolveIterations; ++pass) {
-        bool pushed = false;
-        for (std::uint32_t i : members) {
-            if (items_[i].trigger)
-                continue;
-            candidates_.clear();
+// Each solid member's candidates (what its box, grown by `margin`, may touch), in registration order,
+// so that the outcome does not hang on how the grid files things. candidateEnds_[m] closes member m's run.
+void PhysicsWorld::collectCandidates(const std::vector<std::uint32_t>& members, float margin) {
+    candidates_.clear(), candidateEnds_.clear();
+    for (std::uint32_t i : members) {
+        const auto begin = static_cast<std::ptrdiff_t>(candidates_.size());
+        if (!items_[i].trigger) {
+            const Aabb grown{boxes_[i].min - Vec3(margin), boxes_[i].max + Vec3(margin)};
             auto collect = [&](std::uint32_t j) { candidates_.push_back(j); };
-            fixedGrid_.query(boxes_[i], boxes_, collect);
-            movingGrid_.query(boxes_[i], boxes_, collect);
+            fixedGrid_.query(grown, boxes_, collect);
+            movingGrid_.query(grown, boxes_, collect);
             for (std::uint32_t j : large_) {
-                if (boxes_[j].overlaps(boxes_[i]))
+                if (boxes_[j].overlaps(grown))
                     candidates_.push_back(j);
             }
-            // In registration order, so that the outcome does not hang on how the grid files things.
-            std::sort(candidates_.begin(), candidates_.end(), [&](std::uint32_t x, std::uint32_t y) {
+            std::sort(candidates_.begin() + begin, candidates_.end(), [&](std::uint32_t x, std::uint32_t y) {
                 return colliders_[x]->sequence_ < colliders_[y]->sequence_;
             });
-            for (std::uint32_t j : candidates_) {
+        }
+        candidateEnds_.push_back(candidates_.size());
+    }
+}
+
+// Pushes the body's solid colliders out of every solid they penetrate, a few passes at most. Against
+// another dynamic body each side moves half the way. The candidates are looked up once with a margin
+// and kept for the later passes while the body has moved less than that margin.
+void PhysicsWorld::resolveBody(Body& body, const std::vector<std::uint32_t>& members) {
+    const float margin = kCandidateMargin * cellSize_;
+    float drift = 0.f;
+    collectCandidates(members, margin);
+    for (int pass = 0; pass < kResolveIterations; ++pass) {
+        if (drift > margin) {
+            collectCandidates(members, margin);
+            drift = 0.f;
+        }
+        bool pushed = false;
+        for (std::size_t m = 0; m < members.size(); ++m) {
+            const std::uint32_t i = members[m];
+            for (std::size_t k = m == 0 ? 0 : candidateEnds_[m - 1]; k < candidateEnds_[m]; ++k) {
+                const std::uint32_t j = candidates_[k];
                 const Item& other = items_[j];
                 if (other.trigger || j == i || other.entity == items_[i].entity || other.body == &body)
                     continue;
@@ -368,8 +396,10 @@ void PhysicsWorld::resolveBody(Body& body, const std::vector<std::uint32_t>& mem
                     moveBody(*other.body, membersByBody_[static_cast<std::size_t>(other.body->index_)],
                              -half);
                     stopInto(*other.body, -hit->normal);
+                    drift += hit->depth * 0.5f;
                 } else {
                     moveBody(body, members, hit->normal * hit->depth);
+                    drift += hit->depth;
                 }
                 stopInto(body, hit->normal);
                 pushed = true;
@@ -428,12 +458,17 @@ void PhysicsWorld::findPairs() {
     }
     if (!moving_.empty()) {
         fileMoving();  // again: resolution moved them
+        // Only pairs with a trigger count: a solid one asks only a grid that holds triggers.
         for (std::uint32_t d : moving_) {
-            movingGrid_.query(boxes_[d], boxes_, [&](std::uint32_t j) {
-                if (j > d)
-                    consider(d, j);
-            });
-            fixedGrid_.query(boxes_[d], boxes_, [&](std::uint32_t j) { consider(d, j); });
+            const bool trigger = items_[d].trigger;
+            if (trigger || movingTriggers_ > 0) {
+                movingGrid_.query(boxes_[d], boxes_, [&](std::uint32_t j) {
+                    if (j > d)
+                        consider(d, j);
+                });
+            }
+            if (trigger || fixedTriggers_ > 0)
+                fixedGrid_.query(boxes_[d], boxes_, [&](std::uint32_t j) { consider(d, j); });
         }
     }
     for (std::uint32_t big : large_)

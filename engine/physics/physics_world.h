@@ -102,6 +102,7 @@ class PhysicsWorld final : public EngineSystem {
     void file(std::uint32_t i);
     bool chooseCellSize();
     void resolve();
+    void collectCandidates(const std::vector<std::uint32_t>& members, float margin);
     void resolveBody(Body& body, const std::vector<std::uint32_t>& members);
     void moveBody(Body& body, const std::vector<std::uint32_t>& members, Vec3 delta);
     static void stopInto(Body& body, Vec3 normal);
@@ -130,9 +131,11 @@ class PhysicsWorld final : public EngineSystem {
     std::vector<Aabb> boxes_;
     // Per-step lists of slots, kept to reuse their memory.
     std::vector<std::uint32_t> moving_, large_, triggers_, dirty_, candidates_;
+    std::vector<std::size_t> candidateEnds_;       // per member of the body being resolved
+    std::size_t fixedTriggers_ = 0, movingTriggers_ = 0;  // triggers in each grid this step
     std::vector<std::vector<std::uint32_t>> membersByBody_;  // dynamic items, indexed like bodies_
     SpatialGrid fixedGrid_;        // colliders without a dynamic body, kept between steps
-    SpatialGrid movingGrid_;       // colliders of dynamic bodies, filed afresh each step
+    SpatialGrid movingGrid_;       // colliders of dynamic bodies, kept between steps like the fixed ones
     float cellSize_ = 0.f;         // 0: not chosen yet
     std::size_t cellSizeFor_ = 0;  // the collider count cellSize_ was chosen for
 

@@ -18,8 +18,8 @@ void SpatialGrid::clear() {
         if (slot.list != kNoList) {
             lists_[slot.list].clear();
             spareLists_.push_back(slot.list);
-            slot.list = kNoList;
         }
+        slot = Slot{};
     }
     usedSlots_ = 0;
 }
@@ -41,12 +41,12 @@ void SpatialGrid::place(std::uint32_t item, const Aabb& box) {
         });
         eachCell(span, [&](const Cell& cell) {
             if (!inside(old, cell))
-                listFor(cell).push_back(item);
+                addTo(cell, item);
         });
         old.lo = span.lo, old.hi = span.hi;
         return;
     }
-    eachCell(span, [&](const Cell& cell) { listFor(cell).push_back(item); });
+    eachCell(span, [&](const Cell& cell) { addTo(cell, item); });
     old = span;
     old.filed = true;
     old.at = static_cast<std::uint32_t>(filed_.size());
@@ -71,19 +71,39 @@ bool SpatialGrid::inside(const Span& span, const Cell& c) {
 }
 
 void SpatialGrid::unlist(const Cell& cell, std::uint32_t item) {
-    std::vector<std::uint32_t>& list = lists_[table_[find(cell)].list];
-    const auto it = std::find(list.begin(), list.end(), item);
-    *it = list.back();
+    Slot& slot = table_[find(cell)];
+    if (slot.list == kNoList) {
+        std::uint32_t* last = slot.inlined + slot.count - 1;
+        *std::find(slot.inlined, last, item) = *last;
+        --slot.count;
+        return;
+    }
+    std::vector<std::uint32_t>& list = lists_[slot.list];
+    *std::find(list.begin(), list.end(), item) = list.back();
     list.pop_back();
+    if (--slot.count == 0) {
+        // Back to the slot's own room for the items that come next.
+        spareLists_.push_back(slot.list);
+        slot.list = kNoList;
+    }
 }
 
-std::vector<std::uint32_t>& SpatialGrid::listFor(const Cell& cell) {
+void SpatialGrid::addTo(const Cell& cell, std::uint32_t item) {
     // At most half full, so probes stay short; cells left empty are dropped when the table grows.
     if (table_.empty() || (usedSlots_ + 1) * 2 > table_.size())
         regrow();
     Slot& slot = table_[find(cell)];
-    if (slot.list == kNoList) {
+    if (!slot.occupied) {
         slot.cell = cell;
+        slot.occupied = true;
+        ++usedSlots_;
+    }
+    if (slot.list == kNoList && slot.count < kInline) {
+        slot.inlined[slot.count++] = item;
+        return;
+    }
+    if (slot.list == kNoList) {
+        // Crowded: the items move to a list of their own.
         if (spareLists_.empty()) {
             slot.list = static_cast<std::uint32_t>(lists_.size());
             lists_.emplace_back();
@@ -91,9 +111,10 @@ std::vector<std::uint32_t>& SpatialGrid::listFor(const Cell& cell) {
             slot.list = spareLists_.back();
             spareLists_.pop_back();
         }
-        ++usedSlots_;
+        lists_[slot.list].assign(slot.inlined, slot.inlined + slot.count);
     }
-    return lists_[slot.list];
+    lists_[slot.list].push_back(item);
+    ++slot.count;
 }
 
 // Keeps the cells that hold items, in a table with room for twice as many again.
@@ -101,16 +122,12 @@ void SpatialGrid::regrow() {
     std::vector<Slot> old = std::move(table_);
     std::size_t kept = 0;
     for (const Slot& slot : old)
-        kept += slot.list != kNoList && !lists_[slot.list].empty();
+        kept += slot.count > 0;
     table_.assign(std::bit_ceil(std::max<std::size_t>(64, kept * 4)), Slot{});
     usedSlots_ = 0;
     for (const Slot& slot : old) {
-        if (slot.list == kNoList)
-            continue;
-        if (lists_[slot.list].empty()) {
-            spareLists_.push_back(slot.list);
-            continue;
-        }
+        if (slot.count == 0)
+            continue;  // an empty cell has no list left
         table_[find(slot.cell)] = slot;
         ++usedSlots_;
     }

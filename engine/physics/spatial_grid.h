@@ -54,16 +54,26 @@ class SpatialGrid {
         std::uint32_t at = 0;  // position in filed_
     };
     static constexpr std::uint32_t kNoList = ~0u;
+    static constexpr std::uint32_t kInline = 4;
+    // A cell's items live in the slot itself while they are few (one memory read per cell looked at),
+    // in a list of lists_ once there are more.
     struct Slot {
         Cell cell;
-        std::uint32_t list = kNoList;  // index into lists_; kNoList: an empty slot
+        std::uint32_t count = 0;       // items in the cell
+        std::uint32_t list = kNoList;  // index into lists_ while the items are there
+        std::uint32_t inlined[kInline] = {};
+        bool occupied = false;  // holds `cell` (maybe with no items left); probes go past it
+
+        const std::uint32_t* begin(const std::vector<std::vector<std::uint32_t>>& lists) const {
+            return list == kNoList ? inlined : lists[list].data();
+        }
     };
 
     Cell cellOf(Vec3 p) const;
     std::uint32_t hashOf(const Cell& c) const;
     // The slot holding `cell`, or the empty slot where it would go.
     std::uint32_t find(const Cell& cell) const;
-    std::vector<std::uint32_t>& listFor(const Cell& cell);
+    void addTo(const Cell& cell, std::uint32_t item);
     void unlist(const Cell& cell, std::uint32_t item);
     static bool inside(const Span& span, const Cell& cell);
     void regrow();
@@ -75,8 +85,8 @@ class SpatialGrid {
     std::vector<Span> spans_;           // per item
     std::vector<std::uint32_t> filed_;  // the filed items, in no particular order
     std::vector<Slot> table_;           // open addressing with linear probing; size a power of two
-    std::size_t usedSlots_ = 0;         // slots with a cell (its list may be empty)
-    std::vector<std::vector<std::uint32_t>> lists_;  // the items of each cell
+    std::size_t usedSlots_ = 0;         // occupied slots
+    std::vector<std::vector<std::uint32_t>> lists_;  // the items of crowded cells
     std::vector<std::uint32_t> spareLists_;          // lists of forgotten cells, kept for their memory
     std::vector<std::uint32_t> seen_;                // per item: the query that last reported it
     std::uint32_t queryStamp_ = 0;
@@ -91,15 +101,18 @@ inline SpatialGrid::Cell SpatialGrid::cellOf(Vec3 p) const {
 }
 
 inline std::uint32_t SpatialGrid::hashOf(const Cell& c) const {
-    const auto h = static_cast<std::uint32_t>(c.x) * 73856093u ^ static_cast<std::uint32_t>(c.y) * 19349663u ^
-                   static_cast<std::uint32_t>(c.z) * 83492791u;
-    return h ^ (h >> 16);
+    // Mixed into the high bits of a 64-bit product, so that neighbouring cells land far apart in the
+    // table and runs of probes stay short however the cells cluster.
+    const std::uint64_t h = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.x)) * 0x9E3779B97F4A7C15ull) ^
+                            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.y)) * 0xC2B2AE3D27D4EB4Full) ^
+                            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.z)) * 0x165667B19E3779F9ull);
+    return static_cast<std::uint32_t>((h ^ (h >> 29)) * 0xBF58476D1CE4E5B9ull >> 32);
 }
 
 inline std::uint32_t SpatialGrid::find(const Cell& cell) const {
     const auto mask = static_cast<std::uint32_t>(table_.size() - 1);
     std::uint32_t at = hashOf(cell) & mask;
-    while (table_[at].list != kNoList && !(table_[at].cell == cell))
+    while (table_[at].occupied && !(table_[at].cell == cell))
         at = (at + 1) & mask;
     return at;
 }
@@ -124,9 +137,9 @@ void SpatialGrid::query(const Aabb& box, const std::vector<Aabb>& boxes, Visit&&
     }
     eachCell(Span{cellOf(box.min), cellOf(box.max)}, [&](const Cell& cell) {
         const Slot& slot = table_[find(cell)];
-        if (slot.list == kNoList)
-            return;
-        for (std::uint32_t item : lists_[slot.list]) {
+        const std::uint32_t* items = slot.begin(lists_);
+        for (std::uint32_t k = 0; k < slot.count; ++k) {
+            const std::uint32_t item = items[k];
             if (seen_[item] == queryStamp_ || !boxes[item].overlaps(box))
                 continue;
             seen_[item] = queryStamp_;
@@ -138,12 +151,12 @@ void SpatialGrid::query(const Aabb& box, const std::vector<Aabb>& boxes, Visit&&
 template <class Wanted, class Visit>
 void SpatialGrid::forEachPair(const std::vector<Aabb>& boxes, Wanted&& wanted, Visit&& visit) const {
     for (const Slot& slot : table_) {
-        if (slot.list == kNoList || lists_[slot.list].size() < 2)
+        if (slot.count < 2)
             continue;
-        const std::vector<std::uint32_t>& list = lists_[slot.list];
-        for (std::size_t i = 0; i + 1 < list.size(); ++i) {
+        const std::uint32_t* list = slot.begin(lists_);
+        for (std::uint32_t i = 0; i + 1 < slot.count; ++i) {
             const std::uint32_t a = list[i];
-            for (std::size_t j = i + 1; j < list.size(); ++j) {
+            for (std::uint32_t j = i + 1; j < slot.count; ++j) {
                 const std::uint32_t b = list[j];
                 // Report a pair only in the one cell that holds the corner where their boxes start to
                 // overlap, so pairs sharing several cells come out once.

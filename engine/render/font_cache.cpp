@@ -82,7 +82,7 @@ bool FontCache::prepare() {
         if (it != target.end()) {
             it->lastWanted = round;
             it->pinned = it->pinned || wish.pinned;
-        } else {
+        } else if (!built_ || wish.pinned || rebuiltAt_[0] == 0 || round >= rebuiltAt_[0] + kQuietRounds) {
             fresh.push_back({wish.face, nullptr, wish.pinned, round});
         }
     }
@@ -119,6 +119,8 @@ bool FontCache::prepare() {
         return false;
     }
     rebuild(target);
+    std::shift_left(std::begin(rebuiltAt_), std::end(rebuiltAt_), 1);
+    rebuiltAt_[kBurstRebuilds - 1] = round;
     return true;
 }
 

@@ -3,7 +3,11 @@
 // with want() while a frame's content is gathered; prepare() (between ImGui frames) adds the new ones
 // and rebuilds the atlas. The atlas holds at most kMaxFaces sizes: when it is full, sizes not wanted
 // since the last prepare are dropped first, and a size that still does not fit is drawn with the
-// nearest one loaded. Without the font files it uses ImGui's built-in font and says so in problem().
+// nearest one loaded. A rebuild takes tens of milliseconds, so at most kBurstRebuilds of them add
+// unpinned sizes in any kQuietRounds prepares: a label scaling in asks for a new size every frame, and
+// until it settles it is drawn from the nearest size loaded, while a panel that opens gets its sizes
+// at once.
+// Without the font files it uses ImGui's built-in font and says so in problem().
 #pragma once
 
 #include <cstdint>
@@ -28,6 +32,8 @@ class FontCache {
     static constexpr int kMaxPixels = 128;
     static constexpr int kMaxFaces = 24;
     static constexpr int kToolPixels = 15;  // the inspector's text, readable at 1280 x 720
+    static constexpr std::uint64_t kQuietRounds = 60;
+    static constexpr std::size_t kBurstRebuilds = 2;
 
     static const char* defaultRegularPath();
     static const char* defaultBoldPath();
@@ -69,6 +75,7 @@ class FontCache {
     std::vector<Loaded> loaded_;
     std::vector<Loaded> wanted_;  // this round's wishes (face, pinned), in the order they came
     std::uint64_t round_ = 1;
+    std::uint64_t rebuiltAt_[kBurstRebuilds] = {};  // the rounds of the last rebuilds, oldest first; 0: none
     bool built_ = false;
     bool builtin_ = false;
     std::string problem_;

@@ -32,6 +32,16 @@ void main() {
 }
 )";
 
+// Plain shapes: the vertex colour alone, no texture fetch per pixel.
+constexpr const char* kUntexturedFragmentShader = R"(#version 330 core
+in vec2 fragmentUv;
+in vec4 fragmentColour;
+out vec4 outColour;
+void main() {
+    outColour = fragmentColour;
+}
+)";
+
 GLuint compile(GLenum stage, const char* source) {
     const GLuint shader = glCreateShader(stage);
     glShaderSource(shader, 1, &source, nullptr);
@@ -113,6 +123,8 @@ ImGuiGl::ImGuiGl() {
     program_ = link(kVertexShader, kFragmentShader);
     projection_ = glGetUniformLocation(program_, "projection");
     sampler_ = glGetUniformLocation(program_, "image");
+    untexturedProgram_ = link(kVertexShader, kUntexturedFragmentShader);
+    untexturedProjection_ = glGetUniformLocation(untexturedProgram_, "projection");
 
     glGenVertexArrays(1, &vertexArray_);
     glGenBuffers(1, &vertexBuffer_);
@@ -139,6 +151,7 @@ ImGuiGl::~ImGuiGl() {
     glDeleteBuffers(1, &vertexBuffer_);
     glDeleteVertexArrays(1, &vertexArray_);
     glDeleteProgram(program_);
+    glDeleteProgram(untexturedProgram_);
 }
 
 void ImGuiGl::uploadFonts(ImFontAtlas& atlas) {
@@ -166,9 +179,12 @@ void ImGuiGl::render(const ImDrawData& data, int width, int height) {
     const float t = data.DisplayPos.y, b = data.DisplayPos.y + data.DisplaySize.y;
     const float projection[16] = {
         2 / (r - l), 0, 0, 0, 0, 2 / (t - b), 0, 0, 0, 0, -1, 0, (r + l) / (l - r), (t + b) / (b - t), 0, 1};
+    glUseProgram(untexturedProgram_);
+    glUniformMatrix4fv(untexturedProjection_, 1, GL_FALSE, projection);
     glUseProgram(program_);
     glUniformMatrix4fv(projection_, 1, GL_FALSE, projection);
     glUniform1i(sampler_, 0);
+    bool untextured = false;
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vertexArray_);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
@@ -192,7 +208,13 @@ void ImGuiGl::render(const ImDrawData& data, int width, int height) {
                 continue;
             glScissor(static_cast<GLint>(x0), static_cast<GLint>(static_cast<float>(height) - y1),
                       static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0));
-            glBindTexture(GL_TEXTURE_2D, textureName(cmd.GetTexID()));
+            const bool plain = cmd.GetTexID() == kUntexturedId;
+            if (plain != untextured) {
+                glUseProgram(plain ? untexturedProgram_ : program_);
+                untextured = plain;
+            }
+            if (!plain)
+                glBindTexture(GL_TEXTURE_2D, textureName(cmd.GetTexID()));
             glDrawElementsBaseVertex(
                 GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
                 sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,

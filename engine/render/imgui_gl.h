@@ -1,4 +1,5 @@
-// Dear ImGui's draw data on OpenGL 3.3 core (through libepoxy): one shader, one vertex array with its
+// Dear ImGui's draw data on OpenGL 3.3 core (through libepoxy): a textured shader and an untextured one
+// for plain shapes (kUntexturedId), one vertex array with its
 // vertex and index buffers, the font atlas as a single-channel texture, a scissor rectangle per
 // command and textures by ImTextureID (a GL texture name). Colours are straight (not premultiplied)
 // alpha, as ImGui's vertex colours and the UI's textures are.
@@ -12,6 +13,8 @@
 #include <imgui.h>
 
 #include <cstdint>
+
+#include "engine/render/untextured.h"
 
 namespace eyrie {
 
@@ -57,6 +60,8 @@ class ImGuiGl {
   private:
     GLuint program_ = 0;
     GLint projection_ = -1, sampler_ = -1;
+    GLuint untexturedProgram_ = 0;
+    GLint untexturedProjection_ = -1;
     GLuint vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
     GlTexture fonts_;
 };

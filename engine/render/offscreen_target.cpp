@@ -72,4 +72,25 @@ void OffscreenTarget::release() {
     complete_ = false;
 }
 
+namespace {
+
+void copyColour(GLuint from, GLuint to, int width, int height) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
+}  // namespace
+
+void OffscreenTarget::copyFrom(GLuint from) const {
+    copyColour(from, framebuffer_, width_, height_);
+    glBindFramebuffer(GL_FRAMEBUFFER, from);  // drawing goes on where it was
+}
+
+void OffscreenTarget::copyTo(GLuint to) const {
+    copyColour(framebuffer_, to, width_, height_);
+    glBindFramebuffer(GL_FRAMEBUFFER, to);
+}
+
 }  // namespace eyrie

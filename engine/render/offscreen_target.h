@@ -30,6 +30,11 @@ class OffscreenTarget {
     // The bound target's pixels, top row first (see readPicture).
     bool read(std::vector<std::uint8_t>& rgba) const { return readPicture(width_, height_, rgba); }
 
+    // Copies the colour of `from` (a framebuffer name, 0 for the window's) into the target, or the
+    // target's colour into `to`; both `width` x `height`, the target's size.
+    void copyFrom(GLuint from) const;
+    void copyTo(GLuint to) const;
+
     int width() const { return width_; }
     int height() const { return height_; }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <unordered_map>
 
 #include "engine/animation/particle_burst.h"
@@ -112,6 +114,12 @@ struct Gatherer {
         std::shared_ptr<const Mesh> mesh = renderer.drawnMesh();
         if (!mesh || mesh->indices.empty())
             return;
+        const Material& material = renderer.material;
+        const Color tint = material.tint();
+        const Shading shading = material.shadingKind();
+        // Blended at alpha 0 it leaves every pixel as it was (water keeps its glints and rim).
+        if (material.transparent && shading != Shading::Water && !(tint.a > 0))
+            return;
         const Transform& t = renderer.transform();
         const Mat4 model = modelMatrix(t);
         const MeshSphere& sphere = bounds.sphereOf(mesh);
@@ -122,9 +130,9 @@ struct Gatherer {
         MeshDraw draw;
         draw.mesh = std::move(mesh);
         draw.model = model;
-        draw.tint = renderer.material.tint();
-        draw.shading = renderer.material.shadingKind();
-        draw.transparent = renderer.material.transparent;
+        draw.tint = tint;
+        draw.shading = shading;
+        draw.transparent = material.transparent;
         draw.fog = renderer.fog;
         draw.distance = glm::distance(centre, frame.view.position);
         draw.entity = &renderer.entity();
@@ -201,6 +209,90 @@ RenderFrame gatherFrame(Engine& engine) {
     engine.forEachEntity([&](Entity& e) { gatherer.visit(e); });
     gatherer.finish();
     return frame;
+}
+
+namespace {
+
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    static_assert(std::is_standard_layout_v<T> && sizeof(T) % sizeof(float) == 0);  // floats, no padding
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+bool sameColour(const Color& a, const Color& b) {
+    return sameBits(a, b);
+}
+
+bool sameDraws(const std::vector<MeshDraw>& a, const std::vector<MeshDraw>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const MeshDraw& x, const MeshDraw& y) {
+        return x.mesh == y.mesh && sameBits(x.model, y.model) && sameColour(x.tint, y.tint) &&
+               x.shading == y.shading && x.transparent == y.transparent && x.fog == y.fog;
+    });
+}
+
+bool sameParticles(const std::vector<ParticleQuad>& a, const std::vector<ParticleQuad>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ParticleQuad& x, const ParticleQuad& y) {
+        return sameBits(x.position, y.position) && sameBits(x.size, y.size) && sameColour(x.colour, y.colour);
+    });
+}
+
+bool sameTrails(const std::vector<TrailStrip>& a, const std::vector<TrailStrip>& b) {
+    auto sameList = [](const auto& x, const auto& y) {
+        return std::equal(x.begin(), x.end(), y.begin(), y.end(),
+                          [](const auto& p, const auto& q) { return sameBits(p, q); });
+    };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](const TrailStrip& x, const TrailStrip& y) {
+        return sameList(x.points, y.points) && sameList(x.widths, y.widths) && sameList(x.colours, y.colours);
+    });
+}
+
+bool sameView(const CameraView& a, const CameraView& b) {
+    return sameBits(a.position, b.position) && sameBits(a.rotation, b.rotation) &&
+           sameBits(a.fieldOfViewDegrees, b.fieldOfViewDegrees) && sameBits(a.nearPlane, b.nearPlane) &&
+           sameBits(a.farPlane, b.farPlane);
+}
+
+bool sameSky(const SkyAndFog& a, const SkyAndFog& b) {
+    return a.sky == b.sky && sameColour(a.top, b.top) && sameColour(a.horizon, b.horizon) && a.fog == b.fog &&
+           sameColour(a.fogColour, b.fogColour) && sameBits(a.fogStart, b.fogStart) &&
+           sameBits(a.fogEnd, b.fogEnd);
+}
+
+bool sameSun(const SunValues& a, const SunValues& b) {
+    return sameBits(a.direction, b.direction) && sameColour(a.colour, b.colour) &&
+           sameBits(a.intensity, b.intensity) && sameColour(a.ambient, b.ambient);
+}
+
+}  // namespace
+
+bool samePicture(const RenderFrame& a, const RenderFrame& b) {
+    if ((a.camera == nullptr) != (b.camera == nullptr))
+        return false;
+    return sameView(a.view, b.view) && sameColour(a.clearColour, b.clearColour) && sameSky(a.sky, b.sky) &&
+           sameSun(a.sun, b.sun) && sameBits(a.time, b.time) && sameDraws(a.opaque, b.opaque) &&
+           sameDraws(a.transparent, b.transparent) && sameParticles(a.particles, b.particles) &&
+           sameTrails(a.trails, b.trails);
+}
+
+StillWorld::Step StillWorld::next(const RenderFrame& frame, int width, int height) {
+    const bool still = last_ && width == width_ && height == height_ && samePicture(frame, *last_);
+    Step step = Step::Draw;
+    if (still)
+        step = kept_ ? Step::Reuse : Step::DrawAndKeep;
+    kept_ = still;
+    // The copy holds its meshes, so no other mesh can take their addresses while compared with; copied
+    // into the last one's vectors, whose memory is reused.
+    if (last_)
+        *last_ = frame;
+    else
+        last_ = frame;
+    width_ = width, height_ = height;
+    return step;
+}
+
+void StillWorld::forget() {
+    last_.reset();
+    kept_ = false;
 }
 
 }  // namespace eyrie

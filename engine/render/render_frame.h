@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core.h"
@@ -65,6 +66,28 @@ struct RenderFrame {
     std::vector<ParticleQuad> particles;
     std::vector<TrailStrip> trails;
     double time = 0;  // scaled game time: the water moves with the game and stands still when paused
+};
+
+// Whether two gathered frames give the same picture of the world: the same view, sky, sun and time,
+// the same meshes where they were with the same looks, the same particles and trails. Bit for bit, so
+// the least move counts.
+bool samePicture(const RenderFrame& a, const RenderFrame& b);
+
+// Tells, frame by frame, when the world stands still so its last picture can be shown again: the
+// first repeat of a frame is drawn and kept, later repeats reuse that picture, and anything that
+// changes (or another picture size) draws afresh.
+class StillWorld {
+  public:
+    enum class Step { Draw, DrawAndKeep, Reuse };
+    // What to do with `frame` at `width` x `height`; it is then the frame the next one is compared with.
+    Step next(const RenderFrame& frame, int width, int height);
+    // Forgets the last frame (the kept picture is gone, say): the next frame is drawn.
+    void forget();
+
+  private:
+    std::optional<RenderFrame> last_;
+    int width_ = 0, height_ = 0;
+    bool kept_ = false;
 };
 
 // The enabled, active camera with the highest depth (the one activated last on a tie); null when none.

@@ -122,6 +122,7 @@ struct SceneRenderer::Impl {
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::vector<GLsizei> runCounts;  // the chunk runs of one draw, kept to reuse their memory
     std::vector<const void*> runStarts;
+    std::vector<std::pair<float, const MeshChunk*>> visibleChunks;  // by distance, nearest first
 
     Impl() {
         glBindVertexArray(effectArray.get());
@@ -232,24 +233,34 @@ struct SceneRenderer::Impl {
                 glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
                 stats.triangles += draw.mesh->triangleCount();
             } else {
-                stats.triangles += drawVisibleChunks(gpu, draw.model, v.frustum);
+                stats.triangles += drawVisibleChunks(gpu, draw.model, v.frustum, v.cameraPosition);
             }
         }
         glDisable(GL_CULL_FACE);
     }
 
-    // One multi-draw of the chunks in view, neighbours in the index buffer merged into one run.
-    std::size_t drawVisibleChunks(const GpuMesh& gpu, const Mat4& model, const FrustumPlanes& frustum) {
+    // One multi-draw of the chunks in view, nearest first so the depth test rejects the pixels of
+    // farther ones early; neighbours in the index buffer that follow each other merge into one run.
+    std::size_t drawVisibleChunks(const GpuMesh& gpu, const Mat4& model, const FrustumPlanes& frustum,
+                                  Vec3 camera) {
         const Vec3 scale(glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
                          glm::length(Vec3(model[2])));
         const float largest = std::max({scale.x, scale.y, scale.z});
+        visibleChunks.clear();
+        for (const MeshChunk& chunk : gpu.chunks) {
+            const Vec3 centre = Vec3(model * Vec4(chunk.centre, 1.f));
+            const float radius = chunk.radius * largest;
+            if (frustum.touches(centre, radius))
+                visibleChunks.push_back({glm::distance(centre, camera) - radius, &chunk});
+        }
+        std::sort(visibleChunks.begin(), visibleChunks.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
         runCounts.clear();
         runStarts.clear();
         std::uint32_t runEnd = 0;
         std::size_t indices = 0;
-        for (const MeshChunk& chunk : gpu.chunks) {
-            if (!frustum.touches(Vec3(model * Vec4(chunk.centre, 1.f)), chunk.radius * largest))
-                continue;
+        for (const auto& [distance, at] : visibleChunks) {
+            const MeshChunk& chunk = *at;
             indices += chunk.indexCount;
             if (!runCounts.empty() && runEnd == chunk.firstIndex) {
                 runCounts.back() += static_cast<GLsizei>(chunk.indexCount);

@@ -174,6 +174,16 @@ void UiPainter::wantFonts(const OverlayContent& content) const {
 }
 
 void UiPainter::paint(ImDrawList& list, const OverlayContent& content, const TextureLookup& textures) const {
+    // Outlines as geometry: lines baked into the font texture would need it sampled.
+    const ImDrawListFlags flags = list.Flags;
+    list.Flags &= ~ImDrawListFlags_AntiAliasedLinesUseTex;
+    list.PushTextureID(kUntexturedId);
+    paintAll(list, content, textures);
+    list.PopTextureID();
+    list.Flags = flags;
+}
+
+void UiPainter::paintAll(ImDrawList& list, const OverlayContent& content, const TextureLookup& textures) const {
     for (const WorldTextPlacement& placed : content.worldTexts) {
         const WorldText& text = *placed.text;
         if (invisible(text.colour.a) || text.text.empty())
@@ -272,8 +282,11 @@ void UiPainter::paintText(ImDrawList& list, std::string_view text, int pixels, b
     for (const TextBlock::Line& line : block.lines) {
         // Whole pixels keep the glyphs as sharp as they were rasterised.
         const ImVec2 at{std::floor(topLeft.x + (block.size.x - line.width) * align), std::floor(y)};
-        if (!line.text.empty())
+        if (!line.text.empty()) {
+            list.PushTextureID(font->ContainerAtlas->TexID);
             list.AddText(font, size, at, colour, line.text.data(), line.text.data() + line.text.size());
+            list.PopTextureID();
+        }
         y += block.lineHeight;
     }
 }

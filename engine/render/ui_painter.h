@@ -18,6 +18,7 @@
 
 #include "engine/gui.h"
 #include "engine/render/font_cache.h"
+#include "engine/render/untextured.h"
 #include "engine/ui.h"
 
 namespace eyrie {
@@ -90,7 +91,8 @@ class UiPainter {
     // Asks the font cache for every size this content draws text at.
     void wantFonts(const OverlayContent& content) const;
     // Inside an ImGui frame: paints the world texts (they belong to the world, under the UI), then
-    // the UI in draw-list order, then the GUI buttons on top.
+    // the UI in draw-list order, then the GUI buttons on top. Shapes go out untextured
+    // (kUntexturedId), text with its font's texture.
     void paint(ImDrawList& list, const OverlayContent& content, const TextureLookup& textures) const;
     // Text in our fonts at a wanted size, each '\n' line aligned on its own, placed in `box` by `anchor`;
     // `wrap` also breaks lines wider than the box.
@@ -98,6 +100,7 @@ class UiPainter {
                    TextAnchor anchor, ImU32 colour, bool wrap = false) const;
 
   private:
+    void paintAll(ImDrawList& list, const OverlayContent& content, const TextureLookup& textures) const;
     void paintItem(ImDrawList& list, const UiDrawItem& item, float screenHeight,
                    const TextureLookup& textures) const;
     void paintImage(ImDrawList& list, const Image& image, const OverlayRect& rect, ImVec4 colour) const;

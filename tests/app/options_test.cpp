@@ -1,5 +1,6 @@
 // The command line: every flag with good and bad values, and the one-line messages for bad ones.
 #include "app/options.h"
+#include "app/play_benchmark.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,7 @@ TEST_P(GoodOptions, Parse) {
     EXPECT_EQ(got.fullscreen, want.fullscreen);
     EXPECT_EQ(got.screenshot, want.screenshot);
     EXPECT_EQ(got.benchFrames, want.benchFrames);
+    EXPECT_EQ(got.benchScenes, want.benchScenes);
     EXPECT_EQ(got.ads, want.ads);
     EXPECT_EQ(got.autopilot, want.autopilot);
 }
@@ -55,6 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
                     GoodCase{{"--screenshot", "/tmp/a b.png"},
                              with([](Options& o) { o.screenshot = "/tmp/a b.png"; })},
                     GoodCase{{"--bench-frames=300"}, with([](Options& o) { o.benchFrames = 300; })},
+                    GoodCase{{"--bench-scenes", "MainMenu:shop,GamePlay:flight", "--bench-frames", "9"},
+                             with([](Options& o) {
+                                 o.benchScenes = "MainMenu:shop,GamePlay:flight", o.benchFrames = 9;
+                             })},
                     GoodCase{{"--seed", "0"}, with([](Options& o) { o.seed = 0; })},
                     GoodCase{{"--seed=18446744073709551615"}, with([](Options& o) { o.seed = UINT64_MAX; })},
                     GoodCase{{"--store", "/tmp/p.db"}, with([](Options& o) { o.store = "/tmp/p.db"; })},
@@ -116,6 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "eyrie: --bench-frames expects a whole number from 1 to 1000000, got \"0\""},
         BadCase{{"--bench-frames=1000001"},
                 "eyrie: --bench-frames expects a whole number from 1 to 1000000, got \"1000001\""},
+        BadCase{{"--bench-scenes", "Showcase"}, "eyrie: --bench-scenes needs --bench-frames N"},
+        BadCase{{"--bench-scenes=Showcase", "--bench-frames=5", "--scene", "MainMenu"},
+                "eyrie: --bench-scenes names the scenes itself and cannot be used with --scene"},
         BadCase{{"--help=1"}, "eyrie: --help takes no value, got \"1\""},
         BadCase{{"--ads", "live"}, "eyrie: --ads expects test, fail or offline, got \"live\""},
         BadCase{{"--ads"}, "eyrie: --ads expects test, fail or offline, got nothing"},
@@ -124,6 +133,25 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--headless", "600"},
                 "eyrie: unexpected argument \"600\"; flags start with -- (eyrie --help lists them)"},
         BadCase{{"-h"}, "eyrie: unexpected argument \"-h\"; flags start with -- (eyrie --help lists them)"}));
+
+TEST(PlayCases, ParseScenesWithTheirViewsAndNameTheBadOne) {
+    auto parsed = parsePlayCases("Showcase,GamePlay:flight,MainMenu:shop");
+    ASSERT_TRUE(std::holds_alternative<std::vector<PlayCase>>(parsed));
+    std::vector<std::string> labels;
+    for (const PlayCase& c : std::get<std::vector<PlayCase>>(parsed))
+        labels.push_back(c.label());
+    EXPECT_EQ(labels, (std::vector<std::string>{"Showcase", "GamePlay:flight", "MainMenu:shop"}));
+    struct Bad {
+        const char* list;
+        const char* says;
+    };
+    for (const Bad& bad : {Bad{"Showcase,,MainMenu", "no name"}, Bad{"", "no name"},
+                           Bad{"GamePlay:walk", "NAME:flight"}, Bad{"GamePlay:shop", "only the MainMenu"}}) {
+        const auto result = parsePlayCases(bad.list);
+        ASSERT_TRUE(std::holds_alternative<std::string>(result)) << bad.list;
+        EXPECT_NE(std::get<std::string>(result).find(bad.says), std::string::npos) << std::get<std::string>(result);
+    }
+}
 
 TEST(SceneOption, MustNameASceneOfTheBuild) {
     Options options;
@@ -139,7 +167,7 @@ TEST(Help, ListsEveryFlagOnItsOwnLine) {
     const std::string help = helpText();
     for (const char* flag :
          {"--help", "--headless", "--frames N", "--seed N", "--store PATH", "--scene NAME", "--scenario FILE",
-          "--fullscreen", "--screenshot FILE", "--bench-frames N", "--autopilot"}) {
+          "--fullscreen", "--screenshot FILE", "--bench-frames N", "--bench-scenes LIST", "--autopilot"}) {
         EXPECT_NE(help.find("\n  " + std::string(flag) + " "), std::string::npos) << flag;
     }
 }

@@ -170,5 +170,40 @@ TEST_F(Bodies, TwoDynamicBodiesPushEachOtherApartAndTriggersAttachedToABodyMoveW
     EXPECT_NE(std::find(lines.begin(), lines.end(), "rig.exit:zone"), lines.end());
 }
 
+// The grid keeps dynamic colliders between steps and files one again only where its cells change: a
+// body that travelled far meets others where it is now, never where it was, and one made kinematic
+// is met as a solid that no longer gives way.
+TEST_F(Bodies, DynamicBodiesKeptInTheGridMeetOthersWhereTheyAreNow) {
+    Entity& traveller = spawn("traveller", {0, 0, 0});
+    sphere(traveller, 0.5f);
+    auto& body = traveller.add<Body>();
+    body.useGravity = false;
+    body.velocity = {30, 0, 0};
+    step(60);
+    body.velocity = {};
+    const float x = traveller.transform().position().x;
+    ASSERT_GT(x, 25.f);
+
+    auto still = [&](const std::string& name, Vec3 at) -> Entity& {
+        Entity& e = spawn(name, at);
+        sphere(e, 0.5f);
+        e.add<Body>().useGravity = false;
+        return e;
+    };
+    Entity& whereItWas = still("where it was", {0.6f, 0, 0});
+    Entity& nextToIt = still("next to it", {x + 0.6f, 0, 0});
+    step(3);
+    EXPECT_FLOAT_EQ(whereItWas.transform().position().x, 0.6f);
+    EXPECT_GE(nextToIt.transform().position().x - traveller.transform().position().x, 0.999f);
+    EXPECT_NEAR(traveller.transform().position().x + nextToIt.transform().position().x, 2 * x + 0.6f, 1e-3f);
+
+    body.isKinematic = true;
+    const Vec3 held = traveller.transform().position();
+    Entity& pressing = still("pressing", held + Vec3(0, 0.6f, 0));
+    step(3);
+    EXPECT_EQ(traveller.transform().position(), held);
+    EXPECT_GE(pressing.transform().position().y - held.y, 0.999f);
+}
+
 }  // namespace
 }  // namespace eyrie::testing

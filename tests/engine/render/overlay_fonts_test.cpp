@@ -22,6 +22,12 @@ TEST(OverlayFonts, SizesAreWholePixelsWithinTheAtlasRange) {
     EXPECT_EQ(FontCache::atlasPixels(std::nanf("")), FontCache::kMinPixels);
 }
 
+// Prepares with nothing new until a rebuild may add unpinned sizes again.
+void waitOutTheQuiet(FontCache& fonts) {
+    for (std::uint64_t i = 0; i < FontCache::kQuietRounds; ++i)
+        fonts.prepare();
+}
+
 TEST(OverlayFonts, NewSizesAreRasterisedAtTheNextPrepareAndUntilThenTheNearestIsUsed) {
     FontCache fonts;
     ASSERT_FALSE(fonts.usingBuiltinFont()) << fonts.problem();
@@ -34,6 +40,7 @@ TEST(OverlayFonts, NewSizesAreRasterisedAtTheNextPrepareAndUntilThenTheNearestIs
     // Asked for but not yet loaded: the nearest loaded size, in another face if need be.
     EXPECT_EQ(fonts.font(40, false)->FontSize, 15);
     EXPECT_EQ(fonts.font(40, true)->FontSize, 15);
+    waitOutTheQuiet(fonts);
     fonts.want(40, true);
     EXPECT_TRUE(fonts.prepare());
     ImFont* bold = fonts.font(40, true);
@@ -52,6 +59,7 @@ TEST(OverlayFonts, AFullAtlasDropsStaleSizesButNeverPinnedOrCurrentOnes) {
     FontCache fonts;
     fonts.want(15, false, true);  // pinned, wanted once only
     fonts.prepare();
+    waitOutTheQuiet(fonts);
     // Fill the atlas with sizes wanted in one round.
     for (int px = 20; px < 20 + FontCache::kMaxFaces - 1; ++px)
         fonts.want(float(px), false);
@@ -66,7 +74,9 @@ TEST(OverlayFonts, AFullAtlasDropsStaleSizesButNeverPinnedOrCurrentOnes) {
     EXPECT_FALSE(has(fonts, {90, false}));
     EXPECT_EQ(fonts.font(90, false)->FontSize, 20 + FontCache::kMaxFaces - 2);
 
-    // The next round wants only two new sizes: stale ones make room; the pinned one stays.
+    // A round wanting only two new sizes once the atlas may change again: stale ones make room; the
+    // pinned one stays.
+    waitOutTheQuiet(fonts);
     fonts.want(90, false);
     fonts.want(91, true);
     EXPECT_TRUE(fonts.prepare());
@@ -74,6 +84,28 @@ TEST(OverlayFonts, AFullAtlasDropsStaleSizesButNeverPinnedOrCurrentOnes) {
     EXPECT_TRUE(has(fonts, {91, true}));
     EXPECT_TRUE(has(fonts, {15, false}));
     EXPECT_EQ(fonts.loaded().size(), std::size_t(FontCache::kMaxFaces));
+}
+
+// A label scaling in wants another size every frame: after a short burst of rebuilds the atlas holds
+// still for a while and the label is drawn from the nearest size; pinned sizes never wait.
+TEST(OverlayFonts, RebuildsComeInShortBurstsButPinnedSizesNeverWait) {
+    FontCache fonts;
+    fonts.want(15, false);
+    ASSERT_TRUE(fonts.prepare());
+    int rebuilds = 1;
+    for (int frame = 0; frame < int(FontCache::kQuietRounds) - 2; ++frame) {
+        fonts.want(float(30 + frame % 90), true);
+        rebuilds += fonts.prepare();
+    }
+    EXPECT_EQ(rebuilds, int(FontCache::kBurstRebuilds));
+    EXPECT_EQ(fonts.font(70, true)->FontSize, 30);
+    fonts.want(60, true, true);
+    EXPECT_TRUE(fonts.prepare());
+    EXPECT_TRUE(has(fonts, {60, true}));
+    waitOutTheQuiet(fonts);
+    fonts.want(44, true);
+    EXPECT_TRUE(fonts.prepare());
+    EXPECT_TRUE(has(fonts, {44, true}));
 }
 
 TEST(OverlayFonts, MissingFontFilesFallBackToTheBuiltInFontWithOneProblem) {

@@ -326,5 +326,59 @@ TEST_F(GatherTest, FrameTimeIsTheScaledGameTime) {
     EXPECT_GT(engine.clock().time(), 0.4);
 }
 
+TEST_F(GatherTest, TransparentMeshesFadedToNothingAreLeftOutButWaterAndOpaqueOnesStay) {
+    camera("Camera", 0);
+    auto faded = [](bool transparent, const char* shading) {
+        return [=](MeshRenderer& r) {
+            r.material.transparent = transparent;
+            r.material.shading = shading;
+            r.material.SetColor("_TintColor", {1, 1, 1, 0});
+        };
+    };
+    renderer("Fence", Vec3(0, 0, 10), faded(true, "unlit"));
+    renderer("Glass", Vec3(0, 0, 11), faded(true, "lit"));
+    renderer("Sea", Vec3(0, 0, 12), faded(true, "water"));  // its rim and glints still show
+    renderer("Rock", Vec3(0, 0, 13), faded(false, "lit"));  // opaque: alpha is not blended
+    MeshRenderer& faint = renderer("Faint", Vec3(0, 0, 14), faded(true, "unlit"));
+    faint.material.SetColor("_TintColor", {1, 1, 1, 0.01f});
+    const RenderFrame frame = gatherFrame(engine);
+    EXPECT_EQ(names(frame.transparent), (std::vector<std::string>{"Faint", "Sea"}));
+    EXPECT_EQ(names(frame.opaque), std::vector<std::string>{"Rock"});
+}
+
+// A still world's picture is kept and shown again; the least change (a move, a tint, the game's time,
+// the camera, a particle, the picture's size) draws it afresh.
+TEST_F(GatherTest, AStillWorldIsReusedFromItsSecondRepeatAndAnyChangeDrawsItAfresh) {
+    using Step = StillWorld::Step;
+    Camera& cam = camera("Camera", 0);
+    MeshRenderer& rock = renderer("Rock", Vec3(0, 0, 10));
+    StillWorld still;
+    EXPECT_EQ(still.next(gatherFrame(engine), 64, 32), Step::Draw);
+    EXPECT_EQ(still.next(gatherFrame(engine), 64, 32), Step::DrawAndKeep);
+    EXPECT_EQ(still.next(gatherFrame(engine), 64, 32), Step::Reuse);
+    EXPECT_EQ(still.next(gatherFrame(engine), 64, 32), Step::Reuse);
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const std::vector<Change> changes = {
+        {"the rock moves a hair", [&] { rock.transform().setPosition(Vec3(0, 0, 10.0001f)); }},
+        {"its tint", [&] { rock.material.SetColor("_Color", {0.9f, 1, 1, 1}); }},
+        {"the camera turns", [&] { cam.transform().setEuler(Vec3(0, 0.01f, 0)); }},
+        {"a mesh appears", [&] { renderer("Pebble", Vec3(1, 0, 12)); }},
+        {"the game's time runs", [&] { engine.frame(); }},
+    };
+    for (const Change& change : changes) {
+        change.make();
+        EXPECT_EQ(still.next(gatherFrame(engine), 64, 32), Step::Draw) << change.what;
+        EXPECT_EQ(still.next(gatherFrame(engine), 64, 32), Step::DrawAndKeep) << change.what;
+        EXPECT_EQ(still.next(gatherFrame(engine), 64, 32), Step::Reuse) << change.what;
+    }
+    EXPECT_EQ(still.next(gatherFrame(engine), 64, 48), Step::Draw) << "another size";
+    still.forget();
+    EXPECT_EQ(still.next(gatherFrame(engine), 64, 48), Step::Draw) << "forgotten";
+}
+
 }  // namespace
 }  // namespace eyrie

@@ -286,7 +286,7 @@ TEST_F(OverlayPaintTest, SelectedButtonGetsAnOutlineAroundItsRect) {
     EXPECT_GT(with.vertices, without.vertices);
     EXPECT_LT(with.min.x, 100 - 2);
     EXPECT_GT(with.max.y, 260 + 2);
-    EXPECT_LT(with.min.x, 100 - 8);  // the soft outer ring
+    EXPECT_LT(with.min.x, 100 - 6);  // the soft outer ring, 6 pixels out
 }
 
 struct GuiPanel : Component {

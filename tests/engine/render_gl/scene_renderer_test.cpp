@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/renderer.h"
 #include "tests/engine/render_gl/scene_fixture.h"
 
 namespace eyrie::scenetest {
@@ -367,6 +368,36 @@ TEST_F(SceneRendererTest, ShowcaseSceneDrawsEveryPassWithoutErrors) {
     EXPECT_TRUE(near(pixel(kCentreX, 0), {0.5f, 0.7f, 0.93f, 1}, 60)) << "sky at the top";
     EXPECT_GT(at(camera, Vec3(0, -0.5f, -10)).g, at(camera, Vec3(0, -0.5f, -10)).b) << "grass below";
     snapshot("scene_showcase");
+}
+
+// Behind a paused game's panels the world stands still: its kept picture is shown again (whatever
+// the framebuffer held before), and the moment anything moves it is drawn afresh.
+TEST_F(SceneRendererTest, AStillWorldShowsItsKeptPictureAndAMoveDrawsItAfresh) {
+    const Camera& camera = addCamera(Vec3(0, 0, -10));
+    MeshRenderer& cube = addUnlit(box(Vec3(1)), Vec3(0), kRed);
+    Renderer whole;
+    auto drawFrame = [&] {
+        whole.drawFrame(*engine, kWidth, kHeight, 1.0 / 60, OverlayInput{});
+        glFinish();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    };
+    for (int i = 0; i < 3; ++i)
+        drawFrame();
+    ASSERT_TRUE(whole.lastWorldReused());
+    EXPECT_TRUE(near(at(camera, Vec3(0)), kRed));
+
+    glClearColor(0, 1, 0, 1);  // what a swap may leave behind
+    glClear(GL_COLOR_BUFFER_BIT);
+    drawFrame();
+    EXPECT_TRUE(whole.lastWorldReused());
+    EXPECT_TRUE(near(at(camera, Vec3(0)), kRed));
+    EXPECT_TRUE(near(at(camera, Vec3(3, 0, 0)), 0, 0, 0));
+
+    cube.transform().setPosition(Vec3(3, 0, 0));
+    drawFrame();
+    EXPECT_FALSE(whole.lastWorldReused());
+    EXPECT_TRUE(near(at(camera, Vec3(0)), 0, 0, 0));
+    EXPECT_TRUE(near(at(camera, Vec3(3, 0, 0)), kRed));
 }
 
 }  // namespace
