@@ -22,6 +22,7 @@
 #include "game/frontend/LevelSelectionScript.h"
 #include "game/frontend/MainMenuScript.h"
 #include "game/frontend/ModeSelection.h"
+#include "game/frontend/ResultsSummary.h"
 #include "game/frontend/SplashController.h"
 #include "game/services/AdsPluginScript.h"
 #include "game/services/AudioScript.h"
@@ -38,6 +39,7 @@ void registerGame() {
     types.add<LevelManagerScript>("LevelManagerScript");
     types.add<LevelObjective>("LevelObjective");
     types.add<FinalGameOver>("FinalGameOver");
+    types.add<ResultsSummary>("ResultsSummary");
     types.add<PlayerMove>("PlayerMove");
     types.add<CameraRotation>("CameraRotation");
     types.add<CheckPoints>("CheckPoints");
