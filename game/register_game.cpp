@@ -16,6 +16,7 @@
 #include "game/flying/LevelObjective.h"
 #include "game/flying/LifeControl.h"
 #include "game/flying/PlayerMove.h"
+#include "game/frontend/EagleOfferText.h"
 #include "game/frontend/EagleSelection.h"
 #include "game/frontend/FinalGameOver.h"
 #include "game/frontend/LevelSelectionFish.h"
@@ -54,6 +55,7 @@ void registerGame() {
     types.add<SwimmingFish>("SwimmingFish");
     types.add<FishFinder>("FishFinder");
     types.add<EagleSelection>("EagleSelection");
+    types.add<EagleOfferText>("EagleOfferText");
     types.add<EagleLook>("EagleLook");
     types.add<SplashController>("SplashController");
     types.add<MainMenuScript>("MainMenuScript");
