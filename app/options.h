@@ -28,6 +28,7 @@ struct Options {
     int benchFrames = 0;                    // > 0: time this many drawn frames and print the figures
     std::string ads = "test";               // the simulated ad networks: "test", "fail" or "offline"
     bool autopilot = false;                 // the unattended pilot flies the eagle from the start
+    bool verbose = false;                   // let the libraries' start-up messages through
 };
 
 // Either the options or the one-line message naming the bad flag and what it accepts.

@@ -139,6 +139,7 @@ int runEyrie(const std::vector<std::string>& args, std::ostream& out, std::ostre
     EngineSettings settings;
     settings.seed = options.seed;
     settings.fixedFrameTime = kHeadlessFrameTime;
+    settings.verbose = options.verbose;
     Engine engine(settings);
     const bool windowed = !options.headless && !options.scenario && !options.checkContent;
     // Only play is heard: tests, scenarios, screenshots and benchmarks mix silently.
