@@ -105,6 +105,8 @@ const std::vector<Flag>& flags() {
          [](Options& o, std::string_view) { return o.checkContent = true; }},
         {"--fullscreen", "", "", "open the window fullscreen (F11 or Alt+Enter toggles it)",
          [](Options& o, std::string_view) { return o.fullscreen = true; }},
+        {"--verbose", "", "", "also print what the sound library says while the audio device starts",
+         [](Options& o, std::string_view) { return o.verbose = true; }},
         {"--screenshot", "FILE", "a PNG file path",
          "draw the frames in a window, then write the last one to FILE as PNG and exit",
          [](Options& o, std::string_view v) { return applyText(o.screenshot, v); }},

@@ -29,6 +29,7 @@ struct Options {
     std::optional<std::string> benchScenes;  // with benchFrames: the cases to time (see play_benchmark.h)
     std::string ads = "test";               // the simulated ad networks: "test", "fail" or "offline"
     bool autopilot = false;                 // the unattended pilot flies the eagle from the start
+    bool verbose = false;                   // let the libraries' start-up messages through
 };
 
 // Either the options or the one-line message naming the bad flag and what it accepts.

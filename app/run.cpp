@@ -125,6 +125,7 @@ std::unique_ptr<Engine> makeEngine(const Options& options, bool windowed) {
     EngineSettings settings;
     settings.seed = options.seed;
     settings.fixedFrameTime = kHeadlessFrameTime;
+    settings.verbose = options.verbose;
     auto engine = std::make_unique<Engine>(settings);
     // Only play is heard: tests, scenarios, screenshots and benchmarks mix silently.
     const bool audible = windowed && !options.screenshot && options.benchFrames == 0;

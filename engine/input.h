@@ -2,6 +2,11 @@
 // buttons, each with held / went-down / went-up for the current frame. Sources (keyboard, gamepad,
 // touch, on-screen controls, scripts, autopilot) feed it between frames; the engine calls beginFrame()
 // once per frame to turn what was fed into that frame's state.
+//
+// Digital steering (keys, a d-pad) is fed as a target that the axis eases toward, as a stick would
+// move: `AxisRamp::riseSeconds` from centre to full deflection, `returnSeconds` from full back to
+// centre (and through centre first when the direction reverses). So a tap turns a little and a hold
+// turns fully. Analogue sources (sticks, on-screen joystick, scripts, autopilot) set the axis at once.
 #pragma once
 
 #include <array>
@@ -32,6 +37,12 @@ struct TouchPoint {
     bool ended = false;  // lifted since the last frame: this is its last frame in the list
 };
 
+// How digital steering eases (seconds for a full sweep of 0 to 1, each at a constant rate).
+struct AxisRamp {
+    float riseSeconds = 0.2f;     // centre to full
+    float returnSeconds = 0.08f;  // full to centre
+};
+
 class InputLayer {
   public:
     static constexpr int kPointerButtonCount = 3;
@@ -39,6 +50,10 @@ class InputLayer {
     // Feeding, by the sources. Repeated feeds of the same state from one source change nothing, so
     // keyboard auto-repeat never produces a second "went down".
     void feedAxis(std::string_view axis, float value, InputSource source = InputSource::Script);  // clamped
+    // A digital direction (-1, 0 or 1, clamped) the source's share of the axis eases toward from frame
+    // to frame. A target that was held and let go between two frames still moves the axis for the
+    // frame that follows, so the shortest tap turns a little.
+    void feedAxisTarget(std::string_view axis, float target, InputSource source);
     void feedButton(std::string_view button, bool down, InputSource source = InputSource::Script);
     void feedKey(std::string_view key, bool down,
                  InputSource source = InputSource::Script);  // unknown: ignored
@@ -61,8 +76,9 @@ class InputLayer {
     static bool isKnownButton(std::string_view button);
     static std::span<const std::string_view> buttonNames();
 
-    // The frame boundary, called by the engine once at the start of every frame.
-    void beginFrame();
+    // The frame boundary, called by the engine once at the start of every frame with the real
+    // (unscaled) seconds since the last one, which advance the ramps of digital steering.
+    void beginFrame(double elapsedSeconds = 0);
 
     // Reading, by game code. Unknown names read 0 / false.
     // An axis reads the fed value of largest magnitude among the sources (on a tie, the source listed
@@ -87,6 +103,9 @@ class InputLayer {
 
     // Settings: when set, "Vertical" reads negated (the invert-steering setting). Survives reset().
     void setInvertVertical(bool invert) { invertVertical_ = invert; }
+    // The easing of digital steering (survives reset()). Times of 0 or less jump at once.
+    void setAxisRamp(AxisRamp ramp) { ramp_ = ramp; }
+    AxisRamp axisRamp() const { return ramp_; }
     bool invertVertical() const { return invertVertical_; }
 
     // Everything released and zeroed at once, with no went-up reported (a new run).
@@ -111,10 +130,13 @@ class InputLayer {
     };
 
     struct AxisControl {
-        std::array<float, kInputSourceCount> bySource{};
-        float value = 0;  // this frame's value
+        std::array<float, kInputSourceCount> bySource{};  // each source's current share
+        std::array<float, kInputSourceCount> target{};    // what an easing source moves toward
+        std::array<float, kInputSourceCount> tapped{};    // a target held and let go since the frame
+        std::uint8_t easedBy = 0;                         // one bit per source fed as a target
+        float value = 0;                                  // this frame's value
 
-        void beginFrame();
+        void beginFrame(float elapsed, const AxisRamp& ramp);
     };
 
     struct NameHash {
@@ -143,6 +165,7 @@ class InputLayer {
     std::vector<TouchPoint> fedTouches_;  // since the last frame; `ended` ones leave at the frame start
     std::vector<TouchPoint> touches_;     // this frame's
     bool invertVertical_ = false;
+    AxisRamp ramp_;
 };
 
 }  // namespace eyrie

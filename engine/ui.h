@@ -7,6 +7,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
+#include "engine/ui/horizon_marks.h"
 #include "engine/ui/rect.h"
 #include "engine/ui/sprites.h"
 #include "engine/ui/ui_component.h"

@@ -23,12 +23,14 @@
 #include "game/freeflight/SimpleRotation.h"
 #include "game/freeflight/SmoothLookAT.h"
 #include "game/freeflight/Visibility.h"
+#include "game/frontend/EagleOfferText.h"
 #include "game/frontend/EagleSelection.h"
 #include "game/frontend/FinalGameOver.h"
 #include "game/frontend/LevelSelectionFish.h"
 #include "game/frontend/LevelSelectionScript.h"
 #include "game/frontend/MainMenuScript.h"
 #include "game/frontend/ModeSelection.h"
+#include "game/frontend/ResultsSummary.h"
 #include "game/frontend/SplashController.h"
 #include "game/services/AdsPluginScript.h"
 #include "game/services/AudioScript.h"
@@ -47,6 +49,7 @@ void registerGame() {
     types.add<LevelManagerScript>("LevelManagerScript");
     types.add<LevelObjective>("LevelObjective");
     types.add<FinalGameOver>("FinalGameOver");
+    types.add<ResultsSummary>("ResultsSummary");
     types.add<PlayerMove>("PlayerMove");
     types.add<CameraRotation>("CameraRotation");
     types.add<CheckPoints>("CheckPoints");
@@ -61,6 +64,7 @@ void registerGame() {
     types.add<SwimmingFish>("SwimmingFish");
     types.add<FishFinder>("FishFinder");
     types.add<EagleSelection>("EagleSelection");
+    types.add<EagleOfferText>("EagleOfferText");
     types.add<EagleLook>("EagleLook");
     types.add<SplashController>("SplashController");
     types.add<MainMenuScript>("MainMenuScript");

@@ -1,5 +1,6 @@
 #include "engine/art/eagle_model.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -257,15 +258,51 @@ void EagleModel::pose(double dt) {
         glideAngle + kSwayDegrees * static_cast<float>(std::sin(kTau * glideTime_ / kSwaySeconds));
     wingAngle_ = glide + (beat - glide) * weight;
     flapWeight_ = weight;
-    if (Entity* left = parts_[4].get())
-        left->transform().setLocalRotation(angleAxis(-wingAngle_, axis::forward));
-    if (Entity* right = parts_[5].get())
-        right->transform().setLocalRotation(angleAxis(wingAngle_, axis::forward));
+    // The lean turns the whole bird about its centre; the wings' hinges turn inside it.
+    const Quat attitude = angleAxis(-bank_, axis::forward) * angleAxis(-climbPitch_, axis::right);
+    const Quat hinges[6] = {Quat(), Quat(), Quat(), Quat(), angleAxis(-wingAngle_, axis::forward),
+                            angleAxis(wingAngle_, axis::forward)};
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+        if (Entity* part = parts_[i].get()) {
+            part->transform().setLocalPosition(attitude * kPartPlaces[i]);
+            part->transform().setLocalRotation(attitude * hinges[i]);
+        }
+    }
+}
+
+void EagleModel::lean(double realSeconds) {
+    const Vec3 forward = entity().transform().forward();
+    const float heading = glm::degrees(std::atan2(forward.x, forward.z));
+    const float elevation = glm::degrees(std::asin(std::clamp(forward.y, -1.0f, 1.0f)));
+    if (!headingSeen_ || realSeconds <= 0) {
+        headingSeen_ = true;
+        lastHeading_ = heading;
+        lastElevation_ = elevation;
+        return;
+    }
+    // The shorter way round, so crossing due south is no half-turn.
+    const float turned = std::remainder(heading - lastHeading_, 360.0f);
+    const auto seconds = static_cast<float>(realSeconds);
+    const float turnRate = turned / seconds;
+    const float climbRate = (elevation - lastElevation_) / seconds;
+    lastHeading_ = heading;
+    lastElevation_ = elevation;
+    const float bankGoal = std::clamp(turnRate * bankPerTurn, -maxBank, maxBank);
+    const float pitchGoal = std::clamp(climbRate * pitchPerClimb, -maxPitch, maxPitch);
+    const float follow = attitudeEase > 0 ? 1 - std::exp(-seconds / attitudeEase) : 1;
+    bank_ += (bankGoal - bank_) * follow;
+    climbPitch_ += (pitchGoal - climbPitch_) * follow;
 }
 
 void EagleModel::animate(const FrameTimes& times) {
     if (shownLook_ != look && refusedLook_ != look)
         applyLook();
+    if (bankPerTurn != 0 || pitchPerClimb != 0) {
+        lean(times.unscaled);
+    } else {
+        bank_ = climbPitch_ = 0;
+        headingSeen_ = false;
+    }
     pose(times.scaled);
 }
 
@@ -282,6 +319,11 @@ void EagleModel::reflect(Reflector<EagleModel>& r) {
     r.field("flapClip", &EagleModel::flapClip);
     r.field("flapAmplitude", &EagleModel::flapAmplitude);
     r.field("glideAngle", &EagleModel::glideAngle);
+    r.field("bankPerTurn", &EagleModel::bankPerTurn);
+    r.field("maxBank", &EagleModel::maxBank);
+    r.field("pitchPerClimb", &EagleModel::pitchPerClimb);
+    r.field("maxPitch", &EagleModel::maxPitch);
+    r.field("attitudeEase", &EagleModel::attitudeEase);
     r.check(&EagleModel::checkContent);
 }
 

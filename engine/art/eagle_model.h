@@ -8,6 +8,14 @@
 // time (a faster clip beats faster); otherwise they hold a glide with a slight, slow sway. Put the
 // EagleModel after the Animator or ClipAnimation on the entity so it reads their state of the same
 // frame (components are animated in the order they were activated).
+//
+// The bird can lean into its flight, as a rider of the entity would see it: with `bankPerTurn` set,
+// it rolls into a turn by that many degrees per degree a second of turning (at most `maxBank`), and
+// with `pitchPerClimb` set it lifts its head in a climb and drops it in a dive (at most `maxPitch`),
+// both easing in and out over `attitudeEase` seconds. Only the parts move: the entity itself, its
+// colliders and its other children keep the entity's own motion. The turn is read from the entity's
+// world heading from frame to frame, in real time, so it follows steering while the game is paused
+// too.
 #pragma once
 
 #include <array>
@@ -30,6 +38,11 @@ class EagleModel : public AnimatedComponent {
     ClipAsset flapClip{"Armature|Fly_main"};
     float flapAmplitude = 38;  // degrees either side of the beat's middle
     float glideAngle = 6;      // the wings' lift above level while gliding
+    float bankPerTurn = 0;     // degrees of roll per degree a second of turning; 0: no banking
+    float maxBank = 45;
+    float pitchPerClimb = 0;  // degrees of pitch per degree a second of climbing; 0: none
+    float maxPitch = 20;
+    float attitudeEase = 0.25f;  // seconds to settle most of the way toward the lean
 
     static constexpr std::string_view kPartNames[6] = {"Body", "Head", "Beak", "Tail", "Wing L", "Wing R"};
 
@@ -40,6 +53,10 @@ class EagleModel : public AnimatedComponent {
     float wingAngle() const { return wingAngle_; }
     // How much of the pose is the wing beat: 0 gliding, 1 flapping (between during a cross-fade).
     float flapWeight() const { return flapWeight_; }
+    // The lean now, in degrees: roll (positive: right wing down, into a right turn) and pitch
+    // (positive: head up, into a climb).
+    float bank() const { return bank_; }
+    float climbPitch() const { return climbPitch_; }
     // The look the parts are painted in now (0 before they are built).
     int shownLook() const { return shownLook_; }
     Entity* part(std::string_view name) const;
@@ -52,6 +69,8 @@ class EagleModel : public AnimatedComponent {
   private:
     void buildParts();
     void pose(double dt);
+    // Eases the lean toward the turn and climb seen since the last frame.
+    void lean(double realSeconds);
     // The beat's phase in [0, 1) and its weight, read from the animation on the entity.
     void readBeat(float& phase, float& weight) const;
 
@@ -61,6 +80,11 @@ class EagleModel : public AnimatedComponent {
     double glideTime_ = 0;
     float wingAngle_ = 0;
     float flapWeight_ = 0;
+    float bank_ = 0;
+    float climbPitch_ = 0;
+    bool headingSeen_ = false;
+    float lastHeading_ = 0;    // degrees about the world's up, +: right
+    float lastElevation_ = 0;  // degrees above level
 };
 
 }  // namespace eyrie

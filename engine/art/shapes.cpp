@@ -157,19 +157,29 @@ void ring(MeshBuilder& b, const MeshRecipe& r) {
     }
 }
 
+// A dart: a shaft and two crossed heads, one flat and one upright, so that it reads from every side:
+// from behind (pointing ahead) as a bright cross with a pale back, from below or the side (pointing
+// up or across) as an arrowhead in profile.
 void arrow(MeshBuilder& b, const MeshRecipe& r) {
     const float s = r.size;
     box(b, Vec3(-0.09f * s, -0.04f * s, -0.5f * s), Vec3(0.09f * s, 0.04f * s, 0.06f * s), r.colour,
         r.accent);
-    const float y = 0.05f * s;
-    const Vec3 tip(0, 0, 0.5f * s), left(-0.26f * s, 0, 0.02f * s), right(0.26f * s, 0, 0.02f * s);
-    const Vec3 up(0, y, 0);
-    const Vec3 inside(0, 0, 0.2f * s);
-    b.triangleFacing(tip + up, left + up, right + up, r.colour, axis::up);
-    b.triangleFacing(tip - up, left - up, right - up, shade(r.accent, -0.25f), -axis::up);
-    b.quadAway(tip - up, tip + up, left + up, left - up, r.accent, inside);
-    b.quadAway(tip - up, tip + up, right + up, right - up, shade(r.accent, 0.08f), inside);
-    b.quadAway(left - up, left + up, right + up, right - up, shade(r.accent, -0.1f), inside);
+    const Color back = shade(r.colour, 0.35f);  // the pale base seen when it points away
+    const float t = 0.05f * s;
+    for (const bool upright : {false, true}) {
+        // The head's plane: across (x) for the flat one, up (y) for the upright one.
+        const Vec3 span = upright ? Vec3(0, 0.26f * s, 0) : Vec3(0.26f * s, 0, 0);
+        const Vec3 thick = upright ? Vec3(t, 0, 0) : Vec3(0, t, 0);
+        const Vec3 face = upright ? axis::right : axis::up;
+        const Vec3 tip(0, 0, 0.5f * s), base(0, 0, 0.02f * s);
+        const Vec3 left = base - span, right = base + span;
+        const Vec3 inside(0, 0, 0.2f * s);
+        b.triangleFacing(tip + thick, left + thick, right + thick, r.colour, face);
+        b.triangleFacing(tip - thick, left - thick, right - thick, shade(r.accent, -0.25f), -face);
+        b.quadAway(tip - thick, tip + thick, left + thick, left - thick, r.accent, inside);
+        b.quadAway(tip - thick, tip + thick, right + thick, right - thick, shade(r.accent, 0.08f), inside);
+        b.quadAway(left - thick, left + thick, right + thick, right - thick, back, inside);
+    }
 }
 
 void rock(MeshBuilder& b, const MeshRecipe& r) {

@@ -3,10 +3,18 @@
 #include <SDL.h>
 
 #include "engine/audio/sound_clip.h"
+#include "engine/audio/stderr_catch.h"
 
 namespace eyrie {
 
-std::unique_ptr<AudioDevice> AudioDevice::open(std::string& why) {
+std::unique_ptr<AudioDevice> AudioDevice::open(std::string& why, std::vector<std::string>& driverMessages) {
+    StderrCatch caught;
+    std::unique_ptr<AudioDevice> device = openDevice(why);
+    driverMessages = caught.finish();
+    return device;
+}
+
+std::unique_ptr<AudioDevice> AudioDevice::openDevice(std::string& why) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         why = SDL_GetError();
         return nullptr;

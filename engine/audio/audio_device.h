@@ -6,13 +6,16 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace eyrie {
 
 class AudioDevice {
   public:
-    // The opened device, or null with the reason in `why`.
-    static std::unique_ptr<AudioDevice> open(std::string& why);
+    // The opened device, or null with the reason in `why`. What the sound libraries print on
+    // standard error meanwhile (ALSA's search for a card, say) is caught into `driverMessages`, one
+    // line each, instead of reaching the terminal.
+    static std::unique_ptr<AudioDevice> open(std::string& why, std::vector<std::string>& driverMessages);
     ~AudioDevice();
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
@@ -25,6 +28,7 @@ class AudioDevice {
     void setPaused(bool paused);
 
   private:
+    static std::unique_ptr<AudioDevice> openDevice(std::string& why);
     explicit AudioDevice(std::uint32_t id) : id_(id) {}
     std::uint32_t id_;
 };

@@ -30,7 +30,10 @@ AudioSystem::AudioSystem(Engine& engine, AudioOutput output) : engine_(engine), 
     if (output_ != AudioOutput::Device)
         return;
     std::string why;
-    device_ = AudioDevice::open(why);
+    device_ = AudioDevice::open(why, driverMessages_);
+    if (engine_.settings().verbose)
+        for (const std::string& line : driverMessages_)
+            engine_.log().write("audio driver: " + line);
     if (!device_) {
         output_ = AudioOutput::Silent;
         engine_.log().write("audio: no sound device could be opened (" + why + "); the game runs silent");

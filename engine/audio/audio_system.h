@@ -44,6 +44,9 @@ class AudioSystem : public EngineSystem {
 
     // The output in use: Device falls back to Silent when no device can be opened.
     AudioOutput output() const { return output_; }
+    // What the sound libraries printed while the device was being opened, kept out of the terminal
+    // (logged too when the engine is verbose).
+    const std::vector<std::string>& driverMessages() const { return driverMessages_; }
     // Silences the device while the window has no focus (the game is paused then, so nothing mixes).
     // With the silent output only the flag changes.
     void setOutputPaused(bool paused);
@@ -115,6 +118,7 @@ class AudioSystem : public EngineSystem {
     Engine& engine_;
     AudioOutput output_;
     std::unique_ptr<AudioDevice> device_;
+    std::vector<std::string> driverMessages_;
     bool outputPaused_ = false;
     float listenerVolume_ = 1.0f;
     float musicVolume_ = 1.0f;

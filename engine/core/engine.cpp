@@ -57,7 +57,7 @@ void Engine::frame() {
 void Engine::frame(double realDelta) {
     inFrame_ = true;
     clock_.beginFrame(realDelta);
-    input_.beginFrame();
+    input_.beginFrame(clock_.unscaledDeltaTime());
     for (auto& s : systems_)
         s->beginFrame();
     runPendingStarts();

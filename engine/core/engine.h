@@ -60,6 +60,9 @@ struct EngineSettings {
     int sceneLoadFrames = 4;  // frames an asynchronous load takes to reach 0.9
     int maxPhysicsStepsPerFrame = 10;
     bool echoLog = true;
+    // Also log what libraries under the engine print while starting (the sound driver's messages);
+    // otherwise they are kept out of the terminal.
+    bool verbose = false;
 };
 
 class Engine {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/input.h"
 
@@ -30,6 +31,28 @@ float clampAxis(float value) {
     return std::clamp(value, -1.0f, 1.0f);
 }
 
+constexpr float kTapSeconds = 1.0f / 60;
+
+// One source's share of an axis moved toward `target` for `elapsed` seconds: away from centre at
+// the rise rate, toward (and through) centre at the return rate.
+float easeToward(float value, float target, float elapsed, const AxisRamp& ramp) {
+    auto rate = [](float seconds) { return seconds > 0 ? 1 / seconds : std::numeric_limits<float>::infinity(); };
+    const bool reversing = value != 0 && (target == 0 || (target > 0) != (value > 0));
+    if (reversing) {
+        const float step = rate(ramp.returnSeconds) * elapsed;
+        if (std::abs(value) > step)
+            return value > 0 ? value - step : value + step;
+        // Centre reached within this frame: the rest of the frame rises toward the target.
+        const float used = std::isinf(step) ? 0 : std::abs(value) / rate(ramp.returnSeconds);
+        return easeToward(0, target, elapsed - used, ramp);
+    }
+    const bool shrinking = std::abs(target) < std::abs(value);
+    const float step = rate(shrinking ? ramp.returnSeconds : ramp.riseSeconds) * elapsed;
+    if (std::abs(target - value) <= step)
+        return target;
+    return target > value ? value + step : value - step;
+}
+
 }  // namespace
 
 void InputLayer::DigitalControl::feed(InputSource source, bool down) {
@@ -51,7 +74,21 @@ void InputLayer::DigitalControl::beginFrame() {
     releasedSinceFrame = false;
 }
 
-void InputLayer::AxisControl::beginFrame() {
+void InputLayer::AxisControl::beginFrame(float elapsed, const AxisRamp& ramp) {
+    for (std::size_t s = 0; s < kInputSourceCount; ++s) {
+        if ((easedBy & (1u << s)) == 0)
+            continue;
+        float left = elapsed;
+        if (tapped[s] != 0) {
+            // A tap between two frames eases as if held for this frame (at most a 60 Hz frame's time,
+            // so a long stalled frame does not turn it into a full deflection), then lets go.
+            const float held = std::min(elapsed, kTapSeconds);
+            bySource[s] = easeToward(bySource[s], tapped[s], held, ramp);
+            left -= held;
+            tapped[s] = 0;
+        }
+        bySource[s] = easeToward(bySource[s], target[s], left, ramp);
+    }
     value = 0;
     for (float fed : bySource) {
         if (std::abs(fed) > std::abs(value)) {
@@ -65,7 +102,25 @@ void InputLayer::feedAxis(std::string_view axis, float value, InputSource source
     if (it == axes_.end()) {
         it = axes_.try_emplace(std::string(axis)).first;
     }
-    it->second.bySource[static_cast<std::size_t>(source)] = clampAxis(value);
+    const auto s = static_cast<std::size_t>(source);
+    it->second.bySource[s] = it->second.target[s] = clampAxis(value);
+    it->second.tapped[s] = 0;
+    it->second.easedBy &= static_cast<std::uint8_t>(~sourceBit(source));
+}
+
+void InputLayer::feedAxisTarget(std::string_view axis, float target, InputSource source) {
+    auto it = axes_.find(axis);
+    if (it == axes_.end()) {
+        it = axes_.try_emplace(std::string(axis)).first;
+    }
+    AxisControl& control = it->second;
+    const auto s = static_cast<std::size_t>(source);
+    const float previous = control.target[s];
+    control.target[s] = clampAxis(target);
+    // Let go of a direction that has not moved the axis yet: keep it for the next frame's easing.
+    if (previous != 0 && control.target[s] == 0 && control.bySource[s] == 0)
+        control.tapped[s] = previous;
+    control.easedBy |= sourceBit(source);
 }
 
 void InputLayer::feedButton(std::string_view button, bool down, InputSource source) {
@@ -111,7 +166,8 @@ void InputLayer::feedTouch(std::int64_t id, float x, float y, bool down) {
 
 void InputLayer::releaseAll(InputSource source) {
     for (auto& [name, axis] : axes_) {
-        axis.bySource[static_cast<std::size_t>(source)] = 0;
+        const auto s = static_cast<std::size_t>(source);
+        axis.bySource[s] = axis.target[s] = axis.tapped[s] = 0;
     }
     for (auto& [name, button] : buttons_) {
         button.feed(source, false);
@@ -191,9 +247,10 @@ std::optional<std::size_t> InputLayer::keyIndex(std::string_view key) {
     return std::nullopt;
 }
 
-void InputLayer::beginFrame() {
+void InputLayer::beginFrame(double elapsedSeconds) {
+    const float elapsed = std::max(0.0f, static_cast<float>(elapsedSeconds));
     for (auto& [name, axis] : axes_) {
-        axis.beginFrame();
+        axis.beginFrame(elapsed, ramp_);
     }
     for (auto& [name, button] : buttons_) {
         button.beginFrame();

@@ -92,29 +92,33 @@ Platform::Platform(Engine& engine, PlatformSettings settings)
     : engine_(engine), settings_(std::move(settings)) {}
 
 Platform::~Platform() {
-    reapFinished();  // launchers still running are left to finish on their own
+    // Finished launchers are reaped, quietly (the log may be going too); launchers still running are
+    // left to finish on their own.
+    for (const Launcher& launcher : launchers_)
+        waitpid(launcher.pid, nullptr, WNOHANG);
 }
 
 Platform* Platform::of(Engine& engine) {
     return engine.system<Platform>();
 }
 
-bool Platform::openUrl(std::string_view url) {
+LinkResult Platform::openLink(std::string_view url) {
     if (const std::string why = urlRefusal(url); !why.empty()) {
         engine_.log().write("platform: refused URL \"" + printable(url) + "\": " + why);
-        return false;
+        return LinkResult::Refused;
     }
     std::string link(url);
     engine_.log().write("platform: open URL " + link);
+    LinkResult result = LinkResult::Recorded;
     if (settings_.launchBrowser)
-        launch(link);
+        result = launch(link) ? LinkResult::Launched : LinkResult::NoLauncher;
     openedUrls_.push_back(std::move(link));
-    return true;
+    return result;
 }
 
 // The launcher is started directly, never through a shell, so nothing in the link is interpreted;
 // a checked link starts with "http", so it cannot be taken for an option either.
-void Platform::launch(const std::string& url) {
+bool Platform::launch(const std::string& url) {
     reapFinished();
     std::string program = settings_.launcher;
     std::string argument = url;
@@ -123,17 +127,25 @@ void Platform::launch(const std::string& url) {
     const int error = posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ);
     if (error != 0) {
         engine_.log().write("platform: cannot start " + program + ": " + std::strerror(error));
-        return;
+        return false;
     }
-    launchers_.push_back(child);
+    launchers_.push_back({child, url});
+    return true;
 }
 
+// A launcher that exits with a failure found nothing to open the link with (xdg-open says so with
+// its exit status when no browser is set up).
 void Platform::reapFinished() {
-    std::erase_if(launchers_, [](pid_t child) {
+    std::erase_if(launchers_, [this](const Launcher& launcher) {
         int status = 0;
-        const pid_t done = waitpid(child, &status, WNOHANG);
+        const pid_t done = waitpid(launcher.pid, &status, WNOHANG);
+        if (done == launcher.pid && WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+            engine_.log().write("platform: " + settings_.launcher + " could not open " + launcher.url +
+                                " (exit status " + std::to_string(WEXITSTATUS(status)) + ")");
+            failedLinks_.push_back(launcher.url);
+        }
         // Gone also when someone else already reaped it (ECHILD): it is no longer ours to wait for.
-        return done == child || (done < 0 && errno != EINTR);
+        return done == launcher.pid || (done < 0 && errno != EINTR);
     });
 }
 

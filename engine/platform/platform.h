@@ -11,6 +11,7 @@
 #include <sys/types.h>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core.h"
@@ -29,6 +30,14 @@ struct PlatformSettings {
 // Why a link is refused, or empty when it may be opened: http:// or https:// (any case), a
 // non-empty host, and no spaces or control characters anywhere.
 std::string urlRefusal(std::string_view url);
+
+// What became of a link handed to openLink.
+enum class LinkResult {
+    Refused,     // not a link that may leave the game; logged, not recorded
+    Recorded,    // logged and recorded; this run starts no browser (headless)
+    Launched,    // the launcher was started on it
+    NoLauncher,  // the launcher could not be started (logged); the link still counts as opened
+};
 
 class Platform : public EngineSystem {
   public:
@@ -49,8 +58,13 @@ class Platform : public EngineSystem {
     // launchBrowser, starts the launcher on it without waiting. Anything else is refused with one
     // log line and returns false. A launcher that cannot be started logs one line; the link still
     // counts as opened (true), since the game did all it could.
-    bool openUrl(std::string_view url);
+    bool openUrl(std::string_view url) { return openLink(url) != LinkResult::Refused; }
+    // The same, saying what became of the link.
+    LinkResult openLink(std::string_view url);
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
+    // Links whose launcher has since ended in failure (it found no browser), oldest first; each is
+    // handed out once.
+    std::vector<std::string> takeFailedLinks() { return std::exchange(failedLinks_, {}); }
     // Launchers started and not yet seen to finish (they are reaped every frame).
     std::size_t runningLaunchers() const { return launchers_.size(); }
 
@@ -71,13 +85,18 @@ class Platform : public EngineSystem {
     void update() override;  // reaps finished launchers
 
   private:
-    void launch(const std::string& url);
+    bool launch(const std::string& url);
     void reapFinished();
 
     Engine& engine_;
     PlatformSettings settings_;
     std::vector<std::string> openedUrls_;
-    std::vector<pid_t> launchers_;
+    struct Launcher {
+        pid_t pid;
+        std::string url;
+    };
+    std::vector<Launcher> launchers_;
+    std::vector<std::string> failedLinks_;
     SleepTimeout sleepTimeout_ = SleepTimeout::SystemSetting;
     bool gyroEnabled_ = false;
     int recenterCount_ = 0;

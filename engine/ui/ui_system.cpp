@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ui/horizon_marks.h"
 #include "engine/ui/sprites.h"
 #include "engine/ui/touch_controls.h"
 
@@ -430,6 +431,7 @@ void registerUiTypes() {
     types.add<Camera>("Camera");
     types.add<TouchJoystick>("TouchJoystick");
     types.add<TouchButton>("TouchButton");
+    types.add<HorizonMarks>("HorizonMarks");
 }
 
 UiSystem& installUi(Engine& engine) {

@@ -137,6 +137,7 @@ void DeviceInput::releaseAll() {
     }
     padFed_ = {};
     padStickFed_ = {0, 0};
+    padDpadFed_ = {0, 0};
     pointerFinger_.reset();
     for (InputSource source : kDeviceSources)
         input_.releaseAll(source);
@@ -174,8 +175,8 @@ void DeviceInput::handleKey(const SDL_KeyboardEvent& key) {
 
 void DeviceInput::feedSteering() {
     auto held = [this](SteerKey k) { return steering_[k][0] || steering_[k][1] ? 1.0f : 0.0f; };
-    input_.feedAxis("Horizontal", held(kSteerRight) - held(kSteerLeft), InputSource::Keyboard);
-    input_.feedAxis("Vertical", held(kSteerUp) - held(kSteerDown), InputSource::Keyboard);
+    input_.feedAxisTarget("Horizontal", held(kSteerRight) - held(kSteerLeft), InputSource::Keyboard);
+    input_.feedAxisTarget("Vertical", held(kSteerUp) - held(kSteerDown), InputSource::Keyboard);
 }
 
 // ---------------------------------------------------------------- mouse
@@ -306,11 +307,21 @@ void DeviceInput::feedPads() {
             input_.feedKey(kPadKeyNames[c], held[c], InputSource::Gamepad);
         padFed_[c] = held[c];
     }
-    if (stick != padStickFed_) {
+    // The d-pad steers too, eased like the keys; a deflected stick (with the d-pad let go) sets the
+    // axes at once.
+    auto pressed = [&held](PadControl c) { return held[c] ? 1.0f : 0.0f; };
+    const Vec2 dpad{pressed(kPadRight) - pressed(kPadLeft), pressed(kPadUp) - pressed(kPadDown)};
+    if (stick == padStickFed_ && dpad == padDpadFed_)
+        return;
+    if (dpad != Vec2{0, 0} || stick == Vec2{0, 0}) {
+        input_.feedAxisTarget("Horizontal", dpad.x, InputSource::Gamepad);
+        input_.feedAxisTarget("Vertical", dpad.y, InputSource::Gamepad);
+    } else {
         input_.feedAxis("Horizontal", stick.x, InputSource::Gamepad);
         input_.feedAxis("Vertical", stick.y, InputSource::Gamepad);
-        padStickFed_ = stick;
     }
+    padStickFed_ = stick;
+    padDpadFed_ = dpad;
 }
 
 }  // namespace eyrie

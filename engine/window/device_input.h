@@ -96,6 +96,7 @@ class DeviceInput {
     std::map<SDL_JoystickID, Pad> pads_;
     std::array<bool, kPadControls> padFed_{};
     Vec2 padStickFed_{0, 0};
+    Vec2 padDpadFed_{0, 0};
     std::optional<std::int64_t> pointerFinger_;  // the finger acting as pointer 0
 };
 

@@ -2,12 +2,17 @@
 
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string_view>
+
+#include "engine/window/display_probe.h"
 
 namespace eyrie {
 
 namespace {
+
+constexpr std::chrono::milliseconds kDisplayAnswerTime{5000};
 
 void setContextAttributes() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -37,12 +42,28 @@ bool drawsOffscreen() {
     return name == "offscreen" || name == "dummy";
 }
 
+// SDL would wait forever on an X11 display that accepts the connection and never replies; ask it
+// first, unless SDL is told to use another driver.
+bool x11DisplayIsSilent(std::string& error) {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const char* display = std::getenv("DISPLAY");
+    if (!display || (driver && std::string_view(driver) != "x11"))
+        return false;
+    if (probeX11Display(display, kDisplayAnswerTime) != DisplayAnswer::Silent)
+        return false;
+    error = std::string("no window can be opened: the display ") + display + " did not answer (no reply in " +
+            std::to_string(kDisplayAnswerTime.count() / 1000) + " seconds; is its X server stopped or stuck?)";
+    return true;
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string& error) {
     // Touch stays touch and the mouse stays the mouse: the device layer handles each itself.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (x11DisplayIsSilent(error))
+        return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no window can be opened: no display (") + SDL_GetError() + ")";
         quitVideo(false);

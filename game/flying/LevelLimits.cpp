@@ -65,6 +65,7 @@ void LevelLimits::onTriggerStay(Collider& other) {
     if (Camera* camera = Camera::main(engine()))
         if (SoundSource* voice = camera->entity().get<SoundSource>())
             voice->PlayOneShot(Fall, kFallVolume);
+    SceneLevelManager::NoteFailure(SceneLevelManager::FailureCause::LeftIsland);
     manager->LevelFailed();
     fall = true;
     Cooldown = 0;

@@ -2,7 +2,8 @@
 // manager activates the level it plays), its heading and objective text are written into the
 // panel's labels, so every level carries its objective in its own content. The same goes for the
 // heads-up hint shown while no fish is carried: a course without prey has nothing to catch, so it
-// words that hint its own way (an empty `hint` leaves the label as it is).
+// words that hint its own way (an empty `hint` leaves the label as it is). Once a carried fish has
+// been dropped at the nest the same hint points on with `deliveredHint` (empty: it stays).
 #pragma once
 
 #include <string>
@@ -20,10 +21,15 @@ class LevelObjective : public Component {
     Ref<Label> objectiveText;
     std::string hint;  // the heads-up hint while no fish is carried
     Ref<Label> hintText;
+    std::string deliveredHint;  // the hint after a delivery: on to the finish
 
     void onActivate() override;
+    void onFrame() override;
 
     static void reflect(Reflector<LevelObjective>& r);
+
+  private:
+    bool carrying_ = false;  // the course's eagle held a fish on the last frame
 };
 
 }  // namespace eyrie::game

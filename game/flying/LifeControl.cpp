@@ -28,6 +28,7 @@ void LifeControl::onTriggerEnter(Collider& other) {
             if (Camera* camera = Camera::main(engine()))
                 if (SoundSource* voice = camera->entity().get<SoundSource>())
                     voice->PlayOneShot(Fall, kFallVolume);
+            SceneLevelManager::NoteFailure(SceneLevelManager::FailureCause::Ground);
             manager->LevelFailed();
         }
     }

@@ -7,6 +7,7 @@
 #include "game/services/AdsPluginScript.h"
 #include "game/services/AudioScript.h"
 #include "game/services/GameSettings.h"
+#include "game/services/LinkNotice.h"
 #include "game/services/Panels.h"
 #include "game/services/ProgressKeys.h"
 #include "game/services/SceneLoading.h"
@@ -51,6 +52,7 @@ void MainMenuScript::onStart() {
 void MainMenuScript::onFrame() {
     if (engine().input().getKey("Escape"))
         showExitDialogue();
+    LinkNotice::Poll(engine());
 }
 
 // ---- play
@@ -115,20 +117,21 @@ void MainMenuScript::NoButton() {
 
 void MainMenuScript::RateUsButton() {
     AudioScript::PlayClick();
-    openLink(kStoreLinkPrefix, true);
+    openLink(kStoreLinkPrefix, "the game's store page", true);
 }
 
 void MainMenuScript::MoreAppsButton() {
     AudioScript::PlayClick();
-    openLink(kDeveloperPage);
+    openLink(kDeveloperPage, "our other games");
 }
 
 void MainMenuScript::FacebookPageLink() {
     AudioScript::PlayClick();
-    openLink(kSocialPage);
+    openLink(kSocialPage, "our social page");
 }
 
-void MainMenuScript::openLink(std::string_view setting, bool appendApplicationIdentifier) {
+void MainMenuScript::openLink(std::string_view setting, std::string_view page,
+                              bool appendApplicationIdentifier) {
     Platform* platform = Platform::of(engine());
     if (!platform)
         return;
@@ -136,7 +139,7 @@ void MainMenuScript::openLink(std::string_view setting, bool appendApplicationId
     std::string url = content ? content->setting(setting) : std::string();
     if (appendApplicationIdentifier)
         url += platform->applicationIdentifier();
-    platform->openUrl(url);
+    LinkNotice::Open(engine(), url, page);
 }
 
 // ---- settings

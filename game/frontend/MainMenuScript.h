@@ -67,7 +67,8 @@ class MainMenuScript : public Component {
 
     void showExitDialogue();
     void showSettings();
-    void openLink(std::string_view setting, bool appendApplicationIdentifier = false);
+    // Opens the link of the build setting `setting`; a toast names `page` or says no browser started.
+    void openLink(std::string_view setting, std::string_view page, bool appendApplicationIdentifier = false);
 };
 
 }  // namespace eyrie::game

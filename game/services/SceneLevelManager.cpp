@@ -13,6 +13,11 @@ void SceneLevelManager::Enter(Component& manager, Hooks hooks) {
     SceneLevelManager& slot = *entered;
     slot.manager_ = Ref<Component>(&manager);
     slot.hooks_ = std::move(hooks);
+    slot.failureCause_ = FailureCause::None;
+}
+
+void SceneLevelManager::NoteFailure(FailureCause cause) {
+    entered->failureCause_ = cause;
 }
 
 const SceneLevelManager* SceneLevelManager::current() {

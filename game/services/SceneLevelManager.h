@@ -17,6 +17,9 @@ namespace eyrie::game {
 
 class SceneLevelManager {
   public:
+    // Why the flight of this scene's level ended in failure, for the results screen to say.
+    enum class FailureCause { None, Ground, LeftIsland };
+
     // What a manager offers; every one is called only while the manager is alive.
     struct Hooks {
         std::function<std::int32_t()> score;           // the level's score
@@ -30,6 +33,10 @@ class SceneLevelManager {
     static void Enter(Component& manager, Hooks hooks);
     // The live manager of this scene, or null when there is none.
     static const SceneLevelManager* current();
+    // The crash and limit handlers note the cause just before they fail the level; a new manager
+    // starts with none.
+    static void NoteFailure(FailureCause cause);
+    FailureCause failureCause() const { return failureCause_; }
 
     std::int32_t score() const { return hooks_.score ? hooks_.score() : 0; }
     std::int32_t count() const { return hooks_.count ? hooks_.count() : 0; }
@@ -46,6 +53,7 @@ class SceneLevelManager {
   private:
     Ref<Component> manager_;  // its liveness guards the hooks, which call into it
     Hooks hooks_;
+    FailureCause failureCause_ = FailureCause::None;
 };
 
 }  // namespace eyrie::game

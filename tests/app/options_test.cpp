@@ -34,6 +34,7 @@ TEST_P(GoodOptions, Parse) {
     EXPECT_EQ(got.scenario, want.scenario);
     EXPECT_EQ(got.framesGiven, want.framesGiven);
     EXPECT_EQ(got.fullscreen, want.fullscreen);
+    EXPECT_EQ(got.verbose, want.verbose);
     EXPECT_EQ(got.screenshot, want.screenshot);
     EXPECT_EQ(got.benchFrames, want.benchFrames);
     EXPECT_EQ(got.benchScenes, want.benchScenes);
@@ -49,6 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                     GoodCase{{"--frames=2147483647"},
                              with([](Options& o) { o.frames = 2147483647, o.framesGiven = true; })},
                     GoodCase{{"--fullscreen"}, with([](Options& o) { o.fullscreen = true; })},
+                    GoodCase{{"--verbose"}, with([](Options& o) { o.verbose = true; })},
                     GoodCase{{"--autopilot"}, with([](Options& o) { o.autopilot = true; })},
                     GoodCase{{"--scenario", "a.scenario", "--autopilot"},
                              with([](Options& o) { o.scenario = "a.scenario", o.autopilot = true; })},
@@ -167,7 +169,7 @@ TEST(Help, ListsEveryFlagOnItsOwnLine) {
     const std::string help = helpText();
     for (const char* flag :
          {"--help", "--headless", "--frames N", "--seed N", "--store PATH", "--scene NAME", "--scenario FILE",
-          "--fullscreen", "--screenshot FILE", "--bench-frames N", "--bench-scenes LIST", "--autopilot"}) {
+          "--fullscreen", "--screenshot FILE", "--bench-frames N", "--bench-scenes LIST", "--autopilot", "--verbose"}) {
         EXPECT_NE(help.find("\n  " + std::string(flag) + " "), std::string::npos) << flag;
     }
 }

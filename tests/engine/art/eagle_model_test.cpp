@@ -179,5 +179,72 @@ TEST(EagleModel, ChangingTheLookRepaintsTheParts) {
     EXPECT_EQ(problems[0], "look 12 is not a look of art.json (1 to 8)");
 }
 
+// ---- leaning into the flight
+
+struct LeanCase {
+    const char* name;
+    float yawPerFrame, pitchPerFrame;  // the entity's turn, in degrees a frame at 60 frames a second
+    float bank, climb;                 // the settled lean
+};
+
+class EagleLean : public ::testing::TestWithParam<LeanCase> {};
+
+TEST_P(EagleLean, SettlesOnTheLeanOfTheTurnAndClimbAndLevelsOutAfter) {
+    const LeanCase& c = GetParam();
+    EagleRig rig("");
+    rig.model->bankPerTurn = 0.3f;
+    rig.model->maxBank = 40;
+    rig.model->pitchPerClimb = 0.1f;
+    rig.model->maxPitch = 8;
+    Vec3 euler{0, 0, 0};
+    for (int frame = 0; frame < 60; ++frame) {  // a second: pitch stays short of the vertical
+        euler += Vec3(c.pitchPerFrame, c.yawPerFrame, 0);
+        rig.bird->transform().setEuler(euler);
+        rig.engine.runFrames(1);
+    }
+    // After a second of easing (four times attitudeEase) it is within 2% of the goal.
+    EXPECT_NEAR(rig.model->bank(), c.bank, 1.0f);
+    EXPECT_NEAR(rig.model->climbPitch(), c.climb, 1.0f);
+    // The lean is the parts': the entity keeps exactly the rotation it was given.
+    EXPECT_NEAR(glm::dot(rig.bird->transform().rotation(), quatFromEuler(euler)), 1.0f, 1e-4f);
+    const auto heightOf = [&](const char* part, Vec3 local) {
+        const Entity* p = rig.model->part(part);
+        return p->transform().transformPoint(local).y - rig.bird->transform().position().y;
+    };
+    if (c.bank != 0) {
+        // Into the turn: the wing on the inside of it is the lower one.
+        const float rightTip = heightOf("Wing R", {0.87f, 0, 0}), leftTip = heightOf("Wing L", {-0.87f, 0, 0});
+        EXPECT_EQ(rightTip < leftTip, c.bank > 0) << rightTip << " " << leftTip;
+    }
+    rig.engine.runFrames(120);  // held still
+    EXPECT_NEAR(rig.model->bank(), 0, 0.05f);
+    EXPECT_NEAR(rig.model->climbPitch(), 0, 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Turns, EagleLean,
+    ::testing::Values(LeanCase{"RightTurn", 1, 0, 18, 0},  // 60 degrees a second: 18 degrees of bank
+                      LeanCase{"LeftTurn", -1, 0, -18, 0},
+                      LeanCase{"SharpTurnStopsAtTheLimit", 4, 0, 40, 0},
+                      LeanCase{"Climb", 0, -1, 0, 6},  // a negative pitch looks up
+                      LeanCase{"DiveStopsAtTheLimit", 0, 1.4f, 0, -8},
+                      LeanCase{"TurningThroughDueSouth", 4, 0, 40, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EagleLean, FollowsSteeringWhileTimeStandsStillAndNeverLeansUnlessAsked) {
+    for (const float bankPerTurn : {0.0f, 0.3f}) {
+        EagleRig rig("");
+        rig.model->bankPerTurn = bankPerTurn;
+        rig.engine.clock().setTimeScale(0);
+        for (int frame = 1; frame <= 60; ++frame) {
+            rig.bird->transform().setEuler({0, static_cast<float>(frame), 0});
+            rig.engine.runFrames(1);
+        }
+        EXPECT_NEAR(rig.model->bank(), 60 * bankPerTurn, 0.5f);
+        const bool level = rig.model->part("Body")->transform().localRotation() == Quat();
+        EXPECT_EQ(level, bankPerTurn == 0);
+    }
+}
+
 }  // namespace
 }  // namespace eyrie

@@ -134,6 +134,37 @@ TEST_F(PlatformTest, FinishedLaunchersAreReapedOnTheFrameLoop) {
     EXPECT_TRUE(framesUntilReaped(platform)) << "a finished launcher is left as a zombie";
 }
 
+TEST_F(PlatformTest, EachLinkSaysWhatBecameOfIt) {
+    struct Case {
+        bool launchBrowser;
+        const char* launcher;
+        const char* url;
+        LinkResult result;
+    };
+    const Case cases[] = {
+        {false, "true", "https://example.com/", LinkResult::Recorded},
+        {true, "true", "https://example.com/", LinkResult::Launched},
+        {true, "/nonexistent/eyrie-launcher", "https://example.com/", LinkResult::NoLauncher},
+        {true, "true", "ftp://example.com/", LinkResult::Refused},
+    };
+    for (const Case& c : cases) {
+        Platform& platform =
+            install({.applicationIdentifier = "com.eyrie.game", .launchBrowser = c.launchBrowser, .launcher = c.launcher});
+        EXPECT_EQ(platform.openLink(c.url), c.result) << c.launcher << " " << c.url;
+        EXPECT_TRUE(framesUntilReaped(platform));
+        EXPECT_TRUE(platform.takeFailedLinks().empty()) << "only a launcher that fails hands its link back";
+    }
+}
+
+TEST_F(PlatformTest, ALauncherThatFailsHandsItsLinkBackOnceAndSaysSo) {
+    Platform& platform = install({.applicationIdentifier = "com.eyrie.game", .launchBrowser = true, .launcher = "false"});
+    ASSERT_EQ(platform.openLink("https://example.com/one"), LinkResult::Launched);
+    ASSERT_TRUE(framesUntilReaped(platform));
+    EXPECT_EQ(platform.takeFailedLinks(), std::vector<std::string>{"https://example.com/one"});
+    EXPECT_TRUE(platform.takeFailedLinks().empty());
+    EXPECT_EQ(linesWith("platform: false could not open https://example.com/one (exit status 1)"), 1);
+}
+
 // A stand-in launcher writes the argument it was given; the link arrives whole and unread by any
 // shell of ours, however it looks to one.
 TEST_F(PlatformTest, TheLinkReachesTheLauncherAsOneUntouchedArgument) {

@@ -14,6 +14,8 @@ namespace {
 
 constexpr PixelSize kWindow{640, 360};
 constexpr PixelSize kDrawable{1280, 720};  // a high-density screen: two pixels per window unit
+// Keys and the d-pad ease the steering axes; a frame this long after the events reads them settled.
+constexpr double kSettled = 1.0;
 
 struct Reading {
     float horizontal = 0, vertical = 0;
@@ -91,9 +93,13 @@ const MappingCase kMappings[] = {
      {padButton(1, SDL_CONTROLLER_BUTTON_B, true), padButton(1, SDL_CONTROLLER_BUTTON_BACK, true),
       padButton(1, SDL_CONTROLLER_BUTTON_B, false)},
      {.keys = {"Escape"}}},
-    {"PadDpadGivesTheArrowKeys",
+    {"PadDpadGivesTheArrowKeysAndSteers",
      {padButton(1, SDL_CONTROLLER_BUTTON_DPAD_UP, true), padButton(1, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true)},
-     {.keys = {"Up", "Left"}}},
+     {.horizontal = -1, .vertical = 1, .keys = {"Up", "Left"}}},
+    {"PadStickWinsOverAReleasedDpad",
+     {padButton(1, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true), padButton(1, SDL_CONTROLLER_BUTTON_DPAD_LEFT, false),
+      padAxis(1, SDL_CONTROLLER_AXIS_LEFTX, 32767)},
+     {.horizontal = 1, .keys = {"Left"}}},  // the tapped d-pad shows as its key for this frame
     {"FirstFingerIsPointerZero",
      {finger(SDL_FINGERDOWN, 5, 0.25f, 0.25f)},
      {.pointer = {true, false, false}, .position = Vec2{320, 540}}},
@@ -107,7 +113,7 @@ TEST_P(DeviceMappings, NextFrameReadsTheMappedControls) {
     DeviceInput devices(input);
     for (const SDL_Event& e : k.events)
         devices.handle(e, kWindow, kDrawable);
-    input.beginFrame();
+    input.beginFrame(kSettled);
     const Reading& want = k.expected;
     EXPECT_NEAR(input.getAxis("Horizontal"), want.horizontal, 1e-3f);
     EXPECT_NEAR(input.getAxis("Vertical"), want.vertical, 1e-3f);
@@ -135,7 +141,7 @@ class DeviceInputTest : public ::testing::Test {
     void feed(std::initializer_list<SDL_Event> events) {
         for (const SDL_Event& e : events)
             devices.handle(e, kWindow, kDrawable);
-        input.beginFrame();
+        input.beginFrame(kSettled);
     }
 };
 
@@ -228,7 +234,7 @@ TEST_F(DeviceInputTest, ReleaseAllLetsGoOfEveryDeviceButNotTheScripts) {
           padButton(1, SDL_CONTROLLER_BUTTON_B, true), padAxis(1, SDL_CONTROLLER_AXIS_LEFTY, -32767),
           finger(SDL_FINGERDOWN, 4, 0.5f, 0.5f)});
     devices.releaseAll();
-    input.beginFrame();
+    input.beginFrame(kSettled);
     EXPECT_FLOAT_EQ(input.getAxis("Horizontal"), 0);
     EXPECT_FLOAT_EQ(input.getAxis("Vertical"), 0);
     EXPECT_FALSE(input.getKey("Right"));

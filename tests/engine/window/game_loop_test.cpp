@@ -264,7 +264,7 @@ TEST_F(GameLoopTest, WithoutFocusTheGameIsPausedMutedAndLetGo) {
     const LoopResult result = loop.run({.frames = 3});
     EXPECT_EQ(result.frames, 3);
     ASSERT_EQ(seen.size(), 3u);
-    EXPECT_FLOAT_EQ(seen[0].horizontal, 1);
+    EXPECT_GT(seen[0].horizontal, 0);                // the key's steering has begun to ease in
     EXPECT_FLOAT_EQ(seen[1].horizontal, 0);          // the key was let go when the focus went
     EXPECT_NEAR(seen[1].realDelta, 1.0 / 60, 1e-9);  // the pause is not frame time
     EXPECT_NEAR(engine.clock().realTime(), 3.0 / 60, 1e-9);

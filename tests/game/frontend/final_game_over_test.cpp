@@ -134,15 +134,23 @@ struct LeaveCase {
     int level;
     int levelAfter;
     const char* scene;
+    bool offered = true;  // false: the screen hides the button (no next level); its operation still runs
 };
 
 class Leave : public FinalGameOverTest, public ::testing::WithParamInterface<LeaveCase> {};
 
 TEST_P(Leave, EachButtonAsksForAnInterstitialAndLoadsItsSceneBehindThePanel) {
     const LeaveCase& c = GetParam();
+    // The level is the mode's highest open one, so completing it opens the next.
+    store().setInt(c.mode == 0 ? ProgressKeys::UnlockedLevel : ProgressKeys::UnlockedLevel1, c.level);
     finish(c.mode, c.level, "LevelComplete", 500);
     const int asked = interstitialsAsked();
-    ASSERT_TRUE(at(std::string(kCard) + c.button).get<Button>()->press());
+    const std::string button = std::string(kCard) + c.button;
+    EXPECT_EQ(shown(button), c.offered);
+    if (c.offered)
+        ASSERT_TRUE(at(button).get<Button>()->press());
+    else
+        results->Next();
     EXPECT_EQ(interstitialsAsked(), asked + 1);
     EXPECT_FLOAT_EQ(timeScale(), 1);
     EXPECT_TRUE(shown("Canvas/Loading"));
@@ -155,8 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LeaveCase{"Next Button", 0, 9, 10, "GamePlay"},
                       LeaveCase{"Next Button", 1, 9, 10, "FishingGameplay"},
                       // after a mode's last level the main menu, rather than a panel that never ends
-                      LeaveCase{"Next Button", 0, 10, 10, "MainMenu"},
-                      LeaveCase{"Next Button", 1, 10, 10, "MainMenu"},
+                      LeaveCase{"Next Button", 0, 10, 10, "MainMenu", false},
+                      LeaveCase{"Next Button", 1, 10, 10, "MainMenu", false},
                       LeaveCase{"Restart Button", 0, 4, 4, "GamePlay"},
                       LeaveCase{"Restart Button", 1, 4, 4, "FishingGameplay"},
                       LeaveCase{"Menu Button", 0, 4, 4, "MainMenu"}));
