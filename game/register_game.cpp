@@ -16,6 +16,12 @@
 #include "game/flying/LevelObjective.h"
 #include "game/flying/LifeControl.h"
 #include "game/flying/PlayerMove.h"
+#include "game/freeflight/FallReset.h"
+#include "game/freeflight/GameLogic.h"
+#include "game/freeflight/InvokeEventsOnEnable.h"
+#include "game/freeflight/MM_Logic.h"
+#include "game/freeflight/Points.h"
+#include "game/freeflight/SceneGM.h"
 #include "game/frontend/EagleSelection.h"
 #include "game/frontend/FinalGameOver.h"
 #include "game/frontend/LevelSelectionFish.h"
@@ -28,6 +34,7 @@
 #include "game/services/EagleLook.h"
 #include "game/services/FloatingText.h"
 #include "game/services/GameSettings.h"
+#include "game/services/SceneLoader.h"
 
 namespace eyrie::game {
 
@@ -58,6 +65,13 @@ void registerGame() {
     types.add<ModeSelection>("ModeSelection");
     types.add<LevelSelectionScript>("LevelSelectionScript");
     types.add<LevelSelectionFish>("LevelSelectionFish");
+    types.add<SceneGM>("SceneGM");
+    types.add<MM_Logic>("MM_Logic");
+    types.add<InvokeEventsOnEnable>("InvokeEventsOnEnable");
+    types.add<GameLogic>("GameLogic");
+    types.add<Points>("Points");
+    types.add<FallReset>("FallReset");
+    types.add<SceneLoader>("SceneLoader");
 }
 
 void installGame(Engine& engine) {

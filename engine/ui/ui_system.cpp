@@ -430,6 +430,7 @@ void registerUiTypes() {
     types.add<Camera>("Camera");
     types.add<TouchJoystick>("TouchJoystick");
     types.add<TouchButton>("TouchButton");
+    types.add<ButtonAsPointer>("ButtonAsPointer");
 }
 
 UiSystem& installUi(Engine& engine) {
