@@ -22,8 +22,14 @@ void Points::onStart() {
     MainCamera = Ref<Entity>(engine().find("Main Camera"));
 }
 
+// A pickup shown this frame meets the eagle in the next frame's physics steps, before its start-up
+// has run, so it looks the camera up then rather than miss the collection.
 void Points::onTriggerEnter(Collider& other) {
-    if (!other.entity().compareTag("Player") || !MainCamera)
+    if (!other.entity().compareTag("Player"))
+        return;
+    if (!MainCamera)
+        onStart();
+    if (!MainCamera)
         return;
     if (GameLogic* logic = MainCamera->get<GameLogic>())
         collect(*logic, MainCamera->get<SoundSource>());
