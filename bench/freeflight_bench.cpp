@@ -13,6 +13,7 @@
 #include "engine/ads.h"
 #include "engine/platform.h"
 #include "engine/store.h"
+#include "game/freeflight/SceneGM.h"
 
 namespace eyrie {
 namespace {
@@ -30,7 +31,11 @@ class FlownRun {
         app::Autopilot::install(engine_).setEngaged(true);
     }
 
+    // Every run starts at the explore phase: the mode holder the ending's menu made keeps the race.
     bool start(std::string& error) {
+        if (Entity* holder = engine_.find("SCENEMANAGER"))
+            if (auto* mode = holder->get<game::SceneGM>())
+                mode->GameMode = 0;
         std::vector<std::string> errors;
         if (!ready_ || !engine_.loadSceneNow("FreeFlight", &errors)) {
             error = errors.empty() ? "the content cannot be read" : errors.front();
