@@ -16,12 +16,17 @@
 #include "game/flying/LevelObjective.h"
 #include "game/flying/LifeControl.h"
 #include "game/flying/PlayerMove.h"
+#include "game/freeflight/BotSpeed.h"
 #include "game/freeflight/FallReset.h"
 #include "game/freeflight/GameLogic.h"
 #include "game/freeflight/InvokeEventsOnEnable.h"
 #include "game/freeflight/MM_Logic.h"
 #include "game/freeflight/Points.h"
+#include "game/freeflight/ScalingObjectByDistance.h"
 #include "game/freeflight/SceneGM.h"
+#include "game/freeflight/SimpleRotation.h"
+#include "game/freeflight/SmoothLookAT.h"
+#include "game/freeflight/Visibility.h"
 #include "game/frontend/EagleSelection.h"
 #include "game/frontend/FinalGameOver.h"
 #include "game/frontend/LevelSelectionFish.h"
@@ -72,6 +77,11 @@ void registerGame() {
     types.add<Points>("Points");
     types.add<FallReset>("FallReset");
     types.add<SceneLoader>("SceneLoader");
+    types.add<BotSpeed>("BotSpeed");
+    types.add<SmoothLookAT>("SmoothLookAT");
+    types.add<ScalingObjectByDistance>("ScalingObjectByDistance");
+    types.add<SimpleRotation>("SimpleRotation");
+    types.add<Visibility>("Visibility");
 }
 
 void installGame(Engine& engine) {

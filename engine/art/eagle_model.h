@@ -1,7 +1,7 @@
 // "EagleModel": an eagle built of parts on child entities — "Body", "Head", "Beak", "Tail" and the
 // hinged "Wing L" / "Wing R", whose local rotation is the hinge — about 2 m across the wings, facing
 // +Z, painted in one of the looks of content/art.json (1 bald, 2 golden, 3 white-tailed, 4 harpy,
-// 5 steppe, 6 snow eagle, 7 the rival). Changing `look` repaints it on the next animation update.
+// 5 steppe, 6 snow eagle, 7 and 8 the rivals). Changing `look` repaints it on the next animation update.
 //
 // The wings follow the animation on the same entity: while an Animator's current clip (layer 0) or
 // a ClipAnimation's playing clip is `flapClip`, the wings beat once per clip length at the clip's

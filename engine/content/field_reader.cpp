@@ -105,8 +105,12 @@ void checkName(const FieldType& type, const std::string& name, const json::Value
 
 void readReference(const FieldType& type, void* storage, const json::Value& v, const JsonPath& where,
                    ReadContext& context) {
-    if (v.isNull())
+    if (v.isNull()) {
+        // None, also over what a template's copy or an earlier entry of this file set.
+        std::erase_if(context.pending, [storage](const PendingRef& ref) { return ref.storage == storage; });
+        type.setRef(storage, nullptr);
         return;
+    }
     if (!v.isString() || v.asString().empty()) {
         context.report(v, where, "expected " + expectation(type) + found(v));
         return;

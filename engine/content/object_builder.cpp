@@ -120,6 +120,7 @@ bool ObjectBuilder::buildScene(const json::Value& document, const std::string& f
     for (auto& e : built)
         tops.push_back(e.get());
     resolve(scope, tops);
+    checkBuilt(before);
     if (problems_.size() != before)
         return false;
     for (auto& e : built)
@@ -135,6 +136,7 @@ std::unique_ptr<Entity> ObjectBuilder::buildTemplate(const std::string& path) {
     json::Value name = json::Value::string(path, {0, 0});
     Scope scope{file, name, {}};
     auto copy = copyTemplate(name, JsonPath{}, scope);
+    checkBuilt(before);
     if (problems_.size() != before)
         return nullptr;
     return copy;
@@ -314,6 +316,36 @@ void ObjectBuilder::applyComponent(Component& component, const json::Value& entr
         type.check(component, problems);
         for (std::string& message : problems)
             report(scope, entry, at, type.name + ": " + std::move(message));
+    }
+    if (type.checkBuilt)
+        noteBuiltCheck(component, entry, at, scope);
+}
+
+void ObjectBuilder::noteBuiltCheck(Component& component, const json::Value& entry, const JsonPath& at,
+                                   Scope& scope) {
+    ContentProblem where{scope.file, entry.position(), at.text(), {}};
+    const auto [it, added] = builtCheckIndex_.try_emplace(&component, builtChecks_.size());
+    if (added)
+        builtChecks_.push_back(BuiltCheck{&component, std::move(where)});
+    else
+        builtChecks_[it->second].at = std::move(where);
+}
+
+void ObjectBuilder::checkBuilt(std::size_t problemsBefore) {
+    std::vector<BuiltCheck> noted = std::move(builtChecks_);
+    builtChecks_.clear();
+    builtCheckIndex_.clear();
+    if (problems_.size() != problemsBefore)
+        return;
+    for (const BuiltCheck& check : noted) {
+        const ComponentType& type = *check.component->type();
+        std::vector<std::string> messages;
+        type.checkBuilt(*check.component, messages);
+        for (std::string& message : messages) {
+            ContentProblem problem = check.at;
+            problem.message = type.name + ": " + std::move(message);
+            problems_.push_back(std::move(problem));
+        }
     }
 }
 

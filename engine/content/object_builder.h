@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/content/content_problem.h"
@@ -62,6 +63,11 @@ class ObjectBuilder {
                         const JsonPath& where, Scope& scope);
     void overrideComponents(Entity& target, const json::Value& list, const JsonPath& where, Scope& scope);
     void resolve(Scope& scope, const std::vector<Entity*>& tops);
+    // Notes a component with a check on the built file, at the entry that gave it values last.
+    void noteBuiltCheck(Component& component, const json::Value& entry, const JsonPath& at, Scope& scope);
+    // Runs the noted checks once the build is done and every reference resolved; only when nothing
+    // else was wrong (after a problem, parts of the build may already be gone).
+    void checkBuilt(std::size_t problemsBefore);
     bool nameOf(const json::Value& v, const JsonPath& where, Scope& scope, std::string& name);
     void report(Scope& scope, const json::Value& v, const JsonPath& where, std::string message);
     void report(Scope& scope, json::Position at, const JsonPath& where, std::string message);
@@ -70,6 +76,12 @@ class ObjectBuilder {
     TemplateSource& templates_;
     std::vector<ContentProblem>& problems_;
     std::vector<std::string> templateStack_;  // the templates being copied, outermost first
+    struct BuiltCheck {
+        Component* component;
+        ContentProblem at;  // the component's entry that set its values last (no message yet)
+    };
+    std::vector<BuiltCheck> builtChecks_;                                // in the order first noted
+    std::unordered_map<const Component*, std::size_t> builtCheckIndex_;  // each one's place in the list
 };
 
 }  // namespace eyrie::content

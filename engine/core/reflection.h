@@ -133,6 +133,10 @@ struct ComponentType {
     // Checks the component's fields agree with each other once content has set them (a transition
     // naming a state the machine has); each message is one problem. Null when there is nothing to check.
     std::function<void(const Component&, std::vector<std::string>&)> check;
+    // Checks that need the whole file built: references resolved (a reference that must name an object)
+    // and the object's other components in place. The loader runs them on the final values, a template
+    // copy's after the overrides that changed it. Null when there is nothing to check.
+    std::function<void(const Component&, std::vector<std::string>&)> checkBuilt;
 
     const FieldInfo* field(std::string_view fieldName) const;
     const MethodInfo* method(std::string_view methodName) const;
@@ -374,6 +378,13 @@ class Reflector {
     // The check content must pass once the fields are set (see ComponentType::check).
     void check(void (T::*fn)(std::vector<std::string>& problems) const) {
         component().check = [fn](const Component& c, std::vector<std::string>& problems) {
+            (static_cast<const T&>(c).*fn)(problems);
+        };
+    }
+
+    // The check content must pass once its whole file is built (see ComponentType::checkBuilt).
+    void checkBuilt(void (T::*fn)(std::vector<std::string>& problems) const) {
+        component().checkBuilt = [fn](const Component& c, std::vector<std::string>& problems) {
             (static_cast<const T&>(c).*fn)(problems);
         };
     }

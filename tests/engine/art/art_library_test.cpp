@@ -20,7 +20,7 @@ TEST(ArtLibrary, BuildsEveryMeshTheGameNamesAndListsItAsAnAsset) {
         EXPECT_GT(mesh->triangleCount(), 0u);
         EXPECT_TRUE(run.engine.assets().has(AssetKind::Mesh, name));
     }
-    EXPECT_EQ(ArtLibrary::of(run.engine).lookCount(), 7);
+    EXPECT_EQ(ArtLibrary::of(run.engine).lookCount(), 8);
 }
 
 // Flat shading: a triangle's three corners carry one unit normal, perpendicular to the face.
@@ -48,7 +48,7 @@ TEST(ArtLibrary, EveryMeshIsFlatShadedWithUnitFaceNormals) {
         SCOPED_TRACE(name);
         expectFlat(*MeshLibrary::of(run.engine).find(name), name == "water-plane");
     }
-    for (int look = 1; look <= 7; ++look) {
+    for (int look = 1; look <= 8; ++look) {
         SCOPED_TRACE("look " + std::to_string(look));
         const auto parts = ArtLibrary::of(run.engine).eagleParts(look);
         for (const auto* part :

@@ -176,7 +176,7 @@ TEST(EagleModel, ChangingTheLookRepaintsTheParts) {
     std::vector<std::string> problems;
     rig.model->checkContent(problems);
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_EQ(problems[0], "look 12 is not a look of art.json (1 to 7)");
+    EXPECT_EQ(problems[0], "look 12 is not a look of art.json (1 to 8)");
 }
 
 }  // namespace

@@ -92,10 +92,10 @@ TEST_P(Timeline, FadePlacingMotionMessageRivalsAndSpawnStepComeAtTheirTimes) {
     EXPECT_TRUE(shown("Canvas/Phase Message"));
 
     runTo(6.45);
-    EXPECT_FALSE(shown("Rivals/Rival Target"));
+    EXPECT_FALSE(shown("Rival Race/Rival Target"));
     runTo(6.55);
-    EXPECT_EQ(shown("Rivals/Rival Target"), c.phase == 2);
-    EXPECT_EQ(shown("Rivals/Rival Target/Rival 1"), c.phase == 2);
+    EXPECT_EQ(shown("Rival Race/Rival Target"), c.phase == 2);
+    EXPECT_EQ(shown("Rival Race/Rival 1"), c.phase == 2);
 
     runTo(c.spawnStep - 0.05);
     EXPECT_TRUE(shown("Canvas/Phase Message"));
@@ -295,7 +295,7 @@ TEST_F(FreeFlightTest, TheRunningIndexCarriesFromTheFeatherLoopIntoTheRaceUntilI
     startAt(2, true, [](GameLogic& l) { l.ch_idx = 8; l.Checkpoint_spawn = false; });
     runTo(2.1);
     // The first target passed before the race's spawn step advances from the feather loop's 8.
-    collect(*at("Race/Targets/Race Target 1").child(1));
+    collect(at("Race/Targets/Race Target 1/Gate"));
     EXPECT_FALSE(shown("Race/Targets/Race Target 1"));  // hidden, not destroyed
     engine.frame();
     EXPECT_EQ(logic->ch_idx, 9);
@@ -310,7 +310,7 @@ TEST_F(FreeFlightTest, The16thTargetEndsTheRunOnTheLogoAndTheFirstSceneLoadsASec
     for (int i = 0; i < 16; ++i) {
         Entity& target = at("Race/Targets/Race Target " + std::to_string(i + 1));
         ASSERT_TRUE(target.activeInHierarchy()) << i;
-        collect(*target.child(1));
+        collect(at("Race/Targets/Race Target " + std::to_string(i + 1) + "/Gate"));
         engine.frame();
     }
     EXPECT_TRUE(shown("Canvas/Logo"));
