@@ -364,6 +364,7 @@ TEST_F(FreeFlightTest, AFallPutsThePlayerBackAndReloadsUnlessALoadWasAskedFor) {
     const auto* before = logic;
     engine.runSeconds(0.1);
     EXPECT_NE(engine.findFirst<GameLogic>(), before);  // reloaded after 0.3 s, whatever the argument
+    EXPECT_EQ(engine.input().mirroredButton(), "Sprint");  // the new rig's Space still presses the screen
 
     // Once a load has been asked for, a fall does not reload.
     logic = engine.findFirst<GameLogic>();
