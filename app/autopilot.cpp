@@ -14,6 +14,7 @@
 #include "game/flying/FishtoCatchScript.h"
 #include "game/flying/LevelManagerScript.h"
 #include "game/flying/PlayerMove.h"
+#include "game/freeflight/GameLogic.h"
 
 namespace eyrie::app {
 
@@ -24,6 +25,7 @@ using game::CheckPoints;
 using game::FishFinder;
 using game::FishHuntingLevelManager;
 using game::FishtoCatchScript;
+using game::GameLogic;
 using game::LevelManagerScript;
 using game::PlayerMove;
 
@@ -62,6 +64,16 @@ float pitchOf(Vec3 forward) {
 
 bool isTerrain(const std::optional<RaycastHit>& hit) {
     return hit && hit->collider && hit->collider->entity().compareTag("Terrain");
+}
+
+// The first shown object of a list (hidden and destroyed ones are done with): the content lists
+// the feathers in the order of a good tour, the way into each arch lined up with the one before.
+Entity* firstShown(const std::vector<Ref<Entity>>& list) {
+    for (const Ref<Entity>& item : list) {
+        if (item && item->activeInHierarchy())
+            return item.get();
+    }
+    return nullptr;
 }
 
 Collider* firstCollider(Entity& entity) {
@@ -137,9 +149,41 @@ void Autopilot::sceneChanged() {
     if (engaged_)
         release();
     lastCamera_.reset();
+    freeFlightLooked_ = false;
+    freeFlight_ = {};
+    waterLevel_.reset();
+}
+
+GameLogic* Autopilot::freeFlight() const {
+    if (!freeFlightLooked_) {
+        freeFlightLooked_ = true;
+        freeFlight_ = Ref<GameLogic>(engine_.findFirst<GameLogic>());
+    }
+    return freeFlight_.get();
+}
+
+// The free flight's phases: the gold checkpoint of the tour that stands now (at the waypoint of the
+// last one created, until it is collected), the first feather still shown, the race target shown.
+Entity* Autopilot::freeFlightTarget(const GameLogic& logic) const {
+    switch (logic.gameMode) {
+    case 0: {
+        const auto index = logic.ch_idx;
+        if (logic.Checkpoint_spawn || index < 0 || index >= static_cast<std::int32_t>(logic.Checkpoint_waypoints.size()))
+            return nullptr;
+        return logic.Checkpoint_waypoints[static_cast<std::size_t>(index)].get();
+    }
+    case 1:
+        return firstShown(logic.CheckPoint_Finding_Feathers);
+    case 2:
+        return firstShown(logic.Speed_Targets);
+    default:
+        return nullptr;
+    }
 }
 
 Entity* Autopilot::pickTarget() const {
+    if (const GameLogic* logic = freeFlight())
+        return freeFlightTarget(*logic);
     // A fishing level: the nearest fish of the level not caught yet.
     if (FishHuntingLevelManager* hunt = FishHuntingLevelManager::instance->get())
         return hunt->player ? FishFinder::NearestFish(hunt->player->transform().position()) : nullptr;
@@ -188,6 +232,8 @@ std::optional<float> Autopilot::groundHeightBelow(Vec3 point) const {
 
 std::optional<Autopilot::Flight> Autopilot::readFlight() {
     Flight flight;
+    if (GameLogic* logic = freeFlight(); logic && logic->entity().activeInHierarchy())
+        return readFreeFlight(*logic);
     PlayerMove* controller = PlayerMove::instance->get();
     if (controller && controller->entity().activeInHierarchy()) {
         flight.camera = &controller->entity();
@@ -239,6 +285,52 @@ std::optional<Autopilot::Flight> Autopilot::readFlight() {
     return flight;
 }
 
+// The free flight's eagle: the challenge on the camera says the speed and where the eagle is.
+Autopilot::Flight Autopilot::readFreeFlight(const GameLogic& logic) {
+    Flight flight;
+    flight.camera = &logic.entity();
+    const Transform& camera = flight.camera->transform();
+    flight.forward = camera.forward();
+    flight.eagle = camera.position();
+    if (Entity* eagle = logic.Eagle.get()) {
+        flight.eagle = eagle->transform().position();
+        if (auto* sphere = eagle->get<SphereCollider>()) {
+            const Aabb box = sphere->bounds();
+            flight.eagle = (box.min + box.max) * 0.5f;
+            flight.eagleRadius = box.extent().x * 0.5f;
+        }
+    }
+    if (auto* rotation = flight.camera->get<CameraRotation>()) {
+        flight.turnRateH = std::abs(rotation->speedH);
+        flight.turnRateV = std::abs(rotation->speedV);
+    }
+    flight.speed = std::max(logic.thrust, 1.f);
+    const float unscaled = engine_.clock().unscaledDeltaTime() > 0
+                               ? static_cast<float>(engine_.clock().unscaledDeltaTime())
+                               : static_cast<float>(engine_.settings().fixedFrameTime);
+    flight.secondsPerFrame = unscaled * engine_.clock().timeScale();
+    lastCamera_ = camera.position();
+    return flight;
+}
+
+// In the free flight the water ends a flight like the ground: its surface (the top of the highest
+// volume tagged "Water") counts as ground below and ahead.
+std::optional<float> Autopilot::waterLevel() const {
+    if (!freeFlight())
+        return std::nullopt;
+    if (!waterLevel_) {
+        float top = -std::numeric_limits<float>::max();
+        for (Collider* collider : engine_.findAll<Collider>()) {
+            if (collider->entity().compareTag("Water"))
+                top = std::max(top, collider->bounds().max.y);
+        }
+        waterLevel_ = top;
+    }
+    if (*waterLevel_ == -std::numeric_limits<float>::max())
+        return std::nullopt;
+    return *waterLevel_;
+}
+
 float Autopilot::groundAhead(const Flight& flight, float targetDistance) const {
     const PhysicsWorld* physics = PhysicsWorld::of(engine_);
     if (!physics)
@@ -256,6 +348,11 @@ float Autopilot::groundAhead(const Flight& flight, float targetDistance) const {
     };
     look(flight.eagle, flight.forward, lookahead);
     look(belly, flight.forward, lookahead);
+    if (const auto water = waterLevel(); water && flight.forward.y < -1e-3f) {
+        const float down = (belly.y - *water) / -flight.forward.y;
+        if (down >= 0 && down <= lookahead)
+            nearest = std::min(nearest, down);
+    }
     if (std::abs(flight.forward.y) < 0.17f) {
         const Vec3 right = normalize(cross(Vec3{0, 1, 0}, flight.forward));
         look(belly, normalize(angleAxis(12, right) * flight.forward), lookahead * 0.6f);
@@ -266,8 +363,11 @@ float Autopilot::groundAhead(const Flight& flight, float targetDistance) const {
     // Skimming the ground is one gust from a crash: away from the target it keeps some air below.
     if (targetDistance > kLowFlightNearTarget) {
         const auto below = physics->raycast(belly, Vec3{0, -1, 0}, kMinAltitude);
-        if (isTerrain(below))
-            urgency = std::max(urgency, 0.2f + 0.8f * (1 - below->distance / kMinAltitude));
+        float air = isTerrain(below) ? below->distance : kMinAltitude;
+        if (const auto water = waterLevel())
+            air = std::min(air, belly.y - *water);
+        if (air < kMinAltitude)
+            urgency = std::max(urgency, 0.2f + 0.8f * (1 - std::max(air, 0.f) / kMinAltitude));
     }
     return urgency;
 }
@@ -339,7 +439,11 @@ void Autopilot::feed(const SteeringCommand& command) {
     // With inverted steering the layer reads "Vertical" negated, so the pilot feeds it negated too.
     input.feedAxis("Vertical", input.invertVertical() ? -command.vertical : command.vertical,
                    InputSource::Autopilot);
-    input.feedButton("Sprint", command.sprint, InputSource::Autopilot);
+    // The free flight boosts on a press of the screen, pointer button 0, instead of "Sprint".
+    if (freeFlight())
+        input.feedPointerButton(0, command.sprint, InputSource::Autopilot);
+    else
+        input.feedButton("Sprint", command.sprint, InputSource::Autopilot);
 }
 
 void Autopilot::update() {

@@ -8,7 +8,10 @@
 //
 // Each frame (after the game's frame step) it picks a target: in a fishing level the nearest fish
 // still swimming; in a flying level the nest while a fish is carried, else an uncaught fish of the
-// current level, else the course's next target. It feeds what the next frame
+// current level, else the course's next target; in the free-flight challenge the standing gold
+// checkpoint, then each feather in the listed order, then the race target shown, and there it presses pointer
+// button 0 (the challenge's boost) instead of "Sprint" and keeps clear of the water as of the ground.
+// It feeds what the next frame
 // turns the camera by: a proportional turn toward the target, no turn while the target lies inside
 // the eagle's turning circle (so it widens out instead of circling it), a pull-up when the ground lies
 // ahead, "Sprint" held while the target is far and straight ahead.
@@ -17,6 +20,10 @@
 #include <optional>
 
 #include "engine/core.h"
+
+namespace eyrie::game {
+class GameLogic;
+}
 
 namespace eyrie::app {
 
@@ -58,6 +65,11 @@ class Autopilot final : public EngineSystem {
   private:
     struct Flight;
     std::optional<Flight> readFlight();
+    Flight readFreeFlight(const game::GameLogic& logic);
+    // The free-flight challenge of the scene, looked up once per scene; null elsewhere.
+    game::GameLogic* freeFlight() const;
+    Entity* freeFlightTarget(const game::GameLogic& logic) const;
+    std::optional<float> waterLevel() const;
     SteeringCommand steer(const Flight& flight, const std::optional<Vec3>& aim);
     // How hard the ground ahead asks to pull up: 0 for clear air, up to 1 just before it.
     float groundAhead(const Flight& flight, float targetDistance) const;
@@ -73,6 +85,9 @@ class Autopilot final : public EngineSystem {
     SteeringCommand command_;
     std::optional<Vec3> lastCamera_;  // where the camera was at the last update, for the speed
     float measuredSpeed_ = 25;        // world units per second, when no flight controller says
+    mutable bool freeFlightLooked_ = false;
+    mutable Ref<game::GameLogic> freeFlight_;
+    mutable std::optional<float> waterLevel_;  // the free flight's water surface, once looked up
 };
 
 }  // namespace eyrie::app

@@ -108,6 +108,13 @@ class InputLayer {
     AxisRamp axisRamp() const { return ramp_; }
     bool invertVertical() const { return invertVertical_; }
 
+    // Lets keyboard and gamepad presses of `button` also press pointer button `pointer` (Space and pad A
+    // press "Sprint", and so also the screen, where a game reads a press anywhere). Only those two
+    // sources are mirrored: the on-screen controls and scripts feed the pointer themselves. An empty
+    // name ends the mirror and lets go of what it held. Survives reset().
+    void mirrorButtonToPointer(std::string_view button, int pointer = 0);
+    const std::string& mirroredButton() const { return mirroredButton_; }
+
     // Everything released and zeroed at once, with no went-up reported (a new run).
     void reset();
 
@@ -166,6 +173,8 @@ class InputLayer {
     std::vector<TouchPoint> touches_;     // this frame's
     bool invertVertical_ = false;
     AxisRamp ramp_;
+    std::string mirroredButton_;
+    int mirroredPointer_ = 0;
 };
 
 }  // namespace eyrie

@@ -19,7 +19,13 @@
 #include "game/flying/LifeControl.h"
 #include "game/flying/PlayerMove.h"
 #include "game/freeflight/BotSpeed.h"
+#include "game/freeflight/FallReset.h"
+#include "game/freeflight/GameLogic.h"
+#include "game/freeflight/InvokeEventsOnEnable.h"
+#include "game/freeflight/MM_Logic.h"
+#include "game/freeflight/Points.h"
 #include "game/freeflight/ScalingObjectByDistance.h"
+#include "game/freeflight/SceneGM.h"
 #include "game/freeflight/SimpleRotation.h"
 #include "game/freeflight/SmoothLookAT.h"
 #include "game/freeflight/Visibility.h"
@@ -37,6 +43,7 @@
 #include "game/services/EagleLook.h"
 #include "game/services/FloatingText.h"
 #include "game/services/GameSettings.h"
+#include "game/services/SceneLoader.h"
 
 namespace eyrie::game {
 
@@ -71,6 +78,13 @@ void registerGame() {
     types.add<ModeSelection>("ModeSelection");
     types.add<LevelSelectionScript>("LevelSelectionScript");
     types.add<LevelSelectionFish>("LevelSelectionFish");
+    types.add<SceneGM>("SceneGM");
+    types.add<MM_Logic>("MM_Logic");
+    types.add<InvokeEventsOnEnable>("InvokeEventsOnEnable");
+    types.add<GameLogic>("GameLogic");
+    types.add<Points>("Points");
+    types.add<FallReset>("FallReset");
+    types.add<SceneLoader>("SceneLoader");
     types.add<BotSpeed>("BotSpeed");
     types.add<SmoothLookAT>("SmoothLookAT");
     types.add<ScalingObjectByDistance>("ScalingObjectByDistance");

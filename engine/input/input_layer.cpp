@@ -132,6 +132,19 @@ void InputLayer::feedButton(std::string_view button, bool down, InputSource sour
         it = buttons_.try_emplace(std::string(button)).first;
     }
     it->second.feed(source, down);
+    if (!mirroredButton_.empty() && button == mirroredButton_ &&
+        (source == InputSource::Keyboard || source == InputSource::Gamepad)) {
+        feedPointerButton(mirroredPointer_, down, source);
+    }
+}
+
+void InputLayer::mirrorButtonToPointer(std::string_view button, int pointer) {
+    if (!mirroredButton_.empty() && mirroredButton_ != button) {
+        feedPointerButton(mirroredPointer_, false, InputSource::Keyboard);
+        feedPointerButton(mirroredPointer_, false, InputSource::Gamepad);
+    }
+    mirroredButton_ = std::string(button);
+    mirroredPointer_ = pointer;
 }
 
 void InputLayer::feedKey(std::string_view key, bool down, InputSource source) {

@@ -178,4 +178,18 @@ void TouchButton::reflect(Reflector<TouchButton>& r) {
         "held", [](const TouchButton& b) { return b.held(); }, nullptr);
 }
 
+void ButtonAsPointer::onActivate() {
+    engine().input().mirrorButtonToPointer(button, pointer);
+}
+
+void ButtonAsPointer::onDeactivate() {
+    if (engine().input().mirroredButton() == button)
+        engine().input().mirrorButtonToPointer("");
+}
+
+void ButtonAsPointer::reflect(Reflector<ButtonAsPointer>& r) {
+    r.field("button", &ButtonAsPointer::button);
+    r.field("pointer", &ButtonAsPointer::pointer);
+}
+
 }  // namespace eyrie

@@ -88,4 +88,18 @@ class TouchButton : public Component {
     std::string fed_;  // the name fed as held, so a rename while held still releases it
 };
 
+// While its object is active, keyboard and gamepad presses of `button` also press pointer button
+// `pointer`: a scene whose game reads a press anywhere on the screen (the free flight's boost) is then
+// played the same with Space, pad A, a mouse click or a tap. See InputLayer::mirrorButtonToPointer.
+class ButtonAsPointer : public Component {
+  public:
+    std::string button = "Sprint";
+    std::int32_t pointer = 0;
+
+    void onActivate() override;
+    void onDeactivate() override;
+
+    static void reflect(Reflector<ButtonAsPointer>& r);
+};
+
 }  // namespace eyrie

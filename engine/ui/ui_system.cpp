@@ -432,6 +432,7 @@ void registerUiTypes() {
     types.add<TouchJoystick>("TouchJoystick");
     types.add<TouchButton>("TouchButton");
     types.add<HorizonMarks>("HorizonMarks");
+    types.add<ButtonAsPointer>("ButtonAsPointer");
 }
 
 UiSystem& installUi(Engine& engine) {

@@ -3,12 +3,7 @@
 namespace eyrie::game {
 
 namespace {
-constexpr float kCruiseThrust = 25;
 constexpr float kStartThrust = 30;
-constexpr float kBurstAfter = 10;   // seconds of flap timer before a wing-beat burst
-constexpr float kBurstLength = 5;   // seconds a burst lasts
-constexpr float kCryEvery = 12;     // seconds between eagle cries
-constexpr float kCryVolume = 0.5f;  // volume scale of a cry
 }  // namespace
 
 void PlayerMove::onCreate() {
@@ -33,45 +28,16 @@ void PlayerMove::onFrame() {
         startMusic();
     }
 
-    EagleSoundTime += dt;
-    if (EagleSoundTime >= kCryEvery) {
-        cry();
-        EagleSoundTime = 0;
-    }
-
-    if (EagleFlight) {
-        TimeWings += dt;
-        if (TimeWings >= kBurstLength) {
-            TimeWings = 0;
-            EagleFlight = false;
-        }
-    }
-
-    if (clicked) {
-        if (cooldown) {
-            thrust -= SpInc * 0.5f * dt;
-            if (thrust <= kCruiseThrust) {
-                TimeFlupps = 0;
-                thrust = kCruiseThrust;
-                SpInc = kCruiseThrust;
-                RandomizeFlups = true;
-                clicked = false;
-            }
-        } else {
-            TimeFlupps = kBurstAfter;
-            thrust = SpInc * 1.5f;
-        }
-    }
+    FlightBoost::Call(engine(), EagleSoundTime, dt, EagleSounds, entity().get<SoundSource>());
+    FlightBoost::AgeBurst(EagleFlight, TimeWings, dt);
+    FlightBoost::Boost(speed(), dt);
 
     if (gotItem)
         return;
 
     const InputLayer& input = engine().input();
     if (input.getButtonDown("Sprint")) {
-        clicked = true;
-        cooldown = false;
-        SpInc += 1;
-        RandomizeFlups = false;
+        FlightBoost::Press(speed());
         setGlide(false);
     }
     if (input.getButtonUp("Sprint")) {
@@ -91,19 +57,19 @@ void PlayerMove::onPhysicsStep() {
         }
     }
 
-    if (RandomizeFlups)
-        TimeFlupps += step;
-
-    if (TimeFlupps >= kBurstAfter) {
+    switch (FlightBoost::FlapStep(RandomizeFlups, TimeFlupps, EagleFlight, step)) {
+    case FlightBoost::Flap::StartBurst:
         setGlide(false);
-        EagleFlight = true;
         if (SoundSource* wings = wingSound(); wings && !wings->isPlaying())
             wings->Play();
-        TimeFlupps = 0;
-    } else if (!EagleFlight) {
+        break;
+    case FlightBoost::Flap::Glide:
         setGlide(true);
         if (SoundSource* wings = wingSound())
             wings->Stop();
+        break;
+    case FlightBoost::Flap::KeepBeating:
+        break;
     }
 }
 
@@ -116,14 +82,8 @@ void PlayerMove::startMusic() {
         fade->Play("FadeInMusic");
 }
 
-// A cry picked at random from EagleSounds. Without any cry there is nothing to play, and the timer
-// starts over as after a cry.
-void PlayerMove::cry() {
-    if (EagleSounds.empty())
-        return;
-    const int pick = engine().random().range(0, static_cast<int>(EagleSounds.size()));
-    if (SoundSource* voice = entity().get<SoundSource>())
-        voice->PlayOneShot(EagleSounds[static_cast<std::size_t>(pick)], kCryVolume);
+FlightBoost::Speed PlayerMove::speed() {
+    return {thrust, SpInc, clicked, cooldown, RandomizeFlups, TimeFlupps};
 }
 
 void PlayerMove::setGlide(bool glide) {

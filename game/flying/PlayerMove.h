@@ -12,6 +12,7 @@
 #include "engine/audio.h"
 #include "engine/core.h"
 #include "engine/ui.h"
+#include "game/services/FlightBoost.h"
 
 namespace eyrie::game {
 
@@ -47,7 +48,7 @@ class PlayerMove : public Component {
 
   private:
     void startMusic();
-    void cry();
+    FlightBoost::Speed speed();
     void setGlide(bool glide);
     SoundSource* wingSound() const;
 

@@ -102,8 +102,8 @@ TEST_F(CommandTest, HeadlessRunsTheFramesWithTheGivenStore) {
 TEST_F(CommandTest, BadValuesFoundAfterStartUpExitTwoWithOneLine) {
     EXPECT_EQ(run({"--headless", "--scene", "Nowhere", "--store", store()}), kExitUsage);
     EXPECT_EQ(err_.str(),
-              "eyrie: --scene expects a scene of the build (Splash, Showcase, AdTest, MainMenu, GamePlay, "
-              "FishingGameplay), got \"Nowhere\"\n");
+              "eyrie: --scene expects a scene of the build (FreeFlightMenu, FreeFlight, Splash, MainMenu, "
+              "GamePlay, FishingGameplay, AdTest, Showcase), got \"Nowhere\"\n");
 
     EXPECT_EQ(run({"--scenario", (dir_ / "missing.scenario").string()}), kExitUsage);
     EXPECT_EQ(err_.str(), "eyrie: --scenario expects a readable scenario file, got \"" +

@@ -213,8 +213,8 @@ TEST_F(ClipPlayback, SmoothCameraPathPassesThroughItsKeys) {
     Entity& camera = spawn("Camera", [&](Entity& e) { player(e, {"MM_Way01"}, true); });
     runFrames(90);
     const Vec3 p = camera.transform().localPosition();
-    EXPECT_NEAR(p.x, 12, 1e-3);
-    EXPECT_NEAR(p.z, -24, 1e-3);
+    EXPECT_NEAR(p.x, -460, 1e-3);
+    EXPECT_NEAR(p.z, -650, 1e-3);
     EXPECT_TRUE(camera.get<ClipAnimation>()->isPlaying());
     runFrames(211);
     EXPECT_FALSE(camera.get<ClipAnimation>()->isPlaying());

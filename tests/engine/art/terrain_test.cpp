@@ -190,7 +190,7 @@ TEST(Terrain, ARecipeThatDoesNotExistIsAContentProblemAndShowsNothing) {
     std::vector<std::string> problems;
     terrain.checkContent(problems);
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_EQ(problems[0], "no terrain recipe \"Atlantis\" in art.json (it has Island)");
+    EXPECT_EQ(problems[0], "no terrain recipe \"Atlantis\" in art.json (it has Island, Canyons)");
     // Activated again with the unknown name: no ground is drawn and the height is the entity's own.
     e.transform().setPosition(Vec3(0, 5, 0));
     e.setActive(false);
