@@ -39,8 +39,11 @@ Engine* Engine::currentOrNull() {
 }
 
 void Engine::setStore(std::unique_ptr<ProgressStore> store) {
-    if (store)
-        store_ = std::move(store);
+    if (!store)
+        return;
+    store_ = std::move(store);
+    for (auto& s : systems_)
+        s->storeChanged();
 }
 
 // ---------------------------------------------------------------- the frame loop

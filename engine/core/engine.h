@@ -43,6 +43,7 @@ class EngineSystem {
     virtual void render() {}
     virtual void endFrame() {}
     virtual void sceneChanged() {}  // after a new scene replaced the old one
+    virtual void storeChanged() {}  // after setStore attached another progress store
 };
 
 // Builds a scene's root entities (detached, not yet live). Returns false with messages when the

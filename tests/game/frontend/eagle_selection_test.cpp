@@ -405,6 +405,11 @@ TEST_F(EagleSelectionTest, ARewardThroughTheInstanceAddsFiftyShownOnTheNextFrame
     enter();
     reward.raise();
     EXPECT_EQ(total(), 200);
+
+    // A total at the largest whole number stays there rather than wrapping round to a debt.
+    store().setInt(ProgressKeys::TotalEarning, INT32_MAX - 10);
+    reward.raise();
+    EXPECT_EQ(total(), INT32_MAX);
 }
 
 TEST_F(EagleSelectionTest, TheShownEagleOutlivesAVisitButNotASceneLoad) {

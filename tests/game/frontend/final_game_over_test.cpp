@@ -77,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UnlockCase{0, 2, 4, 0, 4, false},  // a level passed before opens nothing
                       UnlockCase{1, 6, 6, 0, 7, true}, UnlockCase{1, 6, 6, 1, 7, false},
                       UnlockCase{0, 3, 3, 0, 4, true}, UnlockCase{0, 9, 5, 0, 5, true},
-                      UnlockCase{0, 10, 10, 0, 11, false}));  // no cap here
+                      UnlockCase{0, 10, 10, 0, 11, false},  // no cap here
+                      UnlockCase{1, INT32_MAX, INT32_MAX, 1, INT32_MAX, false}));  // but no wrap
 
 TEST_F(FinalGameOverTest, ACompletedLevelBooksItsEarningAndShowsEveryBar) {
     store().setInt(ProgressKeys::TotalEarning, 1200);
@@ -92,6 +93,13 @@ TEST_F(FinalGameOverTest, ACompletedLevelBooksItsEarningAndShowsEveryBar) {
     EXPECT_EQ(text(std::string(kCard) + "Counter Bar/Counter Text"), "7");
     EXPECT_EQ(text(std::string(kCard) + "Earning Bar/Earning Text"), " $ 700");
     EXPECT_EQ(text(std::string(kCard) + "Total Score Bar/Total Score Text"), "700");
+}
+
+TEST_F(FinalGameOverTest, ATotalNearTheLargestWholeNumberStopsThere) {
+    store().setInt(ProgressKeys::TotalEarning, INT32_MAX - 100);
+    finish(0, 4, "LevelComplete", 700);
+    EXPECT_EQ(store().getInt(ProgressKeys::TotalEarning), INT32_MAX);
+    EXPECT_EQ(results->totalEarning, INT32_MAX);
 }
 
 TEST_F(FinalGameOverTest, AFailedLevelLeavesTheTotalAndShowsOnlyTheEarningBarAndTheFailedPanel) {

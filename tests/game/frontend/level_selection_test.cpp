@@ -144,7 +144,8 @@ TEST_P(Entry, LevelOneIsAlwaysOpenAndTheUnlockedLevelsLoseTheirLockIcons) {
 
 INSTANTIATE_TEST_SUITE_P(Counts, Entry,
                          ::testing::Values(EntryCase{0, 1}, EntryCase{1, 1}, EntryCase{3, 3},
-                                           EntryCase{12, 12}));  // more than there are buttons
+                                           EntryCase{12, 12},  // more than there are buttons
+                                           EntryCase{-1, 1}, EntryCase{INT32_MIN, 1}));  // damaged
 
 class TwinTest : public SelectionTest, public ::testing::WithParamInterface<Twin> {};
 
@@ -240,6 +241,12 @@ TEST_F(SelectionTest, UnlockingLevelFourLetsItLoadWhileItsLockIconStays) {
     EXPECT_TRUE(run.shown("Loading"));
     EXPECT_TRUE(run.lockShown(kFlying.screen, 4));
     EXPECT_EQ(frameUntilSceneChanges(), "GamePlay");
+}
+
+TEST_F(SelectionTest, UnlockingAtTheLargestCountKeepsIt) {
+    enter(kFlying, INT32_MAX);
+    run.press(run.flying(), "Unlocklevelbutton");
+    EXPECT_EQ(run.store().getInt(ProgressKeys::UnlockedLevel), INT32_MAX);
 }
 
 // Entering again starts from level 1, so Selectlevel right after entry plays level 1.

@@ -44,6 +44,21 @@ TEST_F(GameSettingsTest, StoredChoicesApplyFromTheNextScene) {
     EXPECT_TRUE(engine.input().invertVertical());
 }
 
+// The player's store is attached after the game is installed and before the first scene: its choices
+// hold from then on, so nothing the first scene plays is heard with music and effects off.
+TEST_F(GameSettingsTest, AStoreAttachedAtStartUpAppliesBeforeAnySceneLoads) {
+    installAudio(engine, AudioOutput::Silent);
+    GameSettings::Install(engine);
+    auto store = ProgressStore::inMemory();
+    store->setInt(ProgressKeys::MusicOff, 1);
+    store->setInt(ProgressKeys::SoundOff, 1);
+    store->setInt(ProgressKeys::InvertY, 1);
+    engine.setStore(std::move(store));
+    EXPECT_FLOAT_EQ(group("music"), 0);
+    EXPECT_FLOAT_EQ(group("effects"), 0);
+    EXPECT_TRUE(engine.input().invertVertical());
+}
+
 TEST_F(GameSettingsTest, SettersStoreTheNonDefaultChoiceAsOneAndApplyAtOnce) {
     installAudio(engine, AudioOutput::Silent);
     GameSettings::Install(engine);
