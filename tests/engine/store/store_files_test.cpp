@@ -8,9 +8,12 @@
 
 #include "engine/store.h"
 #include "tests/engine/store/store_test_support.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie {
 namespace {
+
+using test_names::PrintTo;
 
 namespace fs = std::filesystem;
 using store_test::ChildProcess;

@@ -24,9 +24,12 @@
 #include "game/flying/PlayerMove.h"
 #include "game/services/AudioScript.h"
 #include "game/services/ProgressKeys.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::testing {
 namespace {
+
+using test_names::PrintTo;
 
 namespace fs = std::filesystem;
 using game::AudioScript;

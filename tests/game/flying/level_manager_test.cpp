@@ -8,9 +8,12 @@
 #include "game/flying/LevelsData.h"
 #include "game/services/ProgressKeys.h"
 #include "tests/game/support/gameplay_run.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::testing {
 namespace {
+
+using test_names::PrintTo;
 
 using game::LevelManagerScript;
 using game::LevelsData;
@@ -78,6 +81,9 @@ struct StoredLevelCase {
     int played;
     bool logged;
 };
+void PrintTo(const StoredLevelCase& c, std::ostream* out) {
+    *out << "stored " << c.stored;
+}
 
 class StoredLevel : public LevelManagerTest, public ::testing::WithParamInterface<StoredLevelCase> {};
 

@@ -13,9 +13,12 @@
 #include "game/services/ProgressKeys.h"
 #include "tests/game/support/gameplay_run.h"
 #include "tests/game/support/scene_maker.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::testing {
 namespace {
+
+using test_names::PrintTo;
 
 using game::EagleSelection;
 using game::ProgressKeys;
@@ -177,6 +180,9 @@ struct ArrowCase {
     bool left;
     bool right;
 };
+void PrintTo(const ArrowCase& c, std::ostream* out) {
+    *out << c.showcaseEagles << " eagles at " << c.eagle;
+}
 
 class EagleSelectionArrows : public EagleSelectionTest, public ::testing::WithParamInterface<ArrowCase> {};
 

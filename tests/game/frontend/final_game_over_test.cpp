@@ -6,9 +6,12 @@
 #include "game/frontend/FinalGameOver.h"
 #include "game/services/ProgressKeys.h"
 #include "tests/game/support/gameplay_run.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::testing {
 namespace {
+
+using test_names::PrintTo;
 
 using game::FinalGameOver;
 using game::LevelManagerScript;
@@ -54,6 +57,9 @@ struct UnlockCase {
     int unlockedAfter;
     bool offersRating;
 };
+void PrintTo(const UnlockCase& c, std::ostream* out) {
+    *out << "mode " << c.mode << " level " << c.level << " unlocked " << c.unlocked << " rated " << c.rateUs;
+}
 
 class Unlock : public FinalGameOverTest, public ::testing::WithParamInterface<UnlockCase> {};
 
@@ -143,6 +149,9 @@ struct LeaveCase {
     int levelAfter;
     const char* scene;
 };
+void PrintTo(const LeaveCase& c, std::ostream* out) {
+    *out << c.button << " mode " << c.mode << " level " << c.level;
+}
 
 class Leave : public FinalGameOverTest, public ::testing::WithParamInterface<LeaveCase> {};
 

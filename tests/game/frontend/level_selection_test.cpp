@@ -11,9 +11,12 @@
 #include "game/frontend/LevelSelection.h"
 #include "game/services/ProgressKeys.h"
 #include "tests/game/frontend/front_end_run.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::testing {
 namespace {
+
+using test_names::PrintTo;
 
 using game::LevelSelection;
 using game::ProgressKeys;
@@ -131,6 +134,9 @@ struct EntryCase {
     int stored;
     int unlocked;  // the count after entry; the lock icons of levels 1..unlocked are hidden
 };
+void PrintTo(const EntryCase& c, std::ostream* out) {
+    *out << "stored " << c.stored;
+}
 
 class Entry : public SelectionTest, public ::testing::WithParamInterface<EntryCase> {};
 
@@ -206,6 +212,9 @@ struct LockedCase {
     int unlocked;
     const char* level;
 };
+void PrintTo(const LockedCase& c, std::ostream* out) {
+    *out << "unlocked " << c.unlocked << " level " << c.level;
+}
 
 class LockedChoice : public SelectionTest, public ::testing::WithParamInterface<LockedCase> {};
 
