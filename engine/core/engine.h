@@ -228,6 +228,7 @@ class Engine {
     void cleanupRoutines();
     void compactLists();
     void advanceSceneLoad();
+    void retryUnsavedProgress();
 
     // scenes
     bool switchScene(const std::string& scene, std::vector<std::string>& errors);
@@ -246,6 +247,7 @@ class Engine {
     Log log_;
     InputLayer input_;
     std::unique_ptr<ProgressStore> store_;
+    double nextStoreRetry_ = 0;  // real time of the next try at saving what the store could not commit
     AssetCatalog assets_;
     Vec2 screenSize_{1920, 1080};
 

@@ -236,6 +236,21 @@ TEST_F(LevelManagerTest, TheTenCoursesHaveTheirRingsAndPreyWithAirUnderEveryRing
     }
 }
 
+// The first ring starts while the camera rig waits behind the objective panel; it still turns to the camera
+// once the player has confirmed, as every later ring does.
+TEST_F(LevelManagerTest, TheFirstRingTurnsToTheCameraOnceTheLevelStarts) {
+    load(1);
+    const LevelsData& course = manager->levels[0];
+    ASSERT_FALSE(course.checkPoints.empty());
+    Entity& ring = *course.checkPoints.front();
+    ring.transform().setRotation(quatFromEuler({0, 90, 0}));  // facing well away from the camera
+    confirm();
+    engine.runSeconds(4);
+    const Entity& camera = at("Player/Main Camera");
+    const Vec3 goal = glm::normalize(ring.transform().position() - camera.transform().position());
+    EXPECT_LT(glm::length(ring.transform().forward() - goal), 0.2f) << "it trails a moving camera a little";
+}
+
 TEST_F(LevelManagerTest, RestartAndNextPutTheEagleBackAtTheStartBeforeTheSceneIsReplaced) {
     for (bool next : {false, true}) {
         load(6);
