@@ -45,7 +45,7 @@ class CheckPoints : public Component {
     void passCheckpoint(Entity& checkpoint);
     void reachFinish(Entity& finish);
     void catchFish(Entity& fish);
-    void deliverFish();
+    void deliverFish(const Collider& nestVolume);
     void score();      // 10 more points on the level's score
     void countStep();  // one more course step on the level's count
     void switchOnNextTarget();
