@@ -9,6 +9,7 @@
 #include "app/autopilot.h"
 #include "app/engine_modules.h"
 #include "app/options.h"
+#include "app/problems_screen.h"
 #include "app/scenario.h"
 #include "app/scenes.h"
 #include "app/windowed_run.h"
@@ -180,6 +181,23 @@ int runEyrie(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return kExitUsage;
     }
     const std::string scene = options.scene.value_or(startScene);
+    // A game whose content does not load says what is wrong at once, rather than starting and then
+    // sitting for ever on a scene it cannot leave (a splash whose menu does not build). Scenarios load
+    // their scenes themselves and report each failure on its line.
+    // A run given a --scene is a tool's run and loads just that scene.
+    if (!options.scenario && (windowed || !options.scene)) {
+        if (std::vector<std::string> problems = contentProblems(engine); !problems.empty()) {
+            for (const std::string& line : problems)
+                err << line << '\n';
+            err << "eyrie: the game's content has " << problems.size()
+                << (problems.size() == 1 ? " problem" : " problems") << "; eyrie --check-content lists them\n";
+            if (!windowed)
+                return kExitUsage;
+            registerProblemsScene(engine, std::move(problems));
+            runWindowed(engine, options, std::string(kProblemsScene), std::move(window), out, err, started);
+            return kExitUsage;
+        }
+    }
     if (options.scenario) {
         return runScenarioFile(engine, *options.scenario, script, scene, out, err);
     }

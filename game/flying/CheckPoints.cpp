@@ -264,8 +264,13 @@ void CheckPoints::effect(const TemplateAsset& effectTemplate) {
         instantiate(effectTemplate, entity());
 }
 
+void CheckPoints::checkContent(std::vector<std::string>& problems) const {
+    PoppingTextController::CheckTemplate(problems);
+}
+
 void CheckPoints::reflect(Reflector<CheckPoints>& r) {
     r.instance(&instance);
+    r.check(&CheckPoints::checkContent);
     r.field("count", &CheckPoints::count);
     r.field("arrow", &CheckPoints::arrow);
     r.field("modePref", &CheckPoints::modePref);

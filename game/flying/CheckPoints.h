@@ -40,6 +40,8 @@ class CheckPoints : public Component {
     void onTriggerExit(Collider& other) override;
 
     static void reflect(Reflector<CheckPoints>& r);
+    // Content check: the pop-up words' template, which the code loads by name.
+    void checkContent(std::vector<std::string>& problems) const;
 
   private:
     void passCheckpoint(Entity& checkpoint);
