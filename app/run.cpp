@@ -59,11 +59,22 @@ bool openStore(Engine& engine, const Options& options, std::ostream& err) {
             options.store ? std::filesystem::path(*options.store) : ProgressStore::defaultPath();
         std::string notice;
         auto store = ProgressStore::open(file, &notice);
+        // The log has the whole story (paths included); the player is told in a toast.
+        ToastPlugin* toast = ToastPlugin::instance(engine);
         if (!notice.empty()) {
             engine.log().write(notice);
+            if (toast)
+                toast->showLongToast("Your saved progress could not be read: it was kept aside and a new "
+                                     "game was started.");
         }
         Log* log = &engine.log();
-        store->setErrorHandler([log](const std::string& message) { log->write(message); });
+        store->setErrorHandler([log, toast](const std::string& message) {
+            log->write(message);
+            if (toast && message.starts_with("Could not save"))
+                toast->showLongToast(message.find("the disk is full") != std::string::npos
+                                         ? "The disk is full: your progress is kept and saved once there is room."
+                                         : "Your progress cannot be saved just now; it is kept and saved later.");
+        });
         engine.setStore(std::move(store));
         return true;
     } catch (const StoreError& error) {
