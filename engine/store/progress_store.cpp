@@ -184,7 +184,7 @@ bool ProgressStore::saveUnsaved(std::string_view key) {
         unsaved_.clear();
         if (!reportedProblem_.empty()) {
             errorHandler_("The progress store \"" + path_.string() +
-                          "\" can be written again; every value kept meanwhile is saved.");
+                          "\" works again; every value kept meanwhile is saved.");
             reportedProblem_.clear();
         }
         return true;

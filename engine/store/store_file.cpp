@@ -113,21 +113,12 @@ void prepareForWriting(sqlite3* db) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 }
 
-// Failures that say what the file holds (not a database, damaged pages, a format or header this SQLite
-// cannot use) make it unreadable; failures of the disk, of memory or of locking say nothing about it.
+// Failures that say what the file holds (not a database, damaged pages, a header this SQLite cannot use,
+// such as "unsupported file format") make it unreadable; failures of the disk, of memory or of locking say
+// nothing about it.
 bool meansUnreadable(const SqliteFailure& failure) {
-    switch (failure.primaryCode()) {
-        case SQLITE_NOTADB:
-        case SQLITE_CORRUPT:
-        case SQLITE_FORMAT:
-        case SQLITE_RANGE:
-        case SQLITE_ERROR:  // "unsupported file format": a header naming a schema format we cannot read
-            return true;
-        case SQLITE_READONLY:  // plain read-only (not a folder or journal problem): the header forbids writing
-            return failure.code() == SQLITE_READONLY;
-        default:
-            return false;
-    }
+    const int code = failure.primaryCode();
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_ERROR;
 }
 
 bool almostNoFreeSpace(const char* file) {

@@ -16,8 +16,7 @@ namespace {
 using test_names::PrintTo;
 
 namespace fs = std::filesystem;
-using store_test::ChildProcess;
-using store_test::Pipe;
+using store_test::LockHolder;
 using store_test::RawDatabase;
 using store_test::readBytes;
 using store_test::TempFolder;
@@ -427,27 +426,8 @@ TEST(ProgressStoreWrites, WritesWhileAnotherProgramHoldsTheLockAreKeptAndSavedOn
     const fs::path file = folder.file("progress.db");
     ProgressStore::open(file)->setInt("coins", 1);
 
-    // The child takes the write lock before the test opens the file, so SQLite's per-process lock
-    // bookkeeping is never copied into it by the fork; it holds the lock until the test lets it go.
-    Pipe locked;
-    Pipe release;
-    ChildProcess other([&] {
-        locked.closeRead();
-        release.closeWrite();
-        RawDatabase db(file);
-        db.run("BEGIN IMMEDIATE; INSERT OR REPLACE INTO progress VALUES ('other', 'integer', 9, NULL);");
-        const char ready = 1;
-        locked.writeAll(&ready, 1);
-        std::string go;
-        release.readUntil(1, std::chrono::seconds(30), go);
-        db.run("COMMIT");
-        return 0;
-    });
-    locked.closeWrite();
-    release.closeRead();
-    std::string signal;
-    locked.readUntil(1, std::chrono::seconds(10), signal);
-    ASSERT_EQ(signal.size(), 1u) << "the other program did not take the lock";
+    LockHolder other(file, "INSERT OR REPLACE INTO progress VALUES ('other', 'integer', 9, NULL);");
+    ASSERT_TRUE(other.holding()) << "the other program did not take the lock";
 
     auto store = ProgressStore::open(file);
     std::vector<std::string> messages;
@@ -462,14 +442,11 @@ TEST(ProgressStoreWrites, WritesWhileAnotherProgramHoldsTheLockAreKeptAndSavedOn
     EXPECT_TRUE(store->hasUnsaved());
     EXPECT_EQ(store->getInt("coins"), 6);
 
-    const char go = 1;
-    release.writeAll(&go, 1);
-    const int status = other.wait();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(other.release());
     EXPECT_TRUE(store->retryUnsaved());
     EXPECT_FALSE(store->hasUnsaved());
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_THAT(messages[1], HasSubstr("can be written again"));
+    EXPECT_THAT(messages[1], HasSubstr("works again"));
 
     const auto reader = ProgressStore::open(file);
     EXPECT_EQ(reader->getInt("coins"), 6);
