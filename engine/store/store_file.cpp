@@ -156,6 +156,10 @@ std::string describe(const fs::path& file, const SqliteFailure& failure) {
         return "The progress store " + quoted(file) + " is locked by another program (still busy after " +
                std::to_string(ProgressStore::busyTimeoutMilliseconds) + " ms); it was left untouched";
     }
+    const bool ioError = failure.primaryCode() == SQLITE_IOERR;
+    if (failure.primaryCode() == SQLITE_FULL || (ioError && almostNoFreeSpace(file.c_str()))) {
+        return "Cannot open the progress store " + quoted(file) + ": the disk is full";
+    }
     return "Cannot open the progress store " + quoted(file) + ": " + failure.what();
 }
 
