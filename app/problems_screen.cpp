@@ -42,24 +42,25 @@ std::string listed(const std::vector<std::string>& problems) {
 }  // namespace
 
 void registerProblemsScene(Engine& engine, std::vector<std::string> problems) {
-    engine.registerScene(std::string(kProblemsScene), [problems = std::move(problems)](
-                                                          Engine& e, std::vector<std::unique_ptr<Entity>>& roots,
-                                                          std::vector<std::string>&) {
-        auto canvas = e.makeDetached("Problems Canvas");
-        canvas->add<Canvas>();
-        Entity& background = element(e, *canvas, "Background", {0, 0}, {1, 1}, {0, 0}, {0, 0});
-        background.add<Image>().colour = Color{0.10f, 0.10f, 0.13f, 1};
-        text(element(e, *canvas, "Heading", {0, 1}, {1, 1}, {-160, 120}, {0, -100}),
-             "The game's content could not be loaded", 52, TextAnchor::MiddleLeft)
-            .bold = true;
-        text(element(e, *canvas, "Problems", {0, 0}, {1, 1}, {-160, -380}, {0, 10}), listed(problems), 24,
-             TextAnchor::UpperLeft);
-        text(element(e, *canvas, "Footer", {0, 0}, {1, 0}, {-160, 100}, {0, 90}),
-             "Close the window to quit. eyrie --check-content lists every problem.", 30,
-             TextAnchor::MiddleLeft);
-        roots.push_back(std::move(canvas));
-        return true;
-    });
+    engine.registerScene(
+        std::string(kProblemsScene),
+        [problems = std::move(problems)](Engine& e, std::vector<std::unique_ptr<Entity>>& roots,
+                                         std::vector<std::string>&) {
+            auto canvas = e.makeDetached("Problems Canvas");
+            canvas->add<Canvas>();
+            Entity& background = element(e, *canvas, "Background", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+            background.add<Image>().colour = Color{0.10f, 0.10f, 0.13f, 1};
+            text(element(e, *canvas, "Heading", {0, 1}, {1, 1}, {-160, 120}, {0, -100}),
+                 "The game's content could not be loaded", 52, TextAnchor::MiddleLeft)
+                .bold = true;
+            text(element(e, *canvas, "Problems", {0, 0}, {1, 1}, {-160, -380}, {0, 10}), listed(problems), 24,
+                 TextAnchor::UpperLeft);
+            text(element(e, *canvas, "Footer", {0, 0}, {1, 0}, {-160, 100}, {0, 90}),
+                 "Close the window to quit. eyrie --check-content lists every problem.", 30,
+                 TextAnchor::MiddleLeft);
+            roots.push_back(std::move(canvas));
+            return true;
+        });
 }
 
 }  // namespace eyrie::app

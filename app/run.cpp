@@ -64,16 +64,17 @@ bool openStore(Engine& engine, const Options& options, std::ostream& err) {
         if (!notice.empty()) {
             engine.log().write(notice);
             if (toast)
-                toast->showLongToast("Your saved progress could not be read: it was kept aside and a new "
-                                     "game was started.");
+                toast->showLongToast(
+                    "Your saved progress could not be read: it was kept aside and a new game was started.");
         }
         Log* log = &engine.log();
         store->setErrorHandler([log, toast](const std::string& message) {
             log->write(message);
             if (toast && message.starts_with("Could not save"))
-                toast->showLongToast(message.find("the disk is full") != std::string::npos
-                                         ? "The disk is full: your progress is kept and saved once there is room."
-                                         : "Your progress cannot be saved just now; it is kept and saved later.");
+                toast->showLongToast(
+                    message.find("the disk is full") != std::string::npos
+                        ? "The disk is full: your progress is kept and saved once there is room."
+                        : "Your progress cannot be saved just now; it is kept and saved later.");
         });
         engine.setStore(std::move(store));
         return true;
@@ -201,7 +202,8 @@ int runEyrie(const std::vector<std::string>& args, std::ostream& out, std::ostre
             for (const std::string& line : problems)
                 err << line << '\n';
             err << "eyrie: the game's content has " << problems.size()
-                << (problems.size() == 1 ? " problem" : " problems") << "; eyrie --check-content lists them\n";
+                << (problems.size() == 1 ? " problem" : " problems")
+                << "; eyrie --check-content lists them\n";
             if (!windowed)
                 return kExitUsage;
             registerProblemsScene(engine, std::move(problems));

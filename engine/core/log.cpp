@@ -19,8 +19,7 @@ void Log::write(std::string_view line) {
 void Log::dropOldestHalf() {
     std::size_t drop = 0;
     std::size_t freed = 0;
-    while (drop < lines_.size() &&
-           (lines_.size() - drop > kMaxLines / 2 || bytes_ - freed > kMaxBytes / 2)) {
+    while (drop < lines_.size() && (lines_.size() - drop > kMaxLines / 2 || bytes_ - freed > kMaxBytes / 2)) {
         freed += lines_[drop].size();
         ++drop;
     }

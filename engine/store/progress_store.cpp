@@ -61,8 +61,9 @@ ProgressStore::~ProgressStore() {
     errorHandler_ = writeToStandardError;
     connection_->setLockWait(busyTimeoutMilliseconds);
     if (!saveUnsaved(*unsaved_.begin())) {
-        writeToStandardError(std::to_string(unsaved_.size()) + " value(s) could not be saved to the progress store \"" +
-                      path_.string() + "\" before closing: " + reportedProblem_ + ".");
+        writeToStandardError(std::to_string(unsaved_.size()) +
+                             " value(s) could not be saved to the progress store \"" + path_.string() +
+                             "\" before closing: " + reportedProblem_ + ".");
     }
 }
 
@@ -190,8 +191,8 @@ bool ProgressStore::saveUnsaved(std::string_view key) {
         return true;
     }
     if (reportedProblem_.empty()) {
-        errorHandler_("Could not save \"" + std::string(key) + "\" to the progress store \"" + path_.string() +
-                      "\": " + problem +
+        errorHandler_("Could not save \"" + std::string(key) + "\" to the progress store \"" +
+                      path_.string() + "\": " + problem +
                       ". The value is kept and saved as soon as the store can be written again.");
     }
     reportedProblem_ = std::move(problem);

@@ -245,7 +245,8 @@ std::string Connection::commit(const Entries& entries, const std::set<std::strin
         const auto entry = entries.find(*keys.begin());
         return entry == entries.end() ? std::string() : saveOne(entry->first, entry->second);
     }
-    if (const int code = sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); code != SQLITE_OK) {
+    if (const int code = sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        code != SQLITE_OK) {
         return failure(code);
     }
     for (const std::string& key : keys) {

@@ -21,7 +21,8 @@ constexpr std::string_view kStoreLinkPrefix = "storeLinkPrefix";  // the build s
 
 void FinalGameOver::onStart() {
     ProgressStore& store = engine().store();
-    totalEarning = addSaturating(store.getInt(ProgressKeys::TotalEarning), store.getInt(ProgressKeys::Earning));
+    totalEarning =
+        addSaturating(store.getInt(ProgressKeys::TotalEarning), store.getInt(ProgressKeys::Earning));
     store.setInt(ProgressKeys::TotalEarning, totalEarning);
     const std::string outcome = store.getText(ProgressKeys::GameOver);
     if (outcome == ProgressKeys::LevelFailed) {

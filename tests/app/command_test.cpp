@@ -175,7 +175,8 @@ TEST_F(CommandTest, AGameWhoseContentDoesNotLoadSaysWhyAndExitsTwo) {
 TEST_F(CommandTest, CheckContentReportsATemplateLoadedByNameAndALinkThePlatformWouldRefuse) {
     const fs::path content = copyOfTheGamesContent(dir_);
     fs::remove(content / "resources" / "Prefab" / "PopUptextparent.json");
-    replaceIn(content / "build.json", "https://store.example.com/developer?id=Eyrie", "ftp://example.com/eyrie");
+    replaceIn(content / "build.json", "https://store.example.com/developer?id=Eyrie",
+              "ftp://example.com/eyrie");
     EXPECT_EQ(run({"--check-content", "--content", content.string()}), kExitScenarioFailed);
     EXPECT_THAT(err_.str(), testing::HasSubstr("\"Prefab/PopUptextparent\", loaded by name"));
     EXPECT_THAT(err_.str(), testing::HasSubstr("the link of the setting \"developerPage\" would be refused: "

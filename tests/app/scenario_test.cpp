@@ -458,7 +458,8 @@ struct FailureCase {
     std::string start = "Start";
 };
 void PrintTo(const FailureCase& c, std::ostream* out) {
-    *out << test_names::caseText(c.script) << " line " << c.line << (c.start == "Start" ? "" : " from " + c.start);
+    *out << test_names::caseText(c.script) << " line " << c.line
+         << (c.start == "Start" ? "" : " from " + c.start);
 }
 
 class ScenarioFailures : public ScenarioTest, public testing::WithParamInterface<FailureCase> {};

@@ -15,7 +15,9 @@
 namespace eyrie::test_names {
 
 template <class Case>
-    requires requires(const Case& c) { std::string_view(c.name); }
+requires requires(const Case& c) {
+    std::string_view(c.name);
+}
 void PrintTo(const Case& c, std::ostream* out) {
     *out << std::string_view(c.name);
 }

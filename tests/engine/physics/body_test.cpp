@@ -37,8 +37,8 @@ TEST_F(Bodies, KinematicAndGravityFreeBodiesFollowTheirFlagsAndSwitchesTakeEffec
     EXPECT_LT(rig.transform().position().y, 10.f);
 }
 
-// Whatever falls past the world's floor depth is gone for good: it is removed with one line, while a kinematic
-// body placed that deep stays.
+// Whatever falls past the world's floor depth is gone for good: it is removed with one line, while a
+// kinematic body placed that deep stays.
 TEST_F(Bodies, ABodyFallingBelowTheFallFloorIsRemovedOnce) {
     world.setFallFloor(-5.f);
     Entity& fish = spawn("Dropped Fish", {0, -4.99f, 0});

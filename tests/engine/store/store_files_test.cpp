@@ -84,7 +84,6 @@ std::string unsupportedFormatBytes(const TempFolder& folder) {
     return bytes;
 }
 
-
 // "progress.db.unreadable-YYYYMMDD-HHMMSS" followed by `counter` (such as "-2").
 bool isAsideName(const fs::path& file, std::string_view counter) {
     const std::string name = file.filename().string();
@@ -140,27 +139,24 @@ TEST_P(BadStoreFile, IsMovedAsideUnchangedWithANoticeAndAFreshStoreWorks) {
 
 INSTANTIATE_TEST_SUITE_P(
     ProgressStore, BadStoreFile,
-    ::testing::Values(BadFile{"RandomBytes", [](const TempFolder&) { return randomBytes(); }},
-                      BadFile{"TextFile",
-                              [](const TempFolder&) { return std::string("coins=12\nlevel=3\n"); }},
-                      BadFile{"DatabaseWithOtherTables",
-                              [](const TempFolder& folder) {
-                                  return databaseBytes(folder,
-                                                       "CREATE TABLE scores (name TEXT, points INTEGER);"
-                                                       "INSERT INTO scores VALUES ('eagle', 40);");
-                              }},
-                      BadFile{"ProgressTableWithOtherColumns",
-                              [](const TempFolder& folder) {
-                                  return databaseBytes(
-                                      folder,
-                                      "CREATE TABLE progress (key TEXT PRIMARY KEY, value BLOB);"
-                                      "INSERT INTO progress VALUES ('coins', 12);");
-                              }},
-                      BadFile{"TruncatedStore", truncatedStoreBytes},
-                      BadFile{"StoreCutTo5000Bytes", cutTo5000Bytes},
-                      BadFile{"BitFlippedStore", bitFlippedBytes},
-                      BadFile{"StoreWithAZeroedPage", zeroedPageBytes},
-                      BadFile{"UnsupportedFileFormat", unsupportedFormatBytes}),
+    ::testing::Values(
+        BadFile{"RandomBytes", [](const TempFolder&) { return randomBytes(); }},
+        BadFile{"TextFile", [](const TempFolder&) { return std::string("coins=12\nlevel=3\n"); }},
+        BadFile{"DatabaseWithOtherTables",
+                [](const TempFolder& folder) {
+                    return databaseBytes(folder,
+                                         "CREATE TABLE scores (name TEXT, points INTEGER);"
+                                         "INSERT INTO scores VALUES ('eagle', 40);");
+                }},
+        BadFile{"ProgressTableWithOtherColumns",
+                [](const TempFolder& folder) {
+                    return databaseBytes(folder,
+                                         "CREATE TABLE progress (key TEXT PRIMARY KEY, value BLOB);"
+                                         "INSERT INTO progress VALUES ('coins', 12);");
+                }},
+        BadFile{"TruncatedStore", truncatedStoreBytes}, BadFile{"StoreCutTo5000Bytes", cutTo5000Bytes},
+        BadFile{"BitFlippedStore", bitFlippedBytes}, BadFile{"StoreWithAZeroedPage", zeroedPageBytes},
+        BadFile{"UnsupportedFileFormat", unsupportedFormatBytes}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The write-ahead log beside a damaged store holds its latest commits, so it goes aside with the store.

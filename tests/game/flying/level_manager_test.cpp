@@ -8,8 +8,8 @@
 #include "game/flying/CheckPoints.h"
 #include "game/flying/FishScript.h"
 #include "game/flying/LevelManagerScript.h"
-#include "game/flying/PlayerMove.h"
 #include "game/flying/LevelsData.h"
+#include "game/flying/PlayerMove.h"
 #include "game/services/ProgressKeys.h"
 #include "tests/game/support/gameplay_run.h"
 #include "tests/support/case_names.h"
@@ -22,8 +22,8 @@ using test_names::PrintTo;
 using game::CheckPoints;
 using game::FishScript;
 using game::LevelManagerScript;
-using game::PlayerMove;
 using game::LevelsData;
+using game::PlayerMove;
 using game::ProgressKeys;
 
 // Notes the time scale when it starts: created after the scene, it starts after the manager.
@@ -279,7 +279,8 @@ TEST_F(LevelManagerTest, AFishDeliveredFromTheSideOfTheNestEndsInTheNest) {
     const Aabb column = nest.get<BoxCollider>()->bounds();
     const float reach = eagle.get<SphereCollider>()->worldShape().radius;
     putEagleAt(column.max + Vec3(0, 100, 0));  // clear of everything first
-    putEagleAt({column.max.x + 0.8f * reach, (column.min.y + column.max.y) / 2, nest.transform().position().z});
+    putEagleAt(
+        {column.max.x + 0.8f * reach, (column.min.y + column.max.y) / 2, nest.transform().position().z});
     ASSERT_FALSE(course->isCatchPrey) << "delivered from the side";
 
     putEagleAt(column.max + Vec3(0, 100, 0));

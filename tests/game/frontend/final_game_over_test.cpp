@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnlockCase{0, 2, 4, 0, 4, false},  // a level passed before opens nothing
                       UnlockCase{1, 6, 6, 0, 7, true}, UnlockCase{1, 6, 6, 1, 7, false},
                       UnlockCase{0, 3, 3, 0, 4, true}, UnlockCase{0, 9, 5, 0, 5, true},
-                      UnlockCase{0, 10, 10, 0, 11, false},  // no cap here
+                      UnlockCase{0, 10, 10, 0, 11, false},                         // no cap here
                       UnlockCase{1, INT32_MAX, INT32_MAX, 1, INT32_MAX, false}));  // but no wrap
 
 TEST_F(FinalGameOverTest, ACompletedLevelBooksItsEarningAndShowsEveryBar) {
