@@ -9,6 +9,7 @@
 #include "app/autopilot.h"
 #include "app/engine_modules.h"
 #include "app/options.h"
+#include "app/problems_screen.h"
 #include "app/scenario.h"
 #include "app/scenes.h"
 #include "app/text.h"
@@ -64,11 +65,23 @@ bool openStore(Engine& engine, const Options& options, std::ostream& err) {
             options.store ? std::filesystem::path(*options.store) : ProgressStore::defaultPath();
         std::string notice;
         auto store = ProgressStore::open(file, &notice);
+        // The log has the whole story (paths included); the player is told in a toast.
+        ToastPlugin* toast = ToastPlugin::instance(engine);
         if (!notice.empty()) {
             engine.log().write(notice);
+            if (toast)
+                toast->showLongToast(
+                    "Your saved progress could not be read: it was kept aside and a new game was started.");
         }
         Log* log = &engine.log();
-        store->setErrorHandler([log](const std::string& message) { log->write(message); });
+        store->setErrorHandler([log, toast](const std::string& message) {
+            log->write(message);
+            if (toast && message.starts_with("Could not save"))
+                toast->showLongToast(
+                    message.find("the disk is full") != std::string::npos
+                        ? "The disk is full: your progress is kept and saved once there is room."
+                        : "Your progress cannot be saved just now; it is kept and saved later.");
+        });
         engine.setStore(std::move(store));
         return true;
     } catch (const StoreError& error) {
@@ -231,6 +244,24 @@ int runEyrie(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return kExitUsage;
     }
     const std::string scene = options.scene.value_or(startScene);
+    // A game whose content does not load says what is wrong at once, rather than starting and then
+    // sitting for ever on a scene it cannot leave (a splash whose menu does not build). Scenarios load
+    // their scenes themselves and report each failure on its line.
+    // A run given a --scene is a tool's run and loads just that scene.
+    if (!options.scenario && (windowed || !options.scene)) {
+        if (std::vector<std::string> problems = contentProblems(engine); !problems.empty()) {
+            for (const std::string& line : problems)
+                err << line << '\n';
+            err << "eyrie: the game's content has " << problems.size()
+                << (problems.size() == 1 ? " problem" : " problems")
+                << "; eyrie --check-content lists them\n";
+            if (!windowed)
+                return kExitUsage;
+            registerProblemsScene(engine, std::move(problems));
+            runWindowed(engine, options, std::string(kProblemsScene), std::move(window), out, err, started);
+            return kExitUsage;
+        }
+    }
     if (options.scenario) {
         ScenarioSettings settings;
         settings.startScene = scene;

@@ -1,6 +1,7 @@
 #include "app/scenes.h"
 
 #include "app/engine_modules.h"
+#include "game/frontend/MainMenuScript.h"
 #include "game/services/MedaitionSetting.h"
 
 namespace eyrie::app {
@@ -27,17 +28,26 @@ std::string setUpScenes(Engine& engine, const std::filesystem::path& folder,
     return content.startScene();
 }
 
+std::vector<std::string> contentProblems(Engine& engine) {
+    ContentLibrary* library = ContentLibrary::of(engine);
+    if (!library)
+        return {"eyrie: no content is attached"};
+    std::vector<ContentProblem> found = library->checkAll(engine);
+    checkModuleContent(engine, found);
+    for (std::string& message : game::MedaitionSetting::CheckForms(library->settings()))
+        found.push_back(ContentProblem{"build.json", {}, "settings", std::move(message)});
+    for (std::string& message : game::MainMenuScript::CheckLinks(*library))
+        found.push_back(ContentProblem{"build.json", {}, "settings", std::move(message)});
+    return problemTexts(found);
+}
+
 bool checkContent(Engine& engine, std::ostream& out, std::ostream& err) {
     ContentLibrary* library = ContentLibrary::of(engine);
     if (!library) {
         err << "eyrie: no content is attached\n";
         return false;
     }
-    std::vector<ContentProblem> found = library->checkAll(engine);
-    checkModuleContent(engine, found);
-    for (std::string& message : game::MedaitionSetting::CheckForms(library->settings()))
-        found.push_back(ContentProblem{"build.json", {}, "settings", std::move(message)});
-    const std::vector<std::string> problems = problemTexts(found);
+    const std::vector<std::string> problems = contentProblems(engine);
     for (const std::string& line : problems)
         err << line << '\n';
     const std::size_t scenes = library->scenes().size();

@@ -21,6 +21,11 @@ std::filesystem::path installedContentFolder();
 std::string setUpScenes(Engine& engine, const std::filesystem::path& folder,
                         std::vector<std::string>& errors);
 
+// Every problem of the attached content, one text each: every scene and template built and resolved,
+// the modules' files, the build settings' forms and the links the menus open. Empty when the content is sound
+// (or, with no content attached, one line saying so).
+std::vector<std::string> contentProblems(Engine& engine);
+
 // Checks every scene and template of the attached content; prints every problem to `err` and a
 // summary to `out`. True when there is none.
 bool checkContent(Engine& engine, std::ostream& out, std::ostream& err);

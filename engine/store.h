@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -35,7 +36,8 @@ class ProgressStore {
 
     static std::unique_ptr<ProgressStore> inMemory();
     // Opens or creates the store file (creating parent folders). A file that exists but is not a valid store
-    // (not an SQLite database, or a database without our table layout) is never overwritten: it is renamed
+    // (not an SQLite database, a damaged one that fails SQLite's integrity check, a header this SQLite cannot
+    // use, or a database without our table layout) is never overwritten: it is renamed
     // aside to "<file>.unreadable-<YYYYMMDD-HHMMSS>" (with a counter if that exists), `notice` receives one
     // clear line naming both paths (standard error when `notice` is null; left as it was when nothing is
     // moved), and a fresh store is created.
@@ -59,21 +61,32 @@ class ProgressStore {
     std::vector<std::string> keys() const;      // sorted
     const std::filesystem::path& path() const;  // empty for in-memory
 
-    // Called with a clear message when a write cannot be committed (disk full, file removed...); the value is
-    // still kept in memory for this run. Default: writes the message to standard error.
+    // Called with a clear message when a write cannot be committed (disk full, file locked by another
+    // program, file removed...), once until the store can write again (which is reported too). The value is
+    // kept in memory and saved by a later write or retryUnsaved(). Default: writes to standard error.
     void setErrorHandler(std::function<void(const std::string&)> handler);
 
-    // How long a write or an open waits for another program that holds the file's lock.
+    // Values written but not yet committed to the file.
+    bool hasUnsaved() const { return !unsaved_.empty(); }
+    // Tries once more to commit them, without waiting for a lock; true when nothing is left unsaved.
+    // The engine calls it a few times a second while values wait.
+    bool retryUnsaved();
+
+    // How long opening the file (and the last save on closing) waits for another program that holds its
+    // lock. Writes while the game runs never wait: a frame must never stall on the store.
     static constexpr int busyTimeoutMilliseconds = 1000;
 
   private:
     ProgressStore(std::filesystem::path path, std::unique_ptr<store_detail::Connection> connection,
                   store_detail::Entries entries);
     void write(std::string_view key, store_detail::Value value);
+    bool saveUnsaved(std::string_view key);
 
     std::filesystem::path path_;
     std::unique_ptr<store_detail::Connection> connection_;  // null for an in-memory store
     store_detail::Entries entries_;
+    std::set<std::string, std::less<>> unsaved_;  // keys whose latest value the file does not hold yet
+    std::string reportedProblem_;                 // why saving failed, as last reported; empty when saving
     std::function<void(const std::string&)> errorHandler_;
 };
 

@@ -106,7 +106,6 @@ void AudioSystem::addVoice(Voice voice) {
         voices_.erase(victim == voices_.end() ? voices_.begin() : victim);
     }
     voice.serial = nextSerial_++;
-    voice.lastGain = gainOf(voice);
     voices_.push_back(std::move(voice));
 }
 
@@ -151,7 +150,9 @@ float AudioSystem::gainOf(const Voice& voice) const {
 bool AudioSystem::mixVoice(Voice& voice, std::span<float> out) const {
     const std::span<const float> samples = voice.clip->samples();
     const float gain = gainOf(voice);
-    const float start = voice.lastGain;
+    // A voice not yet heard has nothing to ramp from: a volume changed after it was started (the
+    // settings muting a group as a scene goes live) must not sound as a short burst at the old level.
+    const float start = voice.heard ? voice.lastGain : gain;
     const std::size_t ramp = start == gain ? 0 : std::min(kGainRamp, out.size());
     std::size_t i = 0;
     while (i < out.size()) {
@@ -174,6 +175,7 @@ bool AudioSystem::mixVoice(Voice& voice, std::span<float> out) const {
         voice.position += n;
     }
     voice.lastGain = gain;
+    voice.heard = true;
     // A clip that ended exactly with this buffer is finished now, not a frame later.
     return voice.position < samples.size() || (voice.isClip && voice.source->loop);
 }

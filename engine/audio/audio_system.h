@@ -104,6 +104,7 @@ class AudioSystem : public EngineSystem {
         float lastGain = 0.0f;  // the gain the previous mix ended on, ramped from to avoid clicks
         bool isClip = false;    // the source's current clip (loops by the source's flag) or a one-shot
         std::uint64_t serial = 0;
+        bool heard = false;  // mixed at least once; until then it starts at the gain of its first mix
     };
 
     void addVoice(Voice voice);

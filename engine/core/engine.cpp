@@ -40,8 +40,11 @@ Engine* Engine::currentOrNull() {
 }
 
 void Engine::setStore(std::unique_ptr<ProgressStore> store) {
-    if (store)
-        store_ = std::move(store);
+    if (!store)
+        return;
+    store_ = std::move(store);
+    for (auto& s : systems_)
+        s->storeChanged();
 }
 
 std::unique_ptr<ProgressStore> Engine::takeStore() {
@@ -208,6 +211,17 @@ void Engine::endFrame() {
     compactLists();
     for (auto& s : systems_)
         s->endFrame();
+    retryUnsavedProgress();
+}
+
+// Values the store could not commit (another program holds its lock, the disk is full) are tried again
+// a couple of times a second; each try fails at once rather than waiting, so no frame stalls on it.
+void Engine::retryUnsavedProgress() {
+    constexpr double kRetrySeconds = 0.5;
+    if (!store_->hasUnsaved() || clock_.realTime() < nextStoreRetry_)
+        return;
+    store_->retryUnsaved();
+    nextStoreRetry_ = clock_.realTime() + kRetrySeconds;
 }
 
 // ---------------------------------------------------------------- lifecycle

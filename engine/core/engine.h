@@ -43,6 +43,7 @@ class EngineSystem {
     virtual void render() {}
     virtual void endFrame() {}
     virtual void sceneChanged() {}  // after a new scene replaced the old one
+    virtual void storeChanged() {}  // after setStore attached another progress store
 };
 
 // Builds a scene's root entities (detached, not yet live). Returns false with messages when the
@@ -232,6 +233,7 @@ class Engine {
     void cleanupRoutines();
     void compactLists();
     void advanceSceneLoad();
+    void retryUnsavedProgress();
 
     // scenes
     bool switchScene(const std::string& scene, std::vector<std::string>& errors);
@@ -250,6 +252,7 @@ class Engine {
     Log log_;
     InputLayer input_;
     std::unique_ptr<ProgressStore> store_;
+    double nextStoreRetry_ = 0;  // real time of the next try at saving what the store could not commit
     AssetCatalog assets_;
     Vec2 screenSize_{1920, 1080};
 

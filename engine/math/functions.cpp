@@ -151,4 +151,11 @@ float distance(Vec3 a, Vec3 b) {
     return glm::distance(a, b);
 }
 
+std::int32_t addSaturating(std::int32_t a, std::int32_t b) {
+    std::int32_t sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum))
+        return sum;
+    return b > 0 ? INT32_MAX : INT32_MIN;
+}
+
 }  // namespace eyrie

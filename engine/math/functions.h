@@ -2,6 +2,8 @@
 // (pitch about X, yaw about Y, roll about Z), applied roll first, then pitch, then yaw.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/math/types.h"
 
 namespace eyrie {
@@ -39,5 +41,9 @@ float lerp(float a, float b, float t);
 Vec3 lerp(Vec3 a, Vec3 b, float t);
 Color lerp(Color a, Color b, float t);
 float distance(Vec3 a, Vec3 b);
+
+// a + b, held at the largest (or smallest) 32-bit whole number instead of wrapping: stored counts and
+// money can hold any value a damaged or edited store gives them.
+std::int32_t addSaturating(std::int32_t a, std::int32_t b);
 
 }  // namespace eyrie

@@ -152,6 +152,12 @@ void PhysicsWorld::integrate(float dt) {
             body->velocity *= 1.f / (1.f + body->drag * dt);
         Transform& t = body->transform();
         t.setPosition(t.position() + body->velocity * dt);
+        if (t.position().y < fallFloor_) {
+            Engine& engine = body->engine();
+            engine.log().write("physics: \"" + body->entity().name() + "\" fell below " +
+                               std::to_string(static_cast<int>(fallFloor_)) + " m and was removed");
+            engine.destroy(body->entity());
+        }
     }
 }
 

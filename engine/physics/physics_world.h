@@ -43,6 +43,11 @@ class PhysicsWorld final : public EngineSystem {
 
     Vec3 gravity() const { return gravity_; }
     void setGravity(Vec3 gravity) { gravity_ = gravity; }
+    // A simulated body that falls below this height has left the world for good (nothing is built that
+    // deep): its entity is destroyed, with a log line, rather than falling for ever.
+    static constexpr float kDefaultFallFloor = -1000.f;
+    float fallFloor() const { return fallFloor_; }
+    void setFallFloor(float height) { fallFloor_ = height; }
     std::size_t colliderCount() const { return colliderCount_; }
     std::size_t bodyCount() const { return bodies_.size(); }
     // Trigger pairs that overlapped at the last step.
@@ -117,6 +122,7 @@ class PhysicsWorld final : public EngineSystem {
     static bool tell(const Event& event, Entity& entity, bool sideA);
 
     Vec3 gravity_ = kDefaultGravity;
+    float fallFloor_ = kDefaultFallFloor;
     std::vector<Collider*> colliders_;  // by slot; null for a free slot
     std::vector<std::uint32_t> freeSlots_;
     std::size_t colliderCount_ = 0;

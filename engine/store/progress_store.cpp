@@ -52,7 +52,20 @@ ProgressStore::ProgressStore(fs::path path, std::unique_ptr<store_detail::Connec
       entries_(std::move(entries)),
       errorHandler_(writeToStandardError) {}
 
-ProgressStore::~ProgressStore() = default;
+// Whatever still waits gets one last chance, allowed to wait briefly for another program's lock: closing is
+// not a frame. What is said now goes to standard error: the error handler may use things already gone.
+ProgressStore::~ProgressStore() {
+    if (connection_ == nullptr || unsaved_.empty()) {
+        return;
+    }
+    errorHandler_ = writeToStandardError;
+    connection_->setLockWait(busyTimeoutMilliseconds);
+    if (!saveUnsaved(*unsaved_.begin())) {
+        writeToStandardError(std::to_string(unsaved_.size()) +
+                             " value(s) could not be saved to the progress store \"" + path_.string() +
+                             "\" before closing: " + reportedProblem_ + ".");
+    }
+}
 
 std::unique_ptr<ProgressStore> ProgressStore::inMemory() {
     return std::unique_ptr<ProgressStore>(new ProgressStore({}, nullptr, {}));
@@ -156,11 +169,34 @@ void ProgressStore::write(std::string_view key, Value value) {
     if (connection_ == nullptr) {
         return;
     }
-    const std::string problem = connection_->commit(found->first, found->second);
-    if (!problem.empty()) {
-        errorHandler_("Could not save \"" + found->first + "\" to the progress store \"" + path_.string() +
-                      "\": " + problem + ". The value is kept only until the game closes.");
+    unsaved_.insert(found->first);
+    saveUnsaved(found->first);
+}
+
+bool ProgressStore::retryUnsaved() {
+    return connection_ == nullptr || unsaved_.empty() || saveUnsaved(*unsaved_.begin());
+}
+
+// Commits every value waiting, together. A failure is reported once, naming `key`, until a save works
+// again (a locked file or a full disk would otherwise fill the log on every write); then the recovery is.
+bool ProgressStore::saveUnsaved(std::string_view key) {
+    std::string problem = connection_->commit(entries_, unsaved_);
+    if (problem.empty()) {
+        unsaved_.clear();
+        if (!reportedProblem_.empty()) {
+            errorHandler_("The progress store \"" + path_.string() +
+                          "\" works again; every value kept meanwhile is saved.");
+            reportedProblem_.clear();
+        }
+        return true;
     }
+    if (reportedProblem_.empty()) {
+        errorHandler_("Could not save \"" + std::string(key) + "\" to the progress store \"" +
+                      path_.string() + "\": " + problem +
+                      ". The value is kept and saved as soon as the store can be written again.");
+    }
+    reportedProblem_ = std::move(problem);
+    return false;
 }
 
 }  // namespace eyrie

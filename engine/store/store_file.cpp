@@ -1,6 +1,7 @@
 #include "engine/store/store_file.h"
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <array>
@@ -112,14 +113,52 @@ void prepareForWriting(sqlite3* db) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 }
 
+// Failures that say what the file holds (not a database, damaged pages, a header this SQLite cannot use,
+// such as "unsupported file format") make it unreadable; failures of the disk, of memory or of locking say
+// nothing about it.
 bool meansUnreadable(const SqliteFailure& failure) {
-    return failure.primaryCode() == SQLITE_NOTADB || failure.primaryCode() == SQLITE_CORRUPT;
+    const int code = failure.primaryCode();
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_ERROR;
+}
+
+bool almostNoFreeSpace(const char* file) {
+    constexpr unsigned long long kFewPages = 64 * 1024;
+    struct statvfs space {};
+    return file != nullptr && statvfs(fs::path(file).parent_path().c_str(), &space) == 0 &&
+           static_cast<unsigned long long>(space.f_bavail) * space.f_frsize < kFewPages;
+}
+
+std::string oneLine(std::string text) {
+    std::string line;
+    for (const char c : text) {
+        if (c == '\n') {
+            line += "; ";
+        } else {
+            line += c;
+        }
+    }
+    return line;
+}
+
+// A damaged file can still open and list its table while whole pages of entries are lost, so every page
+// is checked before anything is read from it. Returns the first problem, or an empty text.
+std::string integrityProblem(sqlite3* db) {
+    const Statement statement = prepare(db, "PRAGMA quick_check(1)");
+    if (!step(db, statement.get())) {
+        return "the integrity check gave no answer";
+    }
+    const std::string result = columnText(statement.get(), 0);
+    return result == "ok" ? std::string() : oneLine(result);
 }
 
 std::string describe(const fs::path& file, const SqliteFailure& failure) {
     if (failure.primaryCode() == SQLITE_BUSY || failure.primaryCode() == SQLITE_LOCKED) {
         return "The progress store " + quoted(file) + " is locked by another program (still busy after " +
                std::to_string(ProgressStore::busyTimeoutMilliseconds) + " ms); it was left untouched";
+    }
+    const bool ioError = failure.primaryCode() == SQLITE_IOERR;
+    if (failure.primaryCode() == SQLITE_FULL || (ioError && almostNoFreeSpace(file.c_str()))) {
+        return "Cannot open the progress store " + quoted(file) + ": the disk is full";
     }
     return "Cannot open the progress store " + quoted(file) + ": " + failure.what();
 }
@@ -178,12 +217,57 @@ void moveJournalsAlong(const fs::path& file, const fs::path& aside) {
 
 }  // namespace
 
-std::string Connection::commit(std::string_view key, const Value& value) {
+std::string Connection::failure(int code) {
+    // SQLite says "disk I/O error" for some writes that fail for want of space (growing the log's index,
+    // reserving room), and the error number is often gone by then: the free space says it plainly.
+    const bool ioError = (code & 0xff) == SQLITE_IOERR;
+    if ((code & 0xff) == SQLITE_FULL || (ioError && sqlite3_system_errno(db.get()) == ENOSPC) ||
+        (ioError && almostNoFreeSpace(sqlite3_db_filename(db.get(), "main")))) {
+        return "the disk is full";
+    }
+    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED) {
+        return "the file is locked by another program";
+    }
+    return sqlite3_errmsg(db.get());
+}
+
+void Connection::setLockWait(int milliseconds) {
+    sqlite3_busy_timeout(db.get(), milliseconds);
+}
+
+std::string Connection::commit(const Entries& entries, const std::set<std::string, std::less<>>& keys) {
     // SQLite keeps writing into a file that was deleted or replaced under it, so those writes would vanish.
     int moved = 0;
     if (sqlite3_file_control(db.get(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0) {
         return "the file was removed or replaced while the game was running";
     }
+    if (keys.size() == 1) {
+        const auto entry = entries.find(*keys.begin());
+        return entry == entries.end() ? std::string() : saveOne(entry->first, entry->second);
+    }
+    if (const int code = sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        code != SQLITE_OK) {
+        return failure(code);
+    }
+    for (const std::string& key : keys) {
+        const auto entry = entries.find(key);
+        if (entry == entries.end()) {
+            continue;
+        }
+        if (std::string problem = saveOne(entry->first, entry->second); !problem.empty()) {
+            sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+            return problem;
+        }
+    }
+    if (const int code = sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr); code != SQLITE_OK) {
+        std::string problem = failure(code);
+        sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        return problem;
+    }
+    return {};
+}
+
+std::string Connection::saveOne(std::string_view key, const Value& value) {
     sqlite3_stmt* statement = save.get();
     bindText(statement, 1, key);
     if (const auto* number = std::get_if<int32_t>(&value)) {
@@ -196,7 +280,7 @@ std::string Connection::commit(std::string_view key, const Value& value) {
         bindText(statement, 4, std::get<std::string>(value));
     }
     const int code = sqlite3_step(statement);
-    std::string problem = code == SQLITE_DONE ? "" : sqlite3_errmsg(db.get());
+    std::string problem = code == SQLITE_DONE ? "" : failure(code);
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
     return problem;
@@ -206,6 +290,9 @@ std::variant<OpenedStore, UnreadableFile> openStoreFile(const fs::path& file) {
     Database db = openDatabase(file);
     try {
         // Only reads until the file is known to be a store, so a file that is not one stays as it was.
+        if (std::string problem = integrityProblem(db.get()); !problem.empty()) {
+            return UnreadableFile{"it failed SQLite's integrity check: " + problem};
+        }
         const std::vector<std::string> columns = progressColumns(db.get());
         Entries entries;
         if (columns.empty()) {
@@ -221,6 +308,7 @@ std::variant<OpenedStore, UnreadableFile> openStoreFile(const fs::path& file) {
         prepareForWriting(db.get());
         Statement save = prepare(db.get(), saveEntry);
         auto connection = std::make_unique<Connection>(Connection{std::move(db), std::move(save)});
+        connection->setLockWait(0);
         return OpenedStore{std::move(connection), std::move(entries)};
     } catch (const SqliteFailure& failure) {
         if (meansUnreadable(failure)) {

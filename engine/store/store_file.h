@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -13,13 +14,21 @@
 
 namespace eyrie::store_detail {
 
-// An open store file with the statement every write runs.
+// An open store file with the statement every write runs. Writes never wait for a lock another program
+// holds: they fail at once and the caller keeps the values to try again later.
 struct Connection {
     Database db;
     Statement save;  // declared after `db` so it is finalized before the database closes
 
-    // Returns an empty text when the entry was committed, otherwise why it was not.
-    std::string commit(std::string_view key, const Value& value);
+    // Commits the named entries together (all or none). Returns an empty text when they were committed,
+    // otherwise why they were not, in words for the player ("the disk is full").
+    std::string commit(const Entries& entries, const std::set<std::string, std::less<>>& keys);
+    // How long a commit may wait for another program's lock: 0 while the game runs, longer on closing.
+    void setLockWait(int milliseconds);
+
+  private:
+    std::string saveOne(std::string_view key, const Value& value);
+    std::string failure(int code);
 };
 
 struct OpenedStore {

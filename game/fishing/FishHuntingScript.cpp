@@ -39,6 +39,12 @@ void FishHuntingScript::onTriggerEnter(Collider& other) {
     PoppingTextController::Createfloatingtext("Fish", entity());
 }
 
-void FishHuntingScript::reflect(Reflector<FishHuntingScript>&) {}
+void FishHuntingScript::checkContent(std::vector<std::string>& problems) const {
+    PoppingTextController::CheckTemplate(problems);
+}
+
+void FishHuntingScript::reflect(Reflector<FishHuntingScript>& r) {
+    r.check(&FishHuntingScript::checkContent);
+}
 
 }  // namespace eyrie::game

@@ -3,6 +3,9 @@
 // the eagle. Nothing runs per frame; the manager's own frame step notices the last fish.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/core.h"
 
 namespace eyrie::game {
@@ -13,6 +16,8 @@ class FishHuntingScript : public Component {
     void onTriggerEnter(Collider& other) override;
 
     static void reflect(Reflector<FishHuntingScript>& r);
+    // Content check: the pop-up words' template, which the code loads by name.
+    void checkContent(std::vector<std::string>& problems) const;
 };
 
 }  // namespace eyrie::game

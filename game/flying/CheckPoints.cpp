@@ -87,7 +87,7 @@ void CheckPoints::onTriggerEnter(Collider& other) {
     if (touched.compareTag("Fish") && !isCatchPrey)
         catchFish(touched);
     if (touched.compareTag("Nest") && isCatchPrey)
-        deliverFish();
+        deliverFish(other);
 }
 
 // Leaving the fish's volume ends the slow motion; the level goes on a little faster than before.
@@ -168,7 +168,27 @@ void CheckPoints::catchFish(Entity& fish) {
     }
 }
 
-void CheckPoints::deliverFish() {
+namespace {
+
+// Where a released fish starts: the eagle's position pulled inside the nest's volume. The eagle's ball
+// delivers as soon as it touches any face of the volume, its centre maybe outside; a fish let go there
+// would fall past the nest and never meet it.
+Vec3 insideVolume(const Collider& volume, Vec3 point) {
+    constexpr float kMargin = 0.5f;  // clear of the faces, so the fish's own ball starts inside
+    const Shape shape = volume.worldShape();
+    if (shape.kind != ShapeKind::Box) {
+        const Aabb box = volume.bounds();
+        const Vec3 middle = (box.min + box.max) * 0.5f;
+        return glm::clamp(point, glm::min(box.min + kMargin, middle), glm::max(box.max - kMargin, middle));
+    }
+    const Vec3 local = glm::transpose(shape.axes) * (point - shape.center);
+    const Vec3 room = glm::max(shape.halfExtents - kMargin, Vec3(0));
+    return shape.center + shape.axes * glm::clamp(local, -room, room);
+}
+
+}  // namespace
+
+void CheckPoints::deliverFish(const Collider& nestVolume) {
     ++count;
     if (AudioScript* sounds = audio())
         sounds->PlayNestCollectSound();
@@ -184,10 +204,12 @@ void CheckPoints::deliverFish() {
     if (held < caughtFish.size())
         hide(caughtFish[held]);
 
-    // The released fish falls from where the eagle is into the nest, where it settles itself.
+    // The released fish falls from where the eagle is (inside the nest's volume) into the nest, where it
+    // settles itself.
     if (held < dropFish.size()) {
         const Transform& eagle = transform();
-        if (Entity* drop = instantiate(dropFish[held], eagle.position(), eagle.rotation())) {
+        const Vec3 from = insideVolume(nestVolume, eagle.position());
+        if (Entity* drop = instantiate(dropFish[held], from, eagle.rotation())) {
             if (Body* body = drop->get<Body>()) {
                 body->isKinematic = false;
                 body->useGravity = true;
@@ -242,8 +264,13 @@ void CheckPoints::effect(const TemplateAsset& effectTemplate) {
         instantiate(effectTemplate, entity());
 }
 
+void CheckPoints::checkContent(std::vector<std::string>& problems) const {
+    PoppingTextController::CheckTemplate(problems);
+}
+
 void CheckPoints::reflect(Reflector<CheckPoints>& r) {
     r.instance(&instance);
+    r.check(&CheckPoints::checkContent);
     r.field("count", &CheckPoints::count);
     r.field("arrow", &CheckPoints::arrow);
     r.field("modePref", &CheckPoints::modePref);

@@ -40,12 +40,14 @@ class CheckPoints : public Component {
     void onTriggerExit(Collider& other) override;
 
     static void reflect(Reflector<CheckPoints>& r);
+    // Content check: the pop-up words' template, which the code loads by name.
+    void checkContent(std::vector<std::string>& problems) const;
 
   private:
     void passCheckpoint(Entity& checkpoint);
     void reachFinish(Entity& finish);
     void catchFish(Entity& fish);
-    void deliverFish();
+    void deliverFish(const Collider& nestVolume);
     void score();      // 10 more points on the level's score
     void countStep();  // one more course step on the level's count
     void switchOnNextTarget();

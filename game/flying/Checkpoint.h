@@ -8,7 +8,7 @@ namespace eyrie::game {
 
 class Checkpoint : public Component {
   public:
-    Ref<Entity> target;  // the object named "Main Camera", found at start
+    Ref<Entity> target;  // the object named "Main Camera", found at start or as soon as it is switched on
     Vec3 targetPoint{0, 0, 0};
     Quat targetRotation;
 
@@ -16,6 +16,9 @@ class Checkpoint : public Component {
     void onFrame() override;
 
     static void reflect(Reflector<Checkpoint>& r);
+
+  private:
+    void findCamera();
 };
 
 }  // namespace eyrie::game

@@ -1,5 +1,6 @@
 #include "game/flying/LevelLimits.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -35,8 +36,9 @@ PlayerMove* LevelLimits::flightController() const {
 }
 
 void LevelLimits::onFrame() {
+    // The fade out stops at fully clear: below 0 the boundary could never fade in again.
     if (invertColor)
-        Tint -= static_cast<float>(engine().clock().deltaTime()) * kTintPerSecond;
+        Tint = std::max(0.0f, Tint - static_cast<float>(engine().clock().deltaTime()) * kTintPerSecond);
 }
 
 // Called once per step for each limit volume the eagle is in, so two overlapping volumes count

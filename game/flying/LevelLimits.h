@@ -1,6 +1,6 @@
 // Keeps the eagle inside the play area. While it stays in a volume tagged "Limits" a warning counts
 // down from 5 s and the boundary fades into view; still there at 0, the level fails (once). Leaving
-// any volume resets the count.
+// any volume resets the count. Once outside, the boundary's tint fades back towards 0, never below it.
 #pragma once
 
 #include "engine/core.h"

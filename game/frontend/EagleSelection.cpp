@@ -249,7 +249,7 @@ void EagleSelection::CashOKBtnFun() {
 
 void EagleSelection::GiveReward() {
     ProgressStore& store = engine().store();
-    store.setInt(ProgressKeys::TotalEarning, store.getInt(ProgressKeys::TotalEarning) + 50);
+    store.setInt(ProgressKeys::TotalEarning, addSaturating(store.getInt(ProgressKeys::TotalEarning), 50));
 }
 
 void EagleSelection::showAd() {

@@ -21,7 +21,8 @@ constexpr std::string_view kStoreLinkPrefix = "storeLinkPrefix";  // the build s
 
 void FinalGameOver::onStart() {
     ProgressStore& store = engine().store();
-    totalEarning = store.getInt(ProgressKeys::TotalEarning) + store.getInt(ProgressKeys::Earning);
+    totalEarning =
+        addSaturating(store.getInt(ProgressKeys::TotalEarning), store.getInt(ProgressKeys::Earning));
     store.setInt(ProgressKeys::TotalEarning, totalEarning);
     const std::string outcome = store.getText(ProgressKeys::GameOver);
     if (outcome == ProgressKeys::LevelFailed) {
@@ -59,7 +60,7 @@ void FinalGameOver::unlock(std::string_view key) {
     ProgressStore& store = engine().store();
     const std::int32_t level = store.getInt(ProgressKeys::Level);
     if (store.getInt(key) == level)
-        store.setInt(key, level + 1);
+        store.setInt(key, addSaturating(level, 1));
     if (level % 3 == 0 && store.getInt(ProgressKeys::RateUs) == 0) {
         show(rateUsdialog);
         store.setInt(ProgressKeys::Rateus, 1);

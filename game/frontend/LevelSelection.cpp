@@ -22,7 +22,8 @@ ProgressStore& store() {
 // ---- entry
 
 void LevelSelection::Enter() {
-    if (store().getInt(mode_.unlockKey) == 0)
+    // Level 1 is always open, whatever count a damaged or edited store holds.
+    if (store().getInt(mode_.unlockKey) < 1)
         store().setInt(mode_.unlockKey, 1);
     f_.unlockLevelNum = store().getInt(mode_.unlockKey);
     f_.levelNum = 1;
@@ -94,7 +95,7 @@ Routine LevelSelection::Wait() {
 
 void LevelSelection::Unlocklevelbutton() {
     AudioScript::PlayClick();
-    store().setInt(mode_.unlockKey, store().getInt(mode_.unlockKey) + 1);
+    store().setInt(mode_.unlockKey, addSaturating(store().getInt(mode_.unlockKey), 1));
     f_.unlockLevelNum = store().getInt(mode_.unlockKey);
 }
 

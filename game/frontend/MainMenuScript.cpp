@@ -19,6 +19,15 @@ namespace {
 constexpr std::string_view kStoreLinkPrefix = "storeLinkPrefix";
 constexpr std::string_view kDeveloperPage = "developerPage";
 constexpr std::string_view kSocialPage = "socialPage";
+constexpr std::string_view kApplicationIdentifier = "applicationIdentifier";
+
+// A link as the menu opens it: the setting's text, with the game's identifier after the store's prefix.
+std::string linkOf(const ContentLibrary* content, std::string_view setting, std::string_view identifier) {
+    std::string url = content ? content->setting(setting) : std::string();
+    if (setting == kStoreLinkPrefix)
+        url += identifier;
+    return url;
+}
 
 // A settings switch as the player sees it: "<name>: On" or "<name>: Off" on the button's caption and,
 // when the screen gives two sprites, the first while on and the second while off.
@@ -117,7 +126,7 @@ void MainMenuScript::NoButton() {
 
 void MainMenuScript::RateUsButton() {
     AudioScript::PlayClick();
-    openLink(kStoreLinkPrefix, "the game's store page", true);
+    openLink(kStoreLinkPrefix, "the game's store page");
 }
 
 void MainMenuScript::MoreAppsButton() {
@@ -130,16 +139,25 @@ void MainMenuScript::FacebookPageLink() {
     openLink(kSocialPage, "our social page");
 }
 
-void MainMenuScript::openLink(std::string_view setting, std::string_view page,
-                              bool appendApplicationIdentifier) {
+void MainMenuScript::openLink(std::string_view setting, std::string_view page) {
     Platform* platform = Platform::of(engine());
     if (!platform)
         return;
-    const ContentLibrary* content = ContentLibrary::of(engine());
-    std::string url = content ? content->setting(setting) : std::string();
-    if (appendApplicationIdentifier)
-        url += platform->applicationIdentifier();
-    LinkNotice::Open(engine(), url, page);
+    LinkNotice::Open(engine(), linkOf(ContentLibrary::of(engine()), setting, platform->applicationIdentifier()),
+                     page);
+}
+
+std::vector<std::string> MainMenuScript::CheckLinks(const ContentLibrary& content) {
+    std::vector<std::string> problems;
+    for (const std::string_view setting : {kStoreLinkPrefix, kDeveloperPage, kSocialPage}) {
+        if (content.setting(setting).empty())
+            continue;  // a build without the setting has no such link to check
+        const std::string url = linkOf(&content, setting, content.setting(kApplicationIdentifier));
+        if (std::string why = urlRefusal(url); !why.empty())
+            problems.push_back("the link of the setting \"" + std::string(setting) +
+                               "\" would be refused: " + why);
+    }
+    return problems;
 }
 
 // ---- settings

@@ -6,11 +6,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core.h"
 #include "engine/ui.h"
+
+namespace eyrie {
+class ContentLibrary;
+}
 
 namespace eyrie::game {
 
@@ -54,6 +59,9 @@ class MainMenuScript : public Component {
     void onFrame() override;
 
     static void reflect(Reflector<MainMenuScript>& r);
+    // For the content check: every link the menu opens, as it would open it, must be one the platform
+    // accepts (one problem per refused link, naming its build setting).
+    static std::vector<std::string> CheckLinks(const ContentLibrary& content);
 
   private:
     // Set by the first press of play in a run of the game; it lives across scene loads.
@@ -68,7 +76,7 @@ class MainMenuScript : public Component {
     void showExitDialogue();
     void showSettings();
     // Opens the link of the build setting `setting`; a toast names `page` or says no browser started.
-    void openLink(std::string_view setting, std::string_view page, bool appendApplicationIdentifier = false);
+    void openLink(std::string_view setting, std::string_view page);
 };
 
 }  // namespace eyrie::game

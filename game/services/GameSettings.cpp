@@ -8,12 +8,13 @@
 namespace eyrie::game {
 namespace {
 
-// Keeps the run in line with the stored settings: a scene loaded after a store was attached, or
-// after a scenario wrote a key, plays with what the store says.
+// Keeps the run in line with the stored settings: a store attached at start-up applies before the first
+// scene plays anything, and a scene loaded after a scenario wrote a key plays with what the store says.
 class SettingsApplier : public EngineSystem {
   public:
     explicit SettingsApplier(Engine& engine) : engine_(engine) {}
     void sceneChanged() override { GameSettings::Apply(engine_); }
+    void storeChanged() override { GameSettings::Apply(engine_); }
 
   private:
     Engine& engine_;

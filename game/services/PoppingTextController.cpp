@@ -1,5 +1,7 @@
 #include "game/services/PoppingTextController.h"
 
+#include <algorithm>
+
 #include "engine/content.h"
 #include "engine/ui.h"
 #include "game/services/FloatingText.h"
@@ -7,8 +9,6 @@
 namespace eyrie::game {
 
 namespace {
-
-constexpr const char* kTemplatePath = "Prefab/PopUptextparent";
 
 void tell(const std::string& text) {
     Engine::current().log().write("PoppingTextController: " + text);
@@ -23,6 +23,17 @@ void PoppingTextController::Initialize() {
     // The template outlives scenes: it is loaded once per run (loadTemplate says when it is missing).
     if (pointPoptext->empty())
         *pointPoptext = loadTemplate(kTemplatePath);
+}
+
+void PoppingTextController::CheckTemplate(std::vector<std::string>& problems) {
+    Engine* engine = Engine::currentOrNull();
+    const ContentLibrary* content = engine ? ContentLibrary::of(*engine) : nullptr;
+    if (!content)
+        return;
+    const std::vector<std::string> paths = content->templatePaths();
+    if (std::find(paths.begin(), paths.end(), kTemplatePath) == paths.end())
+        problems.push_back(std::string("its pop-up words are copies of the template \"") + kTemplatePath +
+                           "\", loaded by name, which resources/ does not have");
 }
 
 Entity* PoppingTextController::Createfloatingtext(const std::string& text, const Entity& location) {

@@ -22,9 +22,12 @@
 #include "game/flying/LevelManagerScript.h"
 #include "game/services/ProgressKeys.h"
 #include "tests/game/support/gameplay_run.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::app {
 namespace {
+
+using test_names::PrintTo;
 
 using game::CheckPoints;
 using game::FishtoCatchScript;

@@ -143,6 +143,46 @@ TEST_F(CommandTest, CheckContentReportsEveryProblemAndExitsOneUnlessThereAreNone
     EXPECT_NE(err_.str().find("is not a content folder"), std::string::npos) << err_.str();
 }
 
+// A copy of the game's own content, to be damaged by a test.
+fs::path copyOfTheGamesContent(const fs::path& into) {
+    const fs::path copy = into / "game-content";
+    fs::copy(fs::path(EYRIE_SOURCE_DIR) / "content", copy, fs::copy_options::recursive);
+    return copy;
+}
+
+void replaceIn(const fs::path& file, const std::string& from, const std::string& to) {
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " in " << file;
+    text.replace(at, from.size(), to);
+    std::ofstream(file) << text;
+}
+
+// A menu that does not build would leave the game on its splash for ever: the game says why and exits 2
+// (a window shows the same lines until it is closed).
+TEST_F(CommandTest, AGameWhoseContentDoesNotLoadSaysWhyAndExitsTwo) {
+    const fs::path content = copyOfTheGamesContent(dir_);
+    replaceIn(content / "scenes" / "MainMenu.json", "{", "{ \"broken\": ,");
+    EXPECT_EQ(run({"--headless", "--frames", "600", "--content", content.string(), "--store", store()}),
+              kExitUsage);
+    EXPECT_THAT(err_.str(), testing::HasSubstr("scenes/MainMenu.json:"));
+    EXPECT_THAT(err_.str(), testing::HasSubstr("eyrie: the game's content has 1 problem"));
+}
+
+// What only the code names: the pop-up words' template, loaded by name, and the menu's links as they
+// would be opened.
+TEST_F(CommandTest, CheckContentReportsATemplateLoadedByNameAndALinkThePlatformWouldRefuse) {
+    const fs::path content = copyOfTheGamesContent(dir_);
+    fs::remove(content / "resources" / "Prefab" / "PopUptextparent.json");
+    replaceIn(content / "build.json", "https://store.example.com/developer?id=Eyrie",
+              "ftp://example.com/eyrie");
+    EXPECT_EQ(run({"--check-content", "--content", content.string()}), kExitScenarioFailed);
+    EXPECT_THAT(err_.str(), testing::HasSubstr("\"Prefab/PopUptextparent\", loaded by name"));
+    EXPECT_THAT(err_.str(), testing::HasSubstr("the link of the setting \"developerPage\" would be refused: "
+                                               "only http and https links are opened"));
+}
+
 TEST_F(CommandTest, AnUnreadableStoreIsMovedAsideAndTheRunGoesOn) {
     write("progress.db", "this is not a database");
     EXPECT_EQ(run({"--headless", "--frames", "1", "--store", store()}), kExitOk) << err_.str();

@@ -3,14 +3,20 @@
 #include "app/play_benchmark.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/case_names.h"
 
 namespace eyrie::app {
 namespace {
+
+using test_names::PrintTo;
 
 struct GoodCase {
     std::vector<std::string> args;
     Options expected;
 };
+void PrintTo(const GoodCase& c, std::ostream* out) {
+    *out << test_names::caseText(c.args);
+}
 
 Options with(void (*edit)(Options&)) {
     Options o;
@@ -83,6 +89,9 @@ struct BadCase {
     std::vector<std::string> args;
     std::string message;
 };
+void PrintTo(const BadCase& c, std::ostream* out) {
+    *out << test_names::caseText(c.args);
+}
 
 class BadOptions : public testing::TestWithParam<BadCase> {};
 

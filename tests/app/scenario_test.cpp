@@ -10,9 +10,12 @@
 #include "app/scenario_expression.h"
 #include "engine/gui.h"
 #include "engine/ui.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::app {
 namespace {
+
+using test_names::PrintTo;
 
 struct Probe : Component {
     std::int32_t count = 0;
@@ -454,6 +457,10 @@ struct FailureCase {
     std::string found;
     std::string start = "Start";
 };
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << test_names::caseText(c.script) << " line " << c.line
+         << (c.start == "Start" ? "" : " from " + c.start);
+}
 
 class ScenarioFailures : public ScenarioTest, public testing::WithParamInterface<FailureCase> {};
 
@@ -615,6 +622,9 @@ struct ReadCase {
     std::string expression;
     std::string shown;  // as print shows it
 };
+void PrintTo(const ReadCase& c, std::ostream* out) {
+    *out << test_names::caseText(c.expression);
+}
 
 class PathReads : public ScenarioTest, public testing::WithParamInterface<ReadCase> {};
 

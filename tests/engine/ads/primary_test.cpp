@@ -1,8 +1,11 @@
 // The primary network: start-up, request records, banners, interstitials, rewarded and native ads.
 #include "tests/engine/ads/ads_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::testing {
 namespace {
+
+using test_names::PrintTo;
 
 using PrimaryAds = AdsTest;
 
@@ -11,6 +14,9 @@ struct AdapterCase {
     AdapterState state;
     std::string description;
 };
+void PrintTo(const AdapterCase& c, std::ostream* out) {
+    *out << adsModeName(c.mode);
+}
 
 class PrimaryStartUp : public AdsTest, public ::testing::WithParamInterface<AdapterCase> {};
 
@@ -155,6 +161,9 @@ TEST_F(PrimaryAds, AClickOnABannerOpensLeavesAndClosesIt) {
 // ---------------------------------------------------------------- interstitials
 
 enum class Way { Scenario, CloseButton, Back };
+void PrintTo(Way way, std::ostream* out) {
+    *out << (way == Way::Scenario ? "Scenario" : way == Way::CloseButton ? "CloseButton" : "Back");
+}
 class InterstitialLife : public AdsTest, public ::testing::WithParamInterface<Way> {};
 
 TEST_P(InterstitialLife, ShowsOnlyWhenLoadedAndCloses) {
@@ -335,6 +344,9 @@ struct PatientCase {
     bool rewarded;
     double closesAfter;  // seconds after the show
 };
+void PrintTo(const PatientCase& c, std::ostream* out) {
+    *out << (c.rewarded ? "rewarded" : "interstitial");
+}
 
 class PatientViewer : public AdsTest, public ::testing::WithParamInterface<PatientCase> {};
 

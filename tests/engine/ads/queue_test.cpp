@@ -1,8 +1,11 @@
 // The event queue: when outcomes are raised, in which order, and what is dropped or kept.
 #include "tests/engine/ads/ads_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::testing {
 namespace {
+
+using test_names::PrintTo;
 
 using AdsQueue = AdsTest;
 
@@ -43,6 +46,9 @@ struct TimedCase {
     std::string message;
     double earliest, latest;  // seconds after the load
 };
+void PrintTo(const TimedCase& c, std::ostream* out) {
+    *out << adsModeName(c.mode) << (c.failWith ? " failing with " + test_names::caseText(*c.failWith) : "");
+}
 
 class AdsTimedDelays : public AdsTest, public ::testing::WithParamInterface<TimedCase> {};
 
@@ -117,6 +123,9 @@ struct HeldCase {
     bool fills;
     std::string message;
 };
+void PrintTo(const HeldCase& c, std::ostream* out) {
+    *out << adsModeName(c.mode);
+}
 
 class AdsHeldDefaults : public AdsTest, public ::testing::WithParamInterface<HeldCase> {};
 

@@ -1,9 +1,12 @@
 // The secondary network: its own start-up, caching by location, the questions, display, clicks,
 // rewards and automatic caching.
 #include "tests/engine/ads/ads_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::testing {
 namespace {
+
+using test_names::PrintTo;
 
 // Records every event of the secondary network as "<event> <arguments>".
 struct SecondaryLog {
@@ -61,6 +64,9 @@ struct StartCase {
     AdsMode mode;
     bool initialized;
 };
+void PrintTo(const StartCase& c, std::ostream* out) {
+    *out << adsModeName(c.mode);
+}
 
 class SecondaryStartUp : public SecondaryAds, public ::testing::WithParamInterface<StartCase> {};
 

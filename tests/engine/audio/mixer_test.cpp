@@ -132,6 +132,22 @@ TEST_F(Mixer, GroupVolumesScaleTheirSourcesOnly) {
     EXPECT_EQ(audio.groupVolume("music"), 0.0f);
 }
 
+// A group muted after a sound was started but before it was first mixed (settings applied as a scene goes
+// live) is silent from the sound's first sample: no ramp down from the old volume.
+TEST_F(Mixer, AVoiceMutedBeforeItsFirstMixIsNeverHeard) {
+    for (const char* group : {"effects", "music"}) {
+        SCOPED_TRACE(group);
+        SoundSource& s = source(group, "quarter");
+        s.group = group;
+        s.PlayOneShot(SoundAsset{"eighth"}, 1.0f);
+        s.Play();
+        audio.setGroupVolume(group, 0);
+        EXPECT_TRUE(all(frame(), 0.0f));
+        s.Stop();
+        audio.setGroupVolume(group, 1);
+    }
+}
+
 TEST_F(Mixer, UnknownGroupPlaysAsEffectsAndLogsOnce) {
     SoundSource& s = source("s", "quarter", true);
     s.group = "voices";

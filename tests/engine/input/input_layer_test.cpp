@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "engine/input.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie {
 namespace {
+
+using test_names::PrintTo;
 
 struct Reading {
     bool held, down, up;

@@ -1,7 +1,10 @@
 #include "tests/engine/physics/physics_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::testing {
 namespace {
+
+using test_names::PrintTo;
 
 using Bodies = PhysicsTest;
 
@@ -32,6 +35,21 @@ TEST_F(Bodies, KinematicAndGravityFreeBodiesFollowTheirFlagsAndSwitchesTakeEffec
     body.useGravity = true;
     step();
     EXPECT_LT(rig.transform().position().y, 10.f);
+}
+
+// Whatever falls past the world's floor depth is gone for good: it is removed with one line, while a
+// kinematic body placed that deep stays.
+TEST_F(Bodies, ABodyFallingBelowTheFallFloorIsRemovedOnce) {
+    world.setFallFloor(-5.f);
+    Entity& fish = spawn("Dropped Fish", {0, -4.99f, 0});
+    sphere(fish, 0.25f);
+    fish.add<Body>().velocity = {0, -10, 0};
+    Entity& rig = spawn("rig", {0, -50, 0});
+    rig.add<Body>().isKinematic = true;
+    step(3);
+    EXPECT_EQ(engine.find("Dropped Fish"), nullptr);
+    EXPECT_NE(engine.find("rig"), nullptr);
+    EXPECT_EQ(engine.log().count("\"Dropped Fish\" fell below -5 m and was removed"), 1);
 }
 
 TEST_F(Bodies, DragSlowsABodyDown) {

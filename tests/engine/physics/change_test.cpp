@@ -2,9 +2,12 @@
 // (through themselves or any parent), their own fields, their trigger flag and their body. Each must be
 // seen at the next step, whether few or most colliders changed (the world finds pairs differently).
 #include "tests/engine/physics/physics_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::testing {
 namespace {
+
+using test_names::PrintTo;
 
 const Lines kEnter{"zone.enter:thing", "thing.enter:zone"};
 const Lines kStay{"zone.stay:thing", "thing.stay:zone"};

@@ -1,9 +1,12 @@
 #include <numbers>
 
 #include "tests/engine/physics/physics_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::testing {
 namespace {
+
+using test_names::PrintTo;
 
 // How one collider of a case is made: its component and its entity's placement.
 struct Placed {

@@ -1,7 +1,10 @@
 #include "tests/engine/physics/physics_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::testing {
 namespace {
+
+using test_names::PrintTo;
 
 using Triggers = PhysicsTest;
 

@@ -10,9 +10,12 @@
 #include <thread>
 
 #include "engine/core.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie {
 namespace {
+
+using test_names::PrintTo;
 
 namespace fs = std::filesystem;
 

@@ -8,13 +8,15 @@
 
 #include "engine/store.h"
 #include "tests/engine/store/store_test_support.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie {
 namespace {
 
+using test_names::PrintTo;
+
 namespace fs = std::filesystem;
-using store_test::ChildProcess;
-using store_test::Pipe;
+using store_test::LockHolder;
 using store_test::RawDatabase;
 using store_test::readBytes;
 using store_test::TempFolder;
@@ -42,18 +44,44 @@ std::string databaseBytes(const TempFolder& folder, const char* sql) {
     return bytes;
 }
 
-// A real store cut in half, as a failing disk or a bad copy would leave it.
-std::string truncatedStoreBytes(const TempFolder& folder) {
+// The bytes of a real store of a dozen pages (4096 bytes each), as it is left after closing.
+std::string storeBytes(const TempFolder& folder) {
     const fs::path scratch = folder.file("scratch.db");
     {
         auto store = ProgressStore::open(scratch);
+        store->setInt("Level", 7);
+        store->setInt("TotalEarning", 4200);
         for (int i = 0; i < 300; ++i) {
             store->setText("level " + std::to_string(i), std::string(100, 'x'));
         }
     }
     std::string bytes = readBytes(scratch);
     fs::remove(scratch);
+    return bytes;
+}
+
+// Damage as a failing disk, a bad copy or a stray write leaves it.
+std::string truncatedStoreBytes(const TempFolder& folder) {
+    const std::string bytes = storeBytes(folder);
     return bytes.substr(0, bytes.size() / 2);
+}
+std::string cutTo5000Bytes(const TempFolder& folder) {
+    return storeBytes(folder).substr(0, 5000);
+}
+std::string bitFlippedBytes(const TempFolder& folder) {
+    std::string bytes = storeBytes(folder);
+    bytes[4096 + 5] = static_cast<char>(bytes[4096 + 5] ^ 0x01);  // the second page's first cell offset
+    return bytes;
+}
+std::string zeroedPageBytes(const TempFolder& folder) {
+    std::string bytes = storeBytes(folder);
+    std::fill(bytes.begin() + 2 * 4096, bytes.begin() + 3 * 4096, '\0');
+    return bytes;
+}
+std::string unsupportedFormatBytes(const TempFolder& folder) {
+    std::string bytes = storeBytes(folder);
+    bytes[47] = 9;  // the schema format number: SQLite knows 1 to 4
+    return bytes;
 }
 
 // "progress.db.unreadable-YYYYMMDD-HHMMSS" followed by `counter` (such as "-2").
@@ -111,23 +139,24 @@ TEST_P(BadStoreFile, IsMovedAsideUnchangedWithANoticeAndAFreshStoreWorks) {
 
 INSTANTIATE_TEST_SUITE_P(
     ProgressStore, BadStoreFile,
-    ::testing::Values(BadFile{"RandomBytes", [](const TempFolder&) { return randomBytes(); }},
-                      BadFile{"TextFile",
-                              [](const TempFolder&) { return std::string("coins=12\nlevel=3\n"); }},
-                      BadFile{"DatabaseWithOtherTables",
-                              [](const TempFolder& folder) {
-                                  return databaseBytes(folder,
-                                                       "CREATE TABLE scores (name TEXT, points INTEGER);"
-                                                       "INSERT INTO scores VALUES ('eagle', 40);");
-                              }},
-                      BadFile{"ProgressTableWithOtherColumns",
-                              [](const TempFolder& folder) {
-                                  return databaseBytes(
-                                      folder,
-                                      "CREATE TABLE progress (key TEXT PRIMARY KEY, value BLOB);"
-                                      "INSERT INTO progress VALUES ('coins', 12);");
-                              }},
-                      BadFile{"TruncatedStore", truncatedStoreBytes}),
+    ::testing::Values(
+        BadFile{"RandomBytes", [](const TempFolder&) { return randomBytes(); }},
+        BadFile{"TextFile", [](const TempFolder&) { return std::string("coins=12\nlevel=3\n"); }},
+        BadFile{"DatabaseWithOtherTables",
+                [](const TempFolder& folder) {
+                    return databaseBytes(folder,
+                                         "CREATE TABLE scores (name TEXT, points INTEGER);"
+                                         "INSERT INTO scores VALUES ('eagle', 40);");
+                }},
+        BadFile{"ProgressTableWithOtherColumns",
+                [](const TempFolder& folder) {
+                    return databaseBytes(folder,
+                                         "CREATE TABLE progress (key TEXT PRIMARY KEY, value BLOB);"
+                                         "INSERT INTO progress VALUES ('coins', 12);");
+                }},
+        BadFile{"TruncatedStore", truncatedStoreBytes}, BadFile{"StoreCutTo5000Bytes", cutTo5000Bytes},
+        BadFile{"BitFlippedStore", bitFlippedBytes}, BadFile{"StoreWithAZeroedPage", zeroedPageBytes},
+        BadFile{"UnsupportedFileFormat", unsupportedFormatBytes}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The write-ahead log beside a damaged store holds its latest commits, so it goes aside with the store.
@@ -322,41 +351,103 @@ TEST(ProgressStoreWrites, AWriteThatCannotBeCommittedIsReportedAndKeptInMemory) 
     }
 }
 
-TEST(ProgressStoreWrites, AWriteWaitsForAnotherProgramThatBrieflyHoldsTheLock) {
+// While installed, the default SQLite file system of this program: the same as the real one, except that
+// writes into a write-ahead log fail as a full disk makes them fail while `full` is set.
+class FullDiskFiles {
+  public:
+    FullDiskFiles() {
+        real_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *real_;
+        vfs_.zName = "eyrie-full-disk";
+        vfs_.xOpen = open;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~FullDiskFiles() { sqlite3_vfs_unregister(&vfs_); }
+    FullDiskFiles(const FullDiskFiles&) = delete;
+    FullDiskFiles& operator=(const FullDiskFiles&) = delete;
+
+    static inline bool full = false;
+
+  private:
+    static int open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+        const int code = real_->xOpen(real_, name, file, flags, outFlags);
+        if (code == SQLITE_OK && (flags & SQLITE_OPEN_WAL) != 0 && file->pMethods != nullptr) {
+            realMethods_ = file->pMethods;
+            logMethods_ = *file->pMethods;
+            logMethods_.xWrite = write;
+            file->pMethods = &logMethods_;
+        }
+        return code;
+    }
+    static int write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset) {
+        if (full) {
+            return SQLITE_FULL;  // what SQLite's own file system answers when a write meets ENOSPC
+        }
+        return realMethods_->xWrite(file, data, amount, offset);
+    }
+
+    static inline sqlite3_vfs* real_ = nullptr;
+    static inline sqlite3_vfs vfs_{};
+    static inline const sqlite3_io_methods* realMethods_ = nullptr;
+    static inline sqlite3_io_methods logMethods_{};
+};
+
+TEST(ProgressStoreWrites, AFullDiskIsCalledByItsNameAndTheValueIsSavedOnceThereIsRoom) {
+    TempFolder folder;
+    const fs::path file = folder.file("progress.db");
+    FullDiskFiles disk;
+    auto store = ProgressStore::open(file);
+    std::vector<std::string> messages;
+    store->setErrorHandler([&messages](const std::string& message) { messages.push_back(message); });
+    store->setInt("coins", 1);
+    ASSERT_TRUE(messages.empty()) << messages.front();
+
+    FullDiskFiles::full = true;
+    store->setInt("coins", 2);
+    store->setInt("coins", 3);
+    FullDiskFiles::full = false;
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_THAT(messages[0], HasSubstr("the disk is full"));
+    EXPECT_EQ(store->getInt("coins"), 3);
+
+    EXPECT_TRUE(store->retryUnsaved());
+    store.reset();
+    EXPECT_EQ(ProgressStore::open(file)->getInt("coins"), 3);
+}
+
+// Another program holding the write lock never stalls a frame: the write fails at once, the value is kept
+// and reported once, later writes wait with it, and a retry once the lock is free saves them all.
+TEST(ProgressStoreWrites, WritesWhileAnotherProgramHoldsTheLockAreKeptAndSavedOnceItIsFree) {
     TempFolder folder;
     const fs::path file = folder.file("progress.db");
     ProgressStore::open(file)->setInt("coins", 1);
 
-    // The child takes the write lock before the test opens the file, so SQLite's per-process lock
-    // bookkeeping is never copied into it by the fork.
-    Pipe locked;
-    ChildProcess other([&] {
-        locked.closeRead();
-        RawDatabase db(file);
-        db.run("BEGIN IMMEDIATE; INSERT OR REPLACE INTO progress VALUES ('other', 'integer', 9, NULL);");
-        const char ready = 1;
-        locked.writeAll(&ready, 1);
-        usleep(300'000);
-        db.run("COMMIT");
-        return 0;
-    });
-    locked.closeWrite();
-    std::string signal;
-    locked.readUntil(1, std::chrono::seconds(10), signal);
-    ASSERT_EQ(signal.size(), 1u) << "the other program did not take the lock";
+    LockHolder other(file, "INSERT OR REPLACE INTO progress VALUES ('other', 'integer', 9, NULL);");
+    ASSERT_TRUE(other.holding()) << "the other program did not take the lock";
 
     auto store = ProgressStore::open(file);
-    std::vector<std::string> errors;
-    store->setErrorHandler([&errors](const std::string& message) { errors.push_back(message); });
+    std::vector<std::string> messages;
+    store->setErrorHandler([&messages](const std::string& message) { messages.push_back(message); });
     store->setInt("coins", 5);
-    EXPECT_TRUE(errors.empty()) << errors.front();
-    const int status = other.wait();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    store->setInt("coins", 6);
+    store->setText("name", "Aquila");
+    EXPECT_FALSE(store->retryUnsaved());
+    ASSERT_EQ(messages.size(), 1u) << "reported once while the lock is held";
+    EXPECT_THAT(messages[0], HasSubstr("\"coins\""));
+    EXPECT_THAT(messages[0], HasSubstr("locked by another program"));
+    EXPECT_TRUE(store->hasUnsaved());
+    EXPECT_EQ(store->getInt("coins"), 6);
 
-    store.reset();
-    const auto reopened = ProgressStore::open(file);
-    EXPECT_EQ(reopened->getInt("coins"), 5);
-    EXPECT_EQ(reopened->getInt("other"), 9);
+    EXPECT_TRUE(other.release());
+    EXPECT_TRUE(store->retryUnsaved());
+    EXPECT_FALSE(store->hasUnsaved());
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_THAT(messages[1], HasSubstr("works again"));
+
+    const auto reader = ProgressStore::open(file);
+    EXPECT_EQ(reader->getInt("coins"), 6);
+    EXPECT_EQ(reader->getText("name"), "Aquila");
+    EXPECT_EQ(reader->getInt("other"), 9);
 }
 
 }  // namespace

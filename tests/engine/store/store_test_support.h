@@ -239,4 +239,45 @@ class ChildProcess {
     std::optional<int> status_;
 };
 
+// Another program (a forked child) that takes the write lock of a store file, writes `sql` inside its
+// transaction and holds the lock until release(); then it commits and ends. The child takes the lock
+// before the test opens the file, so SQLite's per-process lock bookkeeping is never copied into it.
+class LockHolder {
+  public:
+    LockHolder(const fs::path& file, std::string sql)
+        : child_([this, file, sql = std::move(sql)] {
+              locked_.closeRead();
+              release_.closeWrite();
+              RawDatabase db(file);
+              db.run(("BEGIN IMMEDIATE; " + sql).c_str());
+              const char ready = 1;
+              locked_.writeAll(&ready, 1);
+              std::string go;
+              release_.readUntil(1, std::chrono::seconds(30), go);
+              db.run("COMMIT");
+              return 0;
+          }) {
+        locked_.closeWrite();
+        release_.closeRead();
+        std::string signal;
+        locked_.readUntil(1, std::chrono::seconds(10), signal);
+        holding_ = signal.size() == 1;
+    }
+
+    bool holding() const { return holding_; }
+    // Lets the lock go and waits for the child; true when it committed and ended well.
+    bool release() {
+        const char go = 1;
+        release_.writeAll(&go, 1);
+        const int status = child_.wait();
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+  private:
+    Pipe locked_;
+    Pipe release_;
+    ChildProcess child_;
+    bool holding_ = false;
+};
+
 }  // namespace eyrie::store_test

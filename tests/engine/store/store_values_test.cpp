@@ -6,9 +6,12 @@
 
 #include "engine/store.h"
 #include "tests/engine/store/store_test_support.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie {
 namespace {
+
+using test_names::PrintTo;
 
 using store_test::EnvironmentGuard;
 using store_test::TempFolder;

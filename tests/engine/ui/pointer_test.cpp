@@ -3,9 +3,12 @@
 #include "tests/engine/ui/ui_fixture.h"
 
 #include <functional>
+#include "tests/support/case_names.h"
 
 namespace eyrie::testing {
 namespace {
+
+using test_names::PrintTo;
 
 constexpr Vec2 kCentre{960, 540};
 constexpr Vec2 kBackOnly{1040, 540};  // inside Back (200x100), outside Front (100x50)

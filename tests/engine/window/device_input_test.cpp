@@ -8,9 +8,12 @@
 
 #include "engine/window/device_input.h"
 #include "tests/engine/window/sdl_events.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::testing {
 namespace {
+
+using test_names::PrintTo;
 
 constexpr PixelSize kWindow{640, 360};
 constexpr PixelSize kDrawable{1280, 720};  // a high-density screen: two pixels per window unit

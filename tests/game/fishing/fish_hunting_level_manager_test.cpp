@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "tests/game/fishing/fishing_run.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::testing {
 namespace {
+
+using test_names::PrintTo;
 
 using game::FishHuntingLevelManager;
 using game::ProgressKeys;
@@ -49,6 +52,9 @@ struct StoredLevelCase {
     int played;
     bool logged;
 };
+void PrintTo(const StoredLevelCase& c, std::ostream* out) {
+    *out << "stored " << c.stored;
+}
 
 class StoredFishingLevel : public FishHuntingLevelManagerTest,
                            public ::testing::WithParamInterface<StoredLevelCase> {};
@@ -193,6 +199,9 @@ struct NextCase {
     int levelAfter;
     const char* scene;  // null: nothing happens
 };
+void PrintTo(const NextCase& c, std::ostream* out) {
+    *out << "stored " << c.stored;
+}
 
 class FishingNext : public FishHuntingLevelManagerTest, public ::testing::WithParamInterface<NextCase> {};
 

@@ -12,9 +12,12 @@
 #include "game/flying/LifeControl.h"
 #include "game/services/SceneLevelManager.h"
 #include "tests/game/fishing/fishing_run.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::testing {
 namespace {
+
+using test_names::PrintTo;
 
 using game::FinalGameOver;
 using game::LevelLimits;
@@ -71,6 +74,9 @@ struct FailCase {
     bool complete;
     bool fails;
 };
+void PrintTo(const FailCase& c, std::ostream* out) {
+    *out << c.tag << (c.complete ? " complete" : "");
+}
 
 class FishingCrash : public SceneLevelManagerTest, public ::testing::WithParamInterface<FailCase> {};
 

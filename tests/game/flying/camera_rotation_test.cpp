@@ -9,9 +9,12 @@
 #include "engine/math.h"
 #include "engine/platform.h"
 #include "game/flying/CameraRotation.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::testing {
 namespace {
+
+using test_names::PrintTo;
 
 using game::CameraRotation;
 

@@ -18,9 +18,12 @@
 #include "game/flying/PlayerMove.h"
 #include "game/services/ProgressKeys.h"
 #include "tests/game/support/gameplay_run.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::testing {
 namespace {
+
+using test_names::PrintTo;
 
 using game::CheckPoints;
 using game::LevelManagerScript;
@@ -328,6 +331,9 @@ struct MissingFishCase {
     std::size_t caught;  // held fish listed
     std::size_t drops;   // drop templates listed
 };
+void PrintTo(const MissingFishCase& c, std::ostream* out) {
+    *out << "fish " << c.number << " of " << c.caught << " held, " << c.drops << " drops";
+}
 
 class MissingFish : public CourseTest, public ::testing::WithParamInterface<MissingFishCase> {};
 

@@ -24,9 +24,12 @@
 #include "game/flying/PlayerMove.h"
 #include "game/services/AudioScript.h"
 #include "game/services/ProgressKeys.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::testing {
 namespace {
+
+using test_names::PrintTo;
 
 namespace fs = std::filesystem;
 using game::AudioScript;
@@ -258,6 +261,7 @@ TEST_F(CrashAndLimitsTest, InTwoOverlappingLimitVolumesTheCountRunsTwiceAsFast) 
 
 // The boundary fades in by a third a second during the first stay; after that the per-frame fading
 // out cancels the per-step fading in, and the material only changes while the eagle is at the limit.
+// The fading out stops at 0: an alpha below it would keep the boundary hidden for ever.
 TEST_F(CrashAndLimitsTest, TheBoundaryFadesInDuringTheFirstStayAndThenHoldsItsAlpha) {
     build();
     flyTo(kEdge);
@@ -273,14 +277,16 @@ TEST_F(CrashAndLimitsTest, TheBoundaryFadesInDuringTheFirstStayAndThenHoldsItsAl
     engine.runSeconds(3);
     EXPECT_TRUE(limits->invertColor);
     EXPECT_FLOAT_EQ(alpha(), atExit) << "outside the limit the material is left alone";
-    EXPECT_LT(limits->Tint, 0) << "the tint falls without a lower bound";
+    EXPECT_FLOAT_EQ(limits->Tint, 0) << "the tint falls to clear and no further";
 
-    const float tintBack = limits->Tint;
     flyTo(kEdge);
-    stay(1);
-    engine.runSeconds(2);
-    EXPECT_NEAR(limits->Tint, tintBack, 0.01f);
-    EXPECT_NEAR(alpha(), tintBack, 0.01f) << "the stay writes the tint it keeps";
+    for (int frame = 0; frame < 120; ++frame) {
+        engine.frame();
+        ASSERT_GE(limits->Tint, 0) << "frame " << frame;
+        ASSERT_GE(alpha(), 0) << "frame " << frame;
+    }
+    EXPECT_NEAR(limits->Tint, 0, 0.01f);
+    EXPECT_NEAR(alpha(), limits->Tint, 0.01f) << "the stay writes the tint it keeps";
 }
 
 TEST_F(CrashAndLimitsTest, TerrainFailsTheLevelAtOnceWithTheCrashSound) {

@@ -4,16 +4,26 @@
 #include <gtest/gtest.h>
 
 #include "engine/art.h"
+#include "engine/physics.h"
+#include "game/flying/CheckPoints.h"
+#include "game/flying/FishScript.h"
 #include "game/flying/LevelManagerScript.h"
 #include "game/flying/LevelsData.h"
+#include "game/flying/PlayerMove.h"
 #include "game/services/ProgressKeys.h"
 #include "tests/game/support/gameplay_run.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::testing {
 namespace {
 
+using test_names::PrintTo;
+
+using game::CheckPoints;
+using game::FishScript;
 using game::LevelManagerScript;
 using game::LevelsData;
+using game::PlayerMove;
 using game::ProgressKeys;
 
 // Notes the time scale when it starts: created after the scene, it starts after the manager.
@@ -78,6 +88,9 @@ struct StoredLevelCase {
     int played;
     bool logged;
 };
+void PrintTo(const StoredLevelCase& c, std::ostream* out) {
+    *out << "stored " << c.stored;
+}
 
 class StoredLevel : public LevelManagerTest, public ::testing::WithParamInterface<StoredLevelCase> {};
 
@@ -228,6 +241,54 @@ TEST_F(LevelManagerTest, TheTenCoursesHaveTheirRingsAndPreyWithAirUnderEveryRing
             EXPECT_GE(p.y - ground->heightAt(p.x, p.z), 20.f) << "level " << level << " " << mark->name();
         }
     }
+}
+
+// The first ring starts while the camera rig waits behind the objective panel; it still turns to the camera
+// once the player has confirmed, as every later ring does.
+TEST_F(LevelManagerTest, TheFirstRingTurnsToTheCameraOnceTheLevelStarts) {
+    load(1);
+    const LevelsData& course = manager->levels[0];
+    ASSERT_FALSE(course.checkPoints.empty());
+    Entity& ring = *course.checkPoints.front();
+    ring.transform().setRotation(quatFromEuler({0, 90, 0}));  // facing well away from the camera
+    confirm();
+    engine.runSeconds(4);
+    const Entity& camera = at("Player/Main Camera");
+    const Vec3 goal = glm::normalize(ring.transform().position() - camera.transform().position());
+    EXPECT_LT(glm::length(ring.transform().forward() - goal), 0.2f) << "it trails a moving camera a little";
+}
+
+// The eagle's ball delivers as soon as it touches a side of the nest's tall volume, its centre still
+// outside; the fish it lets go must still end in the nest, not fall past it out of the world.
+TEST_F(LevelManagerTest, AFishDeliveredFromTheSideOfTheNestEndsInTheNest) {
+    load(3);
+    confirm();
+    at("Player/Main Camera").get<PlayerMove>()->setEnabled(false);  // the eagle stays where it is put
+    Entity& eagle = at("Player/Main Camera/Eagle");
+    auto putEagleAt = [&](Vec3 place) {
+        Transform& rig = at("Player").transform();
+        rig.setPosition(rig.position() + place - eagle.transform().position());
+        engine.runFrames(10);  // slow motion after the catch steps once every five frames
+    };
+    const CheckPoints* course = CheckPoints::instance->get();
+    ASSERT_NE(course, nullptr);
+    putEagleAt(at("Levels/Level 3/Fish").transform().position());
+    ASSERT_TRUE(course->isCatchPrey) << "caught";
+
+    Entity& nest = at("World/Nest");
+    const Aabb column = nest.get<BoxCollider>()->bounds();
+    const float reach = eagle.get<SphereCollider>()->worldShape().radius;
+    putEagleAt(column.max + Vec3(0, 100, 0));  // clear of everything first
+    putEagleAt(
+        {column.max.x + 0.8f * reach, (column.min.y + column.max.y) / 2, nest.transform().position().z});
+    ASSERT_FALSE(course->isCatchPrey) << "delivered from the side";
+
+    putEagleAt(column.max + Vec3(0, 100, 0));
+    engine.runSeconds(4);
+    const auto drops = engine.findAll<FishScript>();
+    ASSERT_EQ(drops.size(), 1u);
+    EXPECT_LT(glm::distance(drops[0]->transform().position(), nest.child(0)->transform().position()), 0.1f);
+    EXPECT_FALSE(nest.child(1)->activeSelf()) << "the drop marker is hidden";
 }
 
 TEST_F(LevelManagerTest, RestartAndNextPutTheEagleBackAtTheStartBeforeTheSceneIsReplaced) {

@@ -16,9 +16,12 @@
 #include "engine/ui.h"
 #include "game/flying/CameraRotation.h"
 #include "game/flying/PlayerMove.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::testing {
 namespace {
+
+using test_names::PrintTo;
 
 using game::CameraRotation;
 using game::PlayerMove;
@@ -136,6 +139,9 @@ struct PressCase {
     float boostBase;
     float heldThrust;
 };
+void PrintTo(const PressCase& c, std::ostream* out) {
+    *out << c.presses << " presses";
+}
 
 class PressesBuildSpeed : public FlightTest, public ::testing::WithParamInterface<PressCase> {};
 

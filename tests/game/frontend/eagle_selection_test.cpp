@@ -13,9 +13,12 @@
 #include "game/services/ProgressKeys.h"
 #include "tests/game/support/gameplay_run.h"
 #include "tests/game/support/scene_maker.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::testing {
 namespace {
+
+using test_names::PrintTo;
 
 using game::EagleSelection;
 using game::ProgressKeys;
@@ -177,6 +180,9 @@ struct ArrowCase {
     bool left;
     bool right;
 };
+void PrintTo(const ArrowCase& c, std::ostream* out) {
+    *out << c.showcaseEagles << " eagles at " << c.eagle;
+}
 
 class EagleSelectionArrows : public EagleSelectionTest, public ::testing::WithParamInterface<ArrowCase> {};
 
@@ -405,6 +411,11 @@ TEST_F(EagleSelectionTest, ARewardThroughTheInstanceAddsFiftyShownOnTheNextFrame
     enter();
     reward.raise();
     EXPECT_EQ(total(), 200);
+
+    // A total at the largest whole number stays there rather than wrapping round to a debt.
+    store().setInt(ProgressKeys::TotalEarning, INT32_MAX - 10);
+    reward.raise();
+    EXPECT_EQ(total(), INT32_MAX);
 }
 
 TEST_F(EagleSelectionTest, TheShownEagleOutlivesAVisitButNotASceneLoad) {

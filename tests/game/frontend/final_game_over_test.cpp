@@ -6,9 +6,12 @@
 #include "game/frontend/FinalGameOver.h"
 #include "game/services/ProgressKeys.h"
 #include "tests/game/support/gameplay_run.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::testing {
 namespace {
+
+using test_names::PrintTo;
 
 using game::FinalGameOver;
 using game::LevelManagerScript;
@@ -54,6 +57,9 @@ struct UnlockCase {
     int unlockedAfter;
     bool offersRating;
 };
+void PrintTo(const UnlockCase& c, std::ostream* out) {
+    *out << "mode " << c.mode << " level " << c.level << " unlocked " << c.unlocked << " rated " << c.rateUs;
+}
 
 class Unlock : public FinalGameOverTest, public ::testing::WithParamInterface<UnlockCase> {};
 
@@ -77,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UnlockCase{0, 2, 4, 0, 4, false},  // a level passed before opens nothing
                       UnlockCase{1, 6, 6, 0, 7, true}, UnlockCase{1, 6, 6, 1, 7, false},
                       UnlockCase{0, 3, 3, 0, 4, true}, UnlockCase{0, 9, 5, 0, 5, true},
-                      UnlockCase{0, 10, 10, 0, 11, false}));  // no cap here
+                      UnlockCase{0, 10, 10, 0, 11, false},                         // no cap here
+                      UnlockCase{1, INT32_MAX, INT32_MAX, 1, INT32_MAX, false}));  // but no wrap
 
 TEST_F(FinalGameOverTest, ACompletedLevelBooksItsEarningAndShowsEveryBar) {
     store().setInt(ProgressKeys::TotalEarning, 1200);
@@ -92,6 +99,13 @@ TEST_F(FinalGameOverTest, ACompletedLevelBooksItsEarningAndShowsEveryBar) {
     EXPECT_EQ(text(std::string(kCard) + "Counter Bar/Counter Text"), "7");
     EXPECT_EQ(text(std::string(kCard) + "Earning Bar/Earning Text"), " $ 700");
     EXPECT_EQ(text(std::string(kCard) + "Total Score Bar/Total Score Text"), "700");
+}
+
+TEST_F(FinalGameOverTest, ATotalNearTheLargestWholeNumberStopsThere) {
+    store().setInt(ProgressKeys::TotalEarning, INT32_MAX - 100);
+    finish(0, 4, "LevelComplete", 700);
+    EXPECT_EQ(store().getInt(ProgressKeys::TotalEarning), INT32_MAX);
+    EXPECT_EQ(results->totalEarning, INT32_MAX);
 }
 
 TEST_F(FinalGameOverTest, AFailedLevelLeavesTheTotalAndShowsOnlyTheEarningBarAndTheFailedPanel) {
@@ -136,6 +150,9 @@ struct LeaveCase {
     const char* scene;
     bool offered = true;  // false: the screen hides the button (no next level); its operation still runs
 };
+void PrintTo(const LeaveCase& c, std::ostream* out) {
+    *out << c.button << " mode " << c.mode << " level " << c.level;
+}
 
 class Leave : public FinalGameOverTest, public ::testing::WithParamInterface<LeaveCase> {};
 

@@ -6,9 +6,12 @@
 
 #include "game/services/ProgressKeys.h"
 #include "tests/game/support/gameplay_run.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::testing {
 namespace {
+
+using test_names::PrintTo;
 
 using game::ProgressKeys;
 
@@ -40,6 +43,9 @@ struct RoadCase {
     int mode;
     const char* scene;
 };
+void PrintTo(const RoadCase& c, std::ostream* out) {
+    *out << c.modeButton;
+}
 
 class Road : public FrontEndContent, public ::testing::WithParamInterface<RoadCase> {};
 

@@ -11,9 +11,12 @@
 #include "game/frontend/LevelSelection.h"
 #include "game/services/ProgressKeys.h"
 #include "tests/game/frontend/front_end_run.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::testing {
 namespace {
+
+using test_names::PrintTo;
 
 using game::LevelSelection;
 using game::ProgressKeys;
@@ -131,6 +134,9 @@ struct EntryCase {
     int stored;
     int unlocked;  // the count after entry; the lock icons of levels 1..unlocked are hidden
 };
+void PrintTo(const EntryCase& c, std::ostream* out) {
+    *out << "stored " << c.stored;
+}
 
 class Entry : public SelectionTest, public ::testing::WithParamInterface<EntryCase> {};
 
@@ -144,7 +150,8 @@ TEST_P(Entry, LevelOneIsAlwaysOpenAndTheUnlockedLevelsLoseTheirLockIcons) {
 
 INSTANTIATE_TEST_SUITE_P(Counts, Entry,
                          ::testing::Values(EntryCase{0, 1}, EntryCase{1, 1}, EntryCase{3, 3},
-                                           EntryCase{12, 12}));  // more than there are buttons
+                                           EntryCase{12, 12},  // more than there are buttons
+                                           EntryCase{-1, 1}, EntryCase{INT32_MIN, 1}));  // damaged
 
 class TwinTest : public SelectionTest, public ::testing::WithParamInterface<Twin> {};
 
@@ -205,6 +212,9 @@ struct LockedCase {
     int unlocked;
     const char* level;
 };
+void PrintTo(const LockedCase& c, std::ostream* out) {
+    *out << "unlocked " << c.unlocked << " level " << c.level;
+}
 
 class LockedChoice : public SelectionTest, public ::testing::WithParamInterface<LockedCase> {};
 
@@ -240,6 +250,12 @@ TEST_F(SelectionTest, UnlockingLevelFourLetsItLoadWhileItsLockIconStays) {
     EXPECT_TRUE(run.shown("Loading"));
     EXPECT_TRUE(run.lockShown(kFlying.screen, 4));
     EXPECT_EQ(frameUntilSceneChanges(), "GamePlay");
+}
+
+TEST_F(SelectionTest, UnlockingAtTheLargestCountKeepsIt) {
+    enter(kFlying, INT32_MAX);
+    run.press(run.flying(), "Unlocklevelbutton");
+    EXPECT_EQ(run.store().getInt(ProgressKeys::UnlockedLevel), INT32_MAX);
 }
 
 // Entering again starts from level 1, so Selectlevel right after entry plays level 1.

@@ -11,9 +11,12 @@
 
 #include "game/services/ProgressKeys.h"
 #include "tests/game/frontend/front_end_run.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::testing {
 namespace {
+
+using test_names::PrintTo;
 
 using game::ProgressKeys;
 
@@ -128,6 +131,9 @@ struct LinkCase {
     const char* button;
     const char* url;
 };
+void PrintTo(const LinkCase& c, std::ostream* out) {
+    *out << c.button;
+}
 
 class MainMenuLinks : public MainMenuTest, public ::testing::WithParamInterface<LinkCase> {};
 
@@ -171,6 +177,9 @@ struct SwitchCase {
     const char* pressedOnce;  // the caption after one press, and after a second
     const char* pressedTwice;
 };
+void PrintTo(const SwitchCase& c, std::ostream* out) {
+    *out << c.method;
+}
 
 class SettingsSwitch : public MainMenuTest, public ::testing::WithParamInterface<SwitchCase> {
   protected:

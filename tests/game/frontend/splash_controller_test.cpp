@@ -8,9 +8,12 @@
 
 #include "game/frontend/SplashController.h"
 #include "tests/game/frontend/front_end_run.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::testing {
 namespace {
+
+using test_names::PrintTo;
 
 enum class Ads { NeverAnswer, Fill, Fail };
 
@@ -19,6 +22,9 @@ struct SplashCase {
     float timeScale;
     double handOver;  // seconds of real time until the main menu
 };
+void PrintTo(const SplashCase& c, std::ostream* out) {
+    *out << "ads" << static_cast<int>(c.ads) << " timeScale " << c.timeScale;
+}
 
 class Splash : public ::testing::TestWithParam<SplashCase> {
   protected:

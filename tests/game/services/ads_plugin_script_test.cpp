@@ -6,9 +6,12 @@
 #include "engine/ads.h"
 #include "game/services/AdsPluginScript.h"
 #include "game/services/ProgressKeys.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::game {
 namespace {
+
+using test_names::PrintTo;
 
 // A run with the simulated networks holding every event until the test delivers, and a scene
 // holding the ad service. "Second" holds another copy of the service, as every scene that calls it does.
@@ -325,6 +328,9 @@ struct AmountCase {
     double amount;
     const char* text;
 };
+void PrintTo(const AmountCase& c, std::ostream* out) {
+    *out << test_names::caseText(c.text);
+}
 class RewardAmounts : public ::testing::TestWithParam<AmountCase> {};
 TEST_P(RewardAmounts, AreWrittenInTheShortestFormThatReadsBack) {
     EXPECT_EQ(AdsPluginScript::AmountText(GetParam().amount), GetParam().text);

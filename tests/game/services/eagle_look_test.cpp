@@ -9,9 +9,12 @@
 #include "game/services/EagleLook.h"
 #include "game/services/ProgressKeys.h"
 #include "tests/game/support/gameplay_run.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::testing {
 namespace {
+
+using test_names::PrintTo;
 
 using game::ProgressKeys;
 
@@ -23,6 +26,9 @@ struct PickCase {
     int pick;
     int look;
 };
+void PrintTo(const PickCase& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class EagleLookTest : public GameplayRun, public ::testing::WithParamInterface<PickCase> {
   protected:

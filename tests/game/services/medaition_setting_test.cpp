@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "game/services/MedaitionSetting.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::game {
 namespace {
+
+using test_names::PrintTo;
 
 using Settings = std::map<std::string, std::string, std::less<>>;
 
@@ -21,6 +24,9 @@ struct FormCase {
     const char* value;  // null: the setting is left out
     const char* problem;
 };
+void PrintTo(const FormCase& c, std::ostream* out) {
+    *out << c.key << "=" << test_names::caseText(c.value ? c.value : "(absent)");
+}
 
 class IdentifierForms : public ::testing::TestWithParam<FormCase> {};
 

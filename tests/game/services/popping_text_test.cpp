@@ -11,9 +11,12 @@
 #include "game/register_game.h"
 #include "game/services/FloatingText.h"
 #include "game/services/PoppingTextController.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::game {
 namespace {
+
+using test_names::PrintTo;
 
 // The real content's clips and templates (the pop-up template among them), with scenes of the
 // test's own: each holds a screen "Canvas", a main camera at the origin looking along +Z, and an

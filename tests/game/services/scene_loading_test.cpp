@@ -2,9 +2,12 @@
 
 #include "engine/ui.h"
 #include "game/services/SceneLoading.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::game {
 namespace {
+
+using test_names::PrintTo;
 
 // A screen with a loading panel's slider (0 to 100) and text, and the routine's owner.
 struct Screen : Component {
@@ -65,6 +68,9 @@ struct ProgressCase {
     float slider;
     std::string text;
 };
+void PrintTo(const ProgressCase& c, std::ostream* out) {
+    *out << test_names::caseText(c.text);
+}
 
 class ProgressDisplay : public SceneLoadingTest, public ::testing::WithParamInterface<ProgressCase> {};
 
