@@ -249,7 +249,7 @@ int runEyrie(const std::vector<std::string>& args, std::ostream& out, std::ostre
     // their scenes themselves and report each failure on its line.
     // A run given a --scene is a tool's run and loads just that scene.
     if (!options.scenario && (windowed || !options.scene)) {
-        if (std::vector<std::string> problems = contentProblems(engine); !problems.empty()) {
+        if (std::vector<std::string> problems = contentProblems(*engine); !problems.empty()) {
             for (const std::string& line : problems)
                 err << line << '\n';
             err << "eyrie: the game's content has " << problems.size()
@@ -257,8 +257,8 @@ int runEyrie(const std::vector<std::string>& args, std::ostream& out, std::ostre
                 << "; eyrie --check-content lists them\n";
             if (!windowed)
                 return kExitUsage;
-            registerProblemsScene(engine, std::move(problems));
-            runWindowed(engine, options, std::string(kProblemsScene), std::move(window), out, err, started);
+            registerProblemsScene(*engine, std::move(problems));
+            runWindowed(*engine, options, std::string(kProblemsScene), std::move(window), out, err, started);
             return kExitUsage;
         }
     }
