@@ -13,6 +13,7 @@
 #include "engine/animation.h"
 #include "engine/audio.h"
 #include "engine/ui.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::app {
 namespace {
@@ -271,6 +272,10 @@ struct ReachFailure {
     std::string expected;
     std::string found;
 };
+
+void PrintTo(const ReachFailure& c, std::ostream* out) {
+    *out << test_names::caseText(c.script);
+}
 
 class ScenarioReachFailures : public ScenarioReachTest, public testing::WithParamInterface<ReachFailure> {};
 

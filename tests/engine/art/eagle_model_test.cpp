@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/art/art_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie {
 namespace {
+
+using test_names::PrintTo;
 
 using test::ArtRun;
 

@@ -7,9 +7,12 @@
 #include <string>
 
 #include "engine/input.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie {
 namespace {
+
+using test_names::PrintTo;
 
 constexpr InputSource kKeys = InputSource::Keyboard;
 

@@ -5,9 +5,12 @@
 #include <cmath>
 
 #include "tests/engine/ui/ui_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::testing {
 namespace {
+
+using test_names::PrintTo;
 
 TEST(HorizonOffset, FollowsTheViewsElevationThroughTheFieldOfView) {
     EXPECT_FLOAT_EQ(HorizonMarks::HorizonOffset(0, 60, 540), 0);

@@ -11,6 +11,7 @@
 #include "engine/core.h"
 #include "engine/render.h"
 #include "engine/ui.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::testing {
 namespace {
@@ -84,6 +85,10 @@ struct SpinCase {
     bool aboutForward, aboutUp;
 };
 
+void PrintTo(const SpinCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
 class SpinTest : public DisplayEffectsTest, public ::testing::WithParamInterface<SpinCase> {};
 
 // Each frame turns by speedRot × dt about the own forward axis, then about the own up axis (of the
@@ -137,6 +142,10 @@ struct VisibilityCase {
     const char* what;
     bool visible, rendererEnabled;
 };
+
+void PrintTo(const VisibilityCase& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class VisibilityTest : public DisplayEffectsTest, public ::testing::WithParamInterface<VisibilityCase> {};
 

@@ -9,6 +9,7 @@
 #include "engine/animation.h"
 #include "game/flying/CameraRotation.h"
 #include "tests/game/freeflight/free_flight_run.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::testing {
 namespace {
@@ -21,6 +22,10 @@ struct ClockCase {
     float seconds;
     const char* text;
 };
+
+void PrintTo(const ClockCase& c, std::ostream* out) {
+    *out << c.seconds << " s";
+}
 
 class ClockText : public ::testing::TestWithParam<ClockCase> {};
 
@@ -49,6 +54,10 @@ struct PhaseTimeline {
     const char* spawnZone;
     double spawnStep;  // when the phase's pickups appear
 };
+
+void PrintTo(const PhaseTimeline& c, std::ostream* out) {
+    *out << "phase " << c.phase;
+}
 
 class Timeline : public FreeFlightRun, public ::testing::WithParamInterface<PhaseTimeline> {
   protected:

@@ -13,9 +13,12 @@
 #include "engine/physics.h"
 #include "game/freeflight/GameLogic.h"
 #include "game/freeflight/Points.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::testing {
 namespace {
+
+using test_names::PrintTo;
 
 using game::GameLogic;
 using game::Points;

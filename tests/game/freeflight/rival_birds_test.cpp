@@ -12,6 +12,7 @@
 
 #include "engine/animation.h"
 #include "engine/core.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::testing {
 namespace {
@@ -139,6 +140,10 @@ struct SnapCase {
     std::int32_t turnRate;
     bool snaps;
 };
+
+void PrintTo(const SnapCase& c, std::ostream* out) {
+    *out << "rate " << c.turnRate;
+}
 
 class TurnSnapTest : public RivalBirdsTest, public ::testing::WithParamInterface<SnapCase> {};
 

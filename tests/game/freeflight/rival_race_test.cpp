@@ -15,6 +15,7 @@
 #include "game/freeflight/BotSpeed.h"
 #include "game/freeflight/SmoothLookAT.h"
 #include "tests/game/support/gameplay_run.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::testing {
 namespace {
@@ -141,6 +142,10 @@ struct PlacingCase {
     const char* overrides;  // of the copy of Prefab/RivalRace
     std::vector<std::string> problems;
 };
+
+void PrintTo(const PlacingCase& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class RivalPlacingTest : public GameplayRun, public ::testing::WithParamInterface<PlacingCase> {};
 
