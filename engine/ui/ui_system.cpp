@@ -70,6 +70,7 @@ void UiSystem::attach(UiComponent& c) {
             break;
         case UiPart::Rect:
             node.rect = &static_cast<UiRect&>(c);
+            node.rect->shownOrder_ = ++shownCount_;
             break;
         case UiPart::Group:
             node.group = &static_cast<UiGroup&>(c);
@@ -212,16 +213,38 @@ void UiSystem::layoutParts(Entity& entity, const Node* node, Frame frame, const 
         }
         if (node->button) {
             frame.button = node->button;
-            navTargets_.push_back({node->button, screen.centre(), frame.canvasRank});
+            navTargets_.push_back(
+                {node->button, screen.centre(), frame.canvasRank, screen.size.x > 0 && screen.size.y > 0});
             if (frame.blocks)
                 hitTargets_.push_back({&entity, screen, node->button});
         }
         emitGraphics(*node, entity, screen, frame);
     }
+    layoutChildren(entity, frame);
+}
+
+bool UiSystem::isOverlay(const Entity& entity) const {
+    const Node* node = nodeOf(entity);
+    return node && node->rect && node->rect->overlay;
+}
+
+// Children in hierarchy order, except that overlays come after their other siblings, in the order
+// they were shown: the dialog shown last is laid out last, so it is drawn on top and hit first.
+void UiSystem::layoutChildren(Entity& entity, const Frame& frame) {
+    std::vector<Entity*> overlays;
     for (const auto& child : entity.children()) {
-        if (live(*child))
+        if (!live(*child))
+            continue;
+        if (isOverlay(*child))
+            overlays.push_back(child.get());
+        else
             layoutEntity(*child, frame);
     }
+    std::stable_sort(overlays.begin(), overlays.end(), [this](const Entity* a, const Entity* b) {
+        return nodeOf(*a)->rect->shownOrder_ < nodeOf(*b)->rect->shownOrder_;
+    });
+    for (Entity* overlay : overlays)
+        layoutEntity(*overlay, frame);
 }
 
 void UiSystem::emitGraphics(const Node& node, const Entity& entity, const Rect2D& screen,
@@ -278,7 +301,22 @@ bool UiSystem::click(Button& button, std::string* whyNot) {
 
 Button* UiSystem::selected() const {
     Button* b = selected_.get();
-    return b && b->isActiveAndEnabled() && b->isInteractable() ? b : nullptr;
+    if (!b || !b->isActiveAndEnabled() || !b->isInteractable())
+        return nullptr;
+    for (const NavTarget& t : navTargets_) {
+        if (t.button == b)
+            return navigable(t) ? b : nullptr;
+    }
+    return nullptr;
+}
+
+bool UiSystem::keyTaken(std::string_view key) const {
+    return std::find(keysTaken_.begin(), keysTaken_.end(), key) != keysTaken_.end();
+}
+
+void UiSystem::takeKey(const std::string& key) {
+    if (!keyTaken(key))
+        keysTaken_.push_back(key);
 }
 
 ButtonState UiSystem::buttonState(const Button& button) const {
@@ -296,10 +334,12 @@ ButtonState UiSystem::buttonState(const Button& button, bool groupsAllow) const 
 }
 
 void UiSystem::beginFrame() {
+    const InputLayer& in = engine_.input();
+    // A press is taken until the key goes up; a new press starts untaken.
+    std::erase_if(keysTaken_, [&in](const std::string& key) { return !in.getKey(key) || in.getKeyDown(key); });
     layout();
-    if (!selected())
-        selected_.reset();  // inactive or no longer interactable: the selection is dropped for good
     handlePointer();
+    updateFocus();
     handleNavigation();
 }
 
@@ -334,10 +374,95 @@ void UiSystem::handleNavigation() {
             navigate(m.direction);
     }
     if (in.getKeyDown("Return")) {
-        if (Button* b = selected())
+        if (Button* b = selected()) {
+            takeKey("Return");  // pressed once: a shortcut naming Return does not press again
             click(*b);
+            layout();
+        }
     }
     pressShortcuts();
+}
+
+namespace {
+// Lookups in a list sorted by address (only compared, never followed: a button may be gone).
+bool holds(const std::vector<const Button*>& sorted, const Button* b) {
+    return std::binary_search(sorted.begin(), sorted.end(), b);
+}
+std::vector<const Button*> sortedList(const std::vector<Button*>& list) {
+    std::vector<const Button*> sorted(list.begin(), list.end());
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+}  // namespace
+
+// Runs after the pointer, before the keys, on the frame's layout. A usable button (active, enabled,
+// interactable, of some size) is either reachable or covered; focus may rest only on a reachable,
+// focusable one.
+void UiSystem::updateFocus() {
+    std::vector<Button*> reachableList;
+    std::vector<Button*> coveredList;
+    for (const NavTarget& t : navTargets_) {
+        if (!t.sized || !t.button->isActiveAndEnabled() || !t.button->isInteractable())
+            continue;
+        (navigable(t) ? reachableList : coveredList).push_back(t.button);
+    }
+    std::vector<const Button*> reachable = sortedList(reachableList);
+    std::vector<const Button*> covered = sortedList(coveredList);
+    // A dialog or panel opened over buttons the player could reach: its own buttons take the focus
+    // as they appear (a dialog that pops in may reach its full size a few frames later).
+    if (std::any_of(covered.begin(), covered.end(),
+                    [this](const Button* b) { return holds(reachableBefore_, b); }))
+        focusPending_ = true;
+    if (covered.empty())
+        focusPending_ = false;
+
+    Button* current = selected_.get();
+    if (current && !holds(reachable, current)) {
+        // Hidden, covered or unusable: never keeps the focus. A covered one gets it back later.
+        if (holds(covered, current))
+            focusHistory_.push_back(current);
+        selected_.reset();
+    }
+    if (!selected_)  // also when the selection's entity went inactive (it left the UI at once)
+        restoreFocus(reachable);
+    if (focusPending_)
+        focusOpenedCover();
+    reachableBefore_ = std::move(reachable);
+}
+
+// Gives the focus to the best of the buttons that became reachable since the last frame: the opened
+// dialog's main choice, else its top-most, then left-most button.
+void UiSystem::focusOpenedCover() {
+    const NavTarget* best = nullptr;
+    for (const NavTarget& t : navTargets_) {
+        if (!t.sized || !focusable(t) || holds(reachableBefore_, t.button))
+            continue;
+        if (!best || (t.button->firstFocus && !best->button->firstFocus) ||
+            (t.button->firstFocus == best->button->firstFocus && ranksAbove(t, *best)))
+            best = &t;
+    }
+    if (!best)
+        return;
+    if (Button* old = selected_.get(); old && old != best->button)
+        focusHistory_.push_back(old);
+    selected_ = best->button;
+    focusPending_ = false;
+}
+
+// The focus goes back to the latest button a cover took it from, once that button can be reached
+// again; buttons that are gone meanwhile are forgotten.
+void UiSystem::restoreFocus(const std::vector<const Button*>& reachable) {
+    while (!focusHistory_.empty()) {
+        Button* b = focusHistory_.back().get();
+        if (b && holds(reachable, b) && b->focusable) {
+            selected_ = b;
+            focusHistory_.pop_back();
+            return;
+        }
+        if (b && live(b->entity()) && b->enabled() && b->isInteractable())
+            return;  // still covered: it waits for its cover to go
+        focusHistory_.pop_back();
+    }
 }
 
 // Each key that went down presses the top-most reachable button naming it (the last one laid out,
@@ -347,7 +472,8 @@ void UiSystem::pressShortcuts() {
     std::vector<std::string> keys;
     for (const NavTarget& t : navTargets_) {
         const std::string& key = t.button->shortcut;
-        if (!key.empty() && in.getKeyDown(key) && std::find(keys.begin(), keys.end(), key) == keys.end())
+        if (!key.empty() && in.getKeyDown(key) && !keyTaken(key) &&
+            std::find(keys.begin(), keys.end(), key) == keys.end())
             keys.push_back(key);
     }
     for (const std::string& key : keys) {
@@ -357,10 +483,20 @@ void UiSystem::pressShortcuts() {
                 target = it->button;
         }
         if (target) {
+            takeKey(key);
             click(*target);
             layout();  // the press may have opened or closed screens
         }
     }
+}
+
+// The first choice among buttons: the top-most canvas, then the top-most, then left-most button.
+bool UiSystem::ranksAbove(const NavTarget& a, const NavTarget& b) {
+    if (a.canvasRank != b.canvasRank)
+        return a.canvasRank > b.canvasRank;
+    if (a.centre.y != b.centre.y)
+        return a.centre.y > b.centre.y;
+    return a.centre.x < b.centre.x;
 }
 
 bool UiSystem::navigable(const NavTarget& t) const {
@@ -381,12 +517,7 @@ void UiSystem::navigate(Vec2 direction) {
     if (!current) {
         // Nothing selected: the top-most, then left-most button of the top-most canvas that has one.
         for (const NavTarget& t : navTargets_) {
-            if (!navigable(t))
-                continue;
-            if (!best || t.canvasRank > best->canvasRank ||
-                (t.canvasRank == best->canvasRank &&
-                 (t.centre.y > best->centre.y ||
-                  (t.centre.y == best->centre.y && t.centre.x < best->centre.x))))
+            if (focusable(t) && (!best || ranksAbove(t, *best)))
                 best = &t;
         }
     } else {
@@ -395,7 +526,7 @@ void UiSystem::navigate(Vec2 direction) {
         for (const NavTarget& t : navTargets_) {
             const Vec2 offset = t.centre - current->centre;
             const float ahead = glm::dot(offset, direction);
-            if (t.button == current->button || ahead < 0.5f || !navigable(t))
+            if (t.button == current->button || ahead < 0.5f || !focusable(t))
                 continue;
             const float score = ahead + 2 * std::abs(offset.x * direction.y - offset.y * direction.x);
             if (!best || score < bestScore) {
@@ -404,14 +535,19 @@ void UiSystem::navigate(Vec2 direction) {
             }
         }
     }
-    if (best)
+    if (best) {
         selected_ = best->button;
+        focusPending_ = false;  // the player chose
+    }
 }
 
 void UiSystem::sceneChanged() {
     pressed_.reset();
     selected_.reset();
     pressedInside_ = false;
+    reachableBefore_.clear();
+    focusHistory_.clear();
+    focusPending_ = false;
 }
 
 // ---------------------------------------------------------------- installing
