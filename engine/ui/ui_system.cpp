@@ -336,7 +336,8 @@ ButtonState UiSystem::buttonState(const Button& button, bool groupsAllow) const 
 void UiSystem::beginFrame() {
     const InputLayer& in = engine_.input();
     // A press is taken until the key goes up; a new press starts untaken.
-    std::erase_if(keysTaken_, [&in](const std::string& key) { return !in.getKey(key) || in.getKeyDown(key); });
+    std::erase_if(keysTaken_,
+                  [&in](const std::string& key) { return !in.getKey(key) || in.getKeyDown(key); });
     layout();
     handlePointer();
     updateFocus();

@@ -156,10 +156,10 @@ class UiSystem : public EngineSystem {
     // Focus bookkeeping, from one beginFrame to the next.
     // By address, sorted; only compared, never followed.
     std::vector<const Button*> reachableBefore_;  // usable buttons a press at their centre reached
-    std::vector<Ref<Button>> focusHistory_;     // selections a cover took the focus from, oldest first
-    bool focusPending_ = false;                 // a cover opened and none of its buttons has focus yet
-    std::vector<std::string> keysTaken_;        // held keys whose press went to a button
-    std::uint64_t shownCount_ = 0;              // counts overlays becoming active
+    std::vector<Ref<Button>> focusHistory_;       // selections a cover took the focus from, oldest first
+    bool focusPending_ = false;                   // a cover opened and none of its buttons has focus yet
+    std::vector<std::string> keysTaken_;          // held keys whose press went to a button
+    std::uint64_t shownCount_ = 0;                // counts overlays becoming active
 };
 
 // Installs the UI for a run (once; later calls return the same system): registers the UI types and the
