@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/ui/sprites.h"
 #include "engine/ui/touch_controls.h"
@@ -155,12 +156,18 @@ std::vector<Canvas*> UiSystem::rootCanvases() const {
 }
 
 void UiSystem::layout() {
+    // The selection as of the last layout tints its button: reachability needs the whole new layout.
+    highlighted_ = selected();
+    laying_ = true;
     drawList_.clear();
     hitTargets_.clear();
+    grid_.built = false;
     navTargets_.clear();
     const std::vector<Canvas*> roots = rootCanvases();
     for (std::size_t i = 0; i < roots.size(); ++i)
         layoutCanvas(*roots[i], static_cast<int>(i));
+    grid_.built = false;
+    laying_ = false;
 }
 
 const std::vector<UiDrawItem>& UiSystem::drawList() {
@@ -182,8 +189,7 @@ void UiSystem::layoutCanvas(Canvas& canvas, int rank) {
     layoutParts(canvas.entity(), nodeOf(canvas.entity()), frame, {{0, 0}, screen});
 }
 
-void UiSystem::layoutEntity(Entity& entity, const Frame& parent) {
-    const Node* node = nodeOf(entity);
+void UiSystem::layoutEntity(Entity& entity, const Node* node, const Frame& parent) {
     const Vec2 scale(entity.transform().localScale());
     Frame frame = parent;
     if (node && node->rect) {
@@ -223,28 +229,24 @@ void UiSystem::layoutParts(Entity& entity, const Node* node, Frame frame, const 
     layoutChildren(entity, frame);
 }
 
-bool UiSystem::isOverlay(const Entity& entity) const {
-    const Node* node = nodeOf(entity);
-    return node && node->rect && node->rect->overlay;
-}
-
 // Children in hierarchy order, except that overlays come after their other siblings, in the order
 // they were shown: the dialog shown last is laid out last, so it is drawn on top and hit first.
 void UiSystem::layoutChildren(Entity& entity, const Frame& frame) {
-    std::vector<Entity*> overlays;
+    std::vector<std::pair<Entity*, const Node*>> overlays;
     for (const auto& child : entity.children()) {
         if (!live(*child))
             continue;
-        if (isOverlay(*child))
-            overlays.push_back(child.get());
+        const Node* node = nodeOf(*child);
+        if (node && node->rect && node->rect->overlay)
+            overlays.emplace_back(child.get(), node);
         else
-            layoutEntity(*child, frame);
+            layoutEntity(*child, node, frame);
     }
-    std::stable_sort(overlays.begin(), overlays.end(), [this](const Entity* a, const Entity* b) {
-        return nodeOf(*a)->rect->shownOrder_ < nodeOf(*b)->rect->shownOrder_;
+    std::stable_sort(overlays.begin(), overlays.end(), [](const auto& a, const auto& b) {
+        return a.second->rect->shownOrder_ < b.second->rect->shownOrder_;
     });
-    for (Entity* overlay : overlays)
-        layoutEntity(*overlay, frame);
+    for (const auto& [overlay, node] : overlays)
+        layoutEntity(*overlay, node, frame);
 }
 
 void UiSystem::emitGraphics(const Node& node, const Entity& entity, const Rect2D& screen,
@@ -272,14 +274,44 @@ void UiSystem::emitGraphics(const Node& node, const Entity& entity, const Rect2D
 
 // ---------------------------------------------------------------- pointer and buttons
 
+// Hit targets by screen cell, so a test looks only at the targets over its cell. Built on the first
+// test after a layout: focus tracking tests every button's centre each frame.
+void UiSystem::HitGrid::build(const std::vector<HitTarget>& targets, Vec2 screen) {
+    for (std::vector<std::uint32_t>& cell : cells)
+        cell.clear();
+    cells.resize(kColumns * kRows);
+    cellSize = {std::max(screen.x, 1.f) / kColumns, std::max(screen.y, 1.f) / kRows};
+    for (std::uint32_t i = 0; i < targets.size(); ++i) {
+        const Rect2D& r = targets[i].screenRect;
+        if (r.size.x <= 0 || r.size.y <= 0)
+            continue;  // never hit
+        const glm::ivec2 lo = cellOf(r.min), hi = cellOf(r.max());
+        for (int y = lo.y; y <= hi.y; ++y) {
+            for (int x = lo.x; x <= hi.x; ++x)
+                cells[static_cast<std::size_t>(y * kColumns + x)].push_back(i);
+        }
+    }
+    built = true;
+}
+
+glm::ivec2 UiSystem::HitGrid::cellOf(Vec2 p) const {
+    const glm::ivec2 cell(glm::floor(p / cellSize));
+    return glm::clamp(cell, glm::ivec2(0), glm::ivec2(kColumns - 1, kRows - 1));
+}
+
 UiHit UiSystem::hitTest(Vec2 p) const {
-    for (auto it = hitTargets_.rbegin(); it != hitTargets_.rend(); ++it) {
-        const Rect2D& r = it->screenRect;
-        if (r.size.x <= 0 || r.size.y <= 0 || !r.contains(p))
+    if (!grid_.built)
+        grid_.build(hitTargets_, engine_.screenSize());
+    const glm::ivec2 at = grid_.cellOf(p);
+    const std::vector<std::uint32_t>& cell =
+        grid_.cells[static_cast<std::size_t>(at.y * HitGrid::kColumns + at.x)];
+    for (auto it = cell.rbegin(); it != cell.rend(); ++it) {
+        const HitTarget& target = hitTargets_[*it];
+        if (!target.screenRect.contains(p))
             continue;
-        Button* b = it->button;
+        Button* b = target.button;
         const bool pressable = b && b->isActiveAndEnabled() && b->isInteractable();
-        return {it->entity, pressable ? b : nullptr};
+        return {target.entity, pressable ? b : nullptr};
     }
     return {};
 }
@@ -328,7 +360,7 @@ ButtonState UiSystem::buttonState(const Button& button, bool groupsAllow) const 
         return ButtonState::Disabled;
     if (pressedInside_ && pressed_.get() == &button)
         return ButtonState::Pressed;
-    if (selected() == &button)
+    if ((laying_ ? highlighted_ : selected()) == &button)
         return ButtonState::Highlighted;
     return ButtonState::Normal;
 }

@@ -123,11 +123,10 @@ class UiSystem : public EngineSystem {
     const Node* nodeOf(const Entity& entity) const;
     std::vector<Canvas*> rootCanvases() const;
     void layoutCanvas(Canvas& canvas, int rank);
-    void layoutEntity(Entity& entity, const Frame& parent);
+    void layoutEntity(Entity& entity, const Node* node, const Frame& parent);
     // Lays out the entity's own parts (groups, button, graphics) and then its children.
     void layoutParts(Entity& entity, const Node* node, Frame frame, const Rect2D& screen);
     void layoutChildren(Entity& entity, const Frame& frame);
-    bool isOverlay(const Entity& entity) const;
     void emitGraphics(const Node& node, const Entity& entity, const Rect2D& screen, const Frame& frame);
     ButtonState buttonState(const Button& button, bool groupsAllow) const;
     void handlePointer();
@@ -148,6 +147,18 @@ class UiSystem : public EngineSystem {
     std::vector<WorldText*> worldTexts_;
     std::vector<UiDrawItem> drawList_;
     std::vector<HitTarget> hitTargets_;
+    struct HitGrid {
+        static constexpr int kColumns = 16;
+        static constexpr int kRows = 9;
+        std::vector<std::vector<std::uint32_t>> cells;  // indices into hitTargets_, bottom first
+        Vec2 cellSize{1, 1};
+        bool built = false;
+        void build(const std::vector<HitTarget>& targets, Vec2 screen);
+        glm::ivec2 cellOf(Vec2 point) const;  // clamped: points off the screen test the edge cells
+    };
+    mutable HitGrid grid_;
+    bool laying_ = false;            // inside layout(): hit tests would see half the screen
+    Button* highlighted_ = nullptr;  // selected() as layout() began, for the tint while laying out
     std::vector<NavTarget> navTargets_;
     Ref<Button> pressed_;         // pressed by pointer 0 and not yet released
     Ref<Button> selected_;        // by keyboard / gamepad navigation

@@ -3,6 +3,7 @@
 // on every screen and dialog.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,10 @@ struct BackCase {
     const char* shownAfter;          // what Escape leads to
     const char* hiddenAfter;         // what it closed or left ("" when it stays)
 };
+
+void PrintTo(const BackCase& c, std::ostream* out) {
+    *out << c.where;
+}
 
 class BackKey : public KeysRun, public ::testing::WithParamInterface<BackCase> {};
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -163,6 +164,10 @@ struct ScreenCase {
     const char* scene;
     std::function<void(LayoutRun&)> open;  // from the scene's first frame to the screen
 };
+
+void PrintTo(const ScreenCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ScreenLayout : public LayoutRun, public ::testing::WithParamInterface<ScreenCase> {};
 
