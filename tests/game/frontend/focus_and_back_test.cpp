@@ -103,7 +103,7 @@ TEST_F(MenuKeys, EscapeOnTheSettingsDialogClosesItAndOpensNothingBeneath) {
     EXPECT_FALSE(shown("Canvas/Exit Dialogue"));
     key("Escape");  // the next press is the main menu's own
     EXPECT_TRUE(shown("Canvas/Exit Dialogue"));
-    EXPECT_EQ(focused().rfind("Canvas/Exit Dialogue/Card/", 0), 0u) << focused();
+    EXPECT_EQ(focused(), "Canvas/Exit Dialogue/Card/No Button");  // its main choice: Return does not quit
 }
 
 // Escape (B) on each screen and dialog, reached by pressing through the real menus.
@@ -139,6 +139,9 @@ TEST_P(BackKey, GoesBackOneScreenOrClosesTheTopDialog) {
     EXPECT_TRUE(shown(std::string("Canvas/") + c.shownAfter));
     if (*c.hiddenAfter) {
         EXPECT_FALSE(shown(std::string("Canvas/") + c.hiddenAfter));
+    }
+    if (std::string(c.where) != "Exit") {
+        EXPECT_FALSE(shown("Canvas/Exit Dialogue"));  // the press was the screen's, not the main menu's
     }
     EXPECT_EQ(engine.activeSceneName(), "MainMenu");
     EXPECT_EQ(store().getInt(ProgressKeys::TotalEarning), c.total);  // nothing bought on the way back
