@@ -156,17 +156,17 @@ std::vector<Canvas*> UiSystem::rootCanvases() const {
 }
 
 void UiSystem::layout() {
-    // The selection as of the last layout tints its button: reachability needs the whole new layout.
-    highlighted_ = selected();
+    // The selection tints its button; whether it is covered is for the next focus update to say
+    // (hit tests need the whole new layout).
+    Button* current = selected_.get();
+    highlighted_ = current && current->isActiveAndEnabled() && current->isInteractable() ? current : nullptr;
     laying_ = true;
     drawList_.clear();
     hitTargets_.clear();
-    grid_.built = false;
     navTargets_.clear();
     const std::vector<Canvas*> roots = rootCanvases();
     for (std::size_t i = 0; i < roots.size(); ++i)
         layoutCanvas(*roots[i], static_cast<int>(i));
-    grid_.built = false;
     laying_ = false;
 }
 
@@ -219,8 +219,10 @@ void UiSystem::layoutParts(Entity& entity, const Node* node, Frame frame, const 
         }
         if (node->button) {
             frame.button = node->button;
-            navTargets_.push_back(
-                {node->button, screen.centre(), frame.canvasRank, screen.size.x > 0 && screen.size.y > 0});
+            // A laid-out button is active and enabled (only those are attached).
+            navTargets_.push_back({node->button, screen.centre(), frame.canvasRank,
+                                   screen.size.x > 0 && screen.size.y > 0,
+                                   node->button->interactable && frame.interactable});
             if (frame.blocks)
                 hitTargets_.push_back({&entity, screen, node->button});
         }
@@ -274,46 +276,21 @@ void UiSystem::emitGraphics(const Node& node, const Entity& entity, const Rect2D
 
 // ---------------------------------------------------------------- pointer and buttons
 
-// Hit targets by screen cell, so a test looks only at the targets over its cell. Built on the first
-// test after a layout: focus tracking tests every button's centre each frame.
-void UiSystem::HitGrid::build(const std::vector<HitTarget>& targets, Vec2 screen) {
-    for (std::vector<std::uint32_t>& cell : cells)
-        cell.clear();
-    cells.resize(kColumns * kRows);
-    cellSize = {std::max(screen.x, 1.f) / kColumns, std::max(screen.y, 1.f) / kRows};
-    for (std::uint32_t i = 0; i < targets.size(); ++i) {
-        const Rect2D& r = targets[i].screenRect;
-        if (r.size.x <= 0 || r.size.y <= 0)
-            continue;  // never hit
-        const glm::ivec2 lo = cellOf(r.min), hi = cellOf(r.max());
-        for (int y = lo.y; y <= hi.y; ++y) {
-            for (int x = lo.x; x <= hi.x; ++x)
-                cells[static_cast<std::size_t>(y * kColumns + x)].push_back(i);
-        }
-    }
-    built = true;
-}
-
-glm::ivec2 UiSystem::HitGrid::cellOf(Vec2 p) const {
-    const glm::ivec2 cell(glm::floor(p / cellSize));
-    return glm::clamp(cell, glm::ivec2(0), glm::ivec2(kColumns - 1, kRows - 1));
-}
-
 UiHit UiSystem::hitTest(Vec2 p) const {
-    if (!grid_.built)
-        grid_.build(hitTargets_, engine_.screenSize());
-    const glm::ivec2 at = grid_.cellOf(p);
-    const std::vector<std::uint32_t>& cell =
-        grid_.cells[static_cast<std::size_t>(at.y * HitGrid::kColumns + at.x)];
-    for (auto it = cell.rbegin(); it != cell.rend(); ++it) {
-        const HitTarget& target = hitTargets_[*it];
-        if (!target.screenRect.contains(p))
-            continue;
-        Button* b = target.button;
-        const bool pressable = b && b->isActiveAndEnabled() && b->isInteractable();
-        return {target.entity, pressable ? b : nullptr};
-    }
-    return {};
+    const HitTarget* top = topAt(p);
+    if (!top)
+        return {};
+    Button* b = top->button;
+    const bool pressable = b && b->isActiveAndEnabled() && b->isInteractable();
+    return {top->entity, pressable ? b : nullptr};
+}
+
+// The top-most target under the point (zero-size rectangles are never hit).
+const UiSystem::HitTarget* UiSystem::topAt(Vec2 p) const {
+    auto it = std::find_if(hitTargets_.rbegin(), hitTargets_.rend(), [p](const HitTarget& t) {
+        return t.screenRect.size.x > 0 && t.screenRect.size.y > 0 && t.screenRect.contains(p);
+    });
+    return it == hitTargets_.rend() ? nullptr : &*it;
 }
 
 bool UiSystem::click(Button& button, std::string* whyNot) {
@@ -435,7 +412,7 @@ void UiSystem::updateFocus() {
     std::vector<Button*> reachableList;
     std::vector<Button*> coveredList;
     for (const NavTarget& t : navTargets_) {
-        if (!t.sized || !t.button->isActiveAndEnabled() || !t.button->isInteractable())
+        if (!t.sized || !t.usable)
             continue;
         (navigable(t) ? reachableList : coveredList).push_back(t.button);
     }
@@ -534,8 +511,10 @@ bool UiSystem::ranksAbove(const NavTarget& a, const NavTarget& b) {
 
 bool UiSystem::navigable(const NavTarget& t) const {
     // Reachable as a pointer press at its centre would be: not hidden under a panel or a modal.
-    return t.button->isActiveAndEnabled() && t.button->isInteractable() &&
-           hitTest(t.centre).button == t.button;
+    if (!t.usable)
+        return false;
+    const HitTarget* top = topAt(t.centre);
+    return top && top->button == t.button;
 }
 
 void UiSystem::navigate(Vec2 direction) {

@@ -117,7 +117,8 @@ class UiSystem : public EngineSystem {
         Button* button;
         Vec2 centre;
         int canvasRank;
-        bool sized;  // a zero-size rectangle is never reached nor counted as covered
+        bool sized;   // a zero-size rectangle is never reached nor counted as covered
+        bool usable;  // interactable, and no enclosing group forbids it, as laid out
     };
 
     const Node* nodeOf(const Entity& entity) const;
@@ -138,6 +139,7 @@ class UiSystem : public EngineSystem {
     void pressShortcuts();
     void takeKey(const std::string& key);
     bool navigable(const NavTarget& target) const;
+    const HitTarget* topAt(Vec2 point) const;
     static bool ranksAbove(const NavTarget& a, const NavTarget& b);
     bool focusable(const NavTarget& target) const { return target.button->focusable && navigable(target); }
 
@@ -147,16 +149,6 @@ class UiSystem : public EngineSystem {
     std::vector<WorldText*> worldTexts_;
     std::vector<UiDrawItem> drawList_;
     std::vector<HitTarget> hitTargets_;
-    struct HitGrid {
-        static constexpr int kColumns = 16;
-        static constexpr int kRows = 9;
-        std::vector<std::vector<std::uint32_t>> cells;  // indices into hitTargets_, bottom first
-        Vec2 cellSize{1, 1};
-        bool built = false;
-        void build(const std::vector<HitTarget>& targets, Vec2 screen);
-        glm::ivec2 cellOf(Vec2 point) const;  // clamped: points off the screen test the edge cells
-    };
-    mutable HitGrid grid_;
     bool laying_ = false;            // inside layout(): hit tests would see half the screen
     Button* highlighted_ = nullptr;  // selected() as layout() began, for the tint while laying out
     std::vector<NavTarget> navTargets_;
