@@ -150,19 +150,19 @@ class UiSystem : public EngineSystem {
     std::vector<UiDrawItem> drawList_;
     std::vector<HitTarget> hitTargets_;
     bool laying_ = false;            // inside layout(): hit tests would see half the screen
-    Button* highlighted_ = nullptr;  // selected() as layout() began, for the tint while laying out
+    Button* highlighted_ = nullptr;  // the selection as layout() began, for the tint while laying out
     std::vector<NavTarget> navTargets_;
     Ref<Button> pressed_;         // pressed by pointer 0 and not yet released
     Ref<Button> selected_;        // by keyboard / gamepad navigation
     bool pressedInside_ = false;  // the pointer still holds pressed_ and is over it
 
-    // Focus bookkeeping, from one beginFrame to the next.
-    // By address, sorted; only compared, never followed.
+    // Focus bookkeeping, from one beginFrame to the next. reachableBefore_ is sorted by address and
+    // only compared, never followed (a button in it may be gone).
     std::vector<const Button*> reachableBefore_;  // usable buttons a press at their centre reached
     std::vector<Ref<Button>> focusHistory_;       // selections a cover took the focus from, oldest first
     bool focusPending_ = false;                   // a cover opened and none of its buttons has focus yet
     std::vector<std::string> keysTaken_;          // held keys whose press went to a button
-    std::uint64_t shownCount_ = 0;                // counts overlays becoming active
+    std::uint64_t shownCount_ = 0;                // counts rects becoming active (overlay order)
 };
 
 // Installs the UI for a run (once; later calls return the same system): registers the UI types and the
