@@ -134,6 +134,26 @@ ImFont* boldToolFont() {
 
 }  // namespace
 
+// The tree takes the whole height below the header while nothing is picked. With a pick it takes
+// what its rows need, up to its share of the height (the splitter under it sets the share), and the
+// picked entity's details get the rest.
+float InspectorOverlay::hierarchyHeight(float available) const {
+    constexpr float kMinimum = 120;
+    const float line = ImGui::GetTextLineHeightWithSpacing();
+    if (!picked())
+        return std::max(kMinimum, available - line);  // one line left for the hint beneath
+    const float share = std::max(kMinimum, available * treeShare_);
+    return std::clamp(treeContentHeight_, std::min(kMinimum, share), share);
+}
+
+void InspectorOverlay::splitter(float total) {
+    ImGui::InvisibleButton("split", {-1, 6});
+    if (ImGui::IsItemHovered() || ImGui::IsItemActive())
+        ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeNS);
+    if (ImGui::IsItemActive() && total > 0)
+        treeShare_ = std::clamp(treeShare_ + ImGui::GetIO().MouseDelta.y / total, 0.15f, 0.85f);
+}
+
 void InspectorOverlay::draw(Engine& engine) {
     if (!open_ || !ImGui::GetCurrentContext())
         return;
@@ -141,6 +161,8 @@ void InspectorOverlay::draw(Engine& engine) {
     ImGui::SetNextWindowPos({10, 10}, ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize({std::min(460.f, display.x - 20), std::max(200.f, display.y - 20)},
                              ImGuiCond_FirstUseEver);
+    // Never taller than the display (the window may have shrunk since it was opened).
+    ImGui::SetNextWindowSizeConstraints({200, 200}, {display.x, std::max(200.f, display.y - 20)});
     if (ImGui::Begin("Inspector", &open_)) {
         ImGui::Text("Scene: %s", engine.activeSceneName().c_str());
         ImGui::SameLine();
@@ -149,12 +171,15 @@ void InspectorOverlay::draw(Engine& engine) {
 
         Entity* clicked = nullptr;
         const bool reveal = picked() != revealed_;
-        const float treeHeight = std::max(120.f, ImGui::GetContentRegionAvail().y * 0.4f);
+        const float treeHeight = hierarchyHeight(ImGui::GetContentRegionAvail().y);
         if (ImGui::BeginChild("hierarchy", {0, treeHeight}, true)) {
             for (Entity* root : engine.roots())
                 entityNode(*root, picked(), reveal, clicked, 0);
+            treeContentHeight_ = ImGui::GetCursorPosY() + ImGui::GetStyle().WindowPadding.y;
         }
         ImGui::EndChild();
+        if (picked())
+            splitter(ImGui::GetContentRegionAvail().y + treeHeight);
         revealed_ = picked();
         if (clicked) {
             pick(clicked);

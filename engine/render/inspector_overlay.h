@@ -21,7 +21,12 @@ class InspectorOverlay {
     void pick(Entity* entity) { picked_ = entity; }
 
   private:
+    float hierarchyHeight(float available) const;
+    void splitter(float total);
+
     bool open_ = false;
+    float treeShare_ = 0.5f;           // of the height below the header, while an entity is picked
+    float treeContentHeight_ = 10000;  // the tree's rows as last drawn (at first: as much as it may)
     Ref<Entity> picked_;
     const Entity* revealed_ = nullptr;  // the pick whose ancestors the tree has been opened to show
 };

@@ -90,6 +90,7 @@ void UiRect::reflect(Reflector<UiRect>& r) {
     r.field("pivot", &UiRect::pivot);
     r.field("size", &UiRect::size);
     r.field("anchoredPosition", &UiRect::anchoredPosition);
+    r.field("overlay", &UiRect::overlay);
 }
 
 // ---------------------------------------------------------------- UiGroup

@@ -6,6 +6,8 @@
 //   engine.system<UiSystem>()->layout();   // usually done by the frame: every rect's screenRect()
 #pragma once
 
+#include <cstdint>
+
 #include "engine/ui/rect.h"
 #include "engine/ui/ui_component.h"
 
@@ -49,6 +51,10 @@ class UiRect : public UiComponent {
     Vec2 pivot{0.5f, 0.5f};       // in this rectangle, 0..1; the local origin
     Vec2 size{100, 100};          // added to the span between the anchors
     Vec2 anchoredPosition{0, 0};  // the pivot's offset from the anchor reference point
+    // A dialog or panel shown over its siblings: drawn (and hit, and reached by keys) above every
+    // sibling that is not an overlay, and above the overlay siblings shown before it, whatever their
+    // order in the hierarchy. So the dialog shown last is on top.
+    bool overlay = false;
 
     // In local units around the pivot (the local origin), as of the last layout.
     Rect2D rect() const { return rect_; }
@@ -75,6 +81,7 @@ class UiRect : public UiComponent {
     Vec2 lastLocal_{0, 0};      // localPosition written by the last layout (or seen on activation)
     Vec2 lastAnchorRef_{0, 0};  // the anchor reference point of the last layout
     const Entity* lastParent_ = nullptr;
+    std::uint64_t shownOrder_ = 0;  // when it last became active (the UI system counts)
 };
 
 // Settings for a whole subtree: alpha multiplies down the hierarchy, a group that is not interactable

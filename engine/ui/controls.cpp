@@ -42,6 +42,8 @@ void Button::reflect(Reflector<Button>& r) {
     r.field("pressedColour", &Button::pressedColour);
     r.field("disabledColour", &Button::disabledColour);
     r.field("shortcut", &Button::shortcut);
+    r.field("focusable", &Button::focusable);
+    r.field("firstFocus", &Button::firstFocus);
 }
 
 // ---------------------------------------------------------------- Slider

@@ -27,6 +27,12 @@ class Button : public UiComponent {
     // A key that also presses the button ("Escape"): its press goes to the top-most reachable button
     // naming that key, so a dialog's button wins over the screen beneath it. Empty: none.
     std::string shortcut;
+    // Whether keyboard and gamepad focus may rest on it. A button reached by its shortcut alone (a
+    // flight's pause button, whose screen steers with the arrow keys) sets it false.
+    bool focusable = true;
+    // When a dialog or panel opens with this button on it, focus goes to it first (its main choice);
+    // otherwise to the dialog's top-most, then left-most button.
+    bool firstFocus = false;
 
     // Its own flag and every enclosing UiGroup's.
     bool isInteractable() const;

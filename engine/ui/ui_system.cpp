@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/ui/horizon_marks.h"
 #include "engine/ui/sprites.h"
@@ -71,6 +72,7 @@ void UiSystem::attach(UiComponent& c) {
             break;
         case UiPart::Rect:
             node.rect = &static_cast<UiRect&>(c);
+            node.rect->shownOrder_ = ++shownCount_;
             break;
         case UiPart::Group:
             node.group = &static_cast<UiGroup&>(c);
@@ -155,12 +157,18 @@ std::vector<Canvas*> UiSystem::rootCanvases() const {
 }
 
 void UiSystem::layout() {
+    // The selection tints its button; whether it is covered is for the next focus update to say
+    // (hit tests need the whole new layout).
+    Button* current = selected_.get();
+    highlighted_ = current && current->isActiveAndEnabled() && current->isInteractable() ? current : nullptr;
+    laying_ = true;
     drawList_.clear();
     hitTargets_.clear();
     navTargets_.clear();
     const std::vector<Canvas*> roots = rootCanvases();
     for (std::size_t i = 0; i < roots.size(); ++i)
         layoutCanvas(*roots[i], static_cast<int>(i));
+    laying_ = false;
 }
 
 const std::vector<UiDrawItem>& UiSystem::drawList() {
@@ -182,8 +190,7 @@ void UiSystem::layoutCanvas(Canvas& canvas, int rank) {
     layoutParts(canvas.entity(), nodeOf(canvas.entity()), frame, {{0, 0}, screen});
 }
 
-void UiSystem::layoutEntity(Entity& entity, const Frame& parent) {
-    const Node* node = nodeOf(entity);
+void UiSystem::layoutEntity(Entity& entity, const Node* node, const Frame& parent) {
     const Vec2 scale(entity.transform().localScale());
     Frame frame = parent;
     if (node && node->rect) {
@@ -213,16 +220,36 @@ void UiSystem::layoutParts(Entity& entity, const Node* node, Frame frame, const 
         }
         if (node->button) {
             frame.button = node->button;
-            navTargets_.push_back({node->button, screen.centre(), frame.canvasRank});
+            // A laid-out button is active and enabled (only those are attached).
+            navTargets_.push_back({node->button, screen.centre(), frame.canvasRank,
+                                   screen.size.x > 0 && screen.size.y > 0,
+                                   node->button->interactable && frame.interactable});
             if (frame.blocks)
                 hitTargets_.push_back({&entity, screen, node->button});
         }
         emitGraphics(*node, entity, screen, frame);
     }
+    layoutChildren(entity, frame);
+}
+
+// Children in hierarchy order, except that overlays come after their other siblings, in the order
+// they were shown: the dialog shown last is laid out last, so it is drawn on top and hit first.
+void UiSystem::layoutChildren(Entity& entity, const Frame& frame) {
+    std::vector<std::pair<Entity*, const Node*>> overlays;
     for (const auto& child : entity.children()) {
-        if (live(*child))
-            layoutEntity(*child, frame);
+        if (!live(*child))
+            continue;
+        const Node* node = nodeOf(*child);
+        if (node && node->rect && node->rect->overlay)
+            overlays.emplace_back(child.get(), node);
+        else
+            layoutEntity(*child, node, frame);
     }
+    std::stable_sort(overlays.begin(), overlays.end(), [](const auto& a, const auto& b) {
+        return a.second->rect->shownOrder_ < b.second->rect->shownOrder_;
+    });
+    for (const auto& [overlay, node] : overlays)
+        layoutEntity(*overlay, node, frame);
 }
 
 void UiSystem::emitGraphics(const Node& node, const Entity& entity, const Rect2D& screen,
@@ -251,15 +278,20 @@ void UiSystem::emitGraphics(const Node& node, const Entity& entity, const Rect2D
 // ---------------------------------------------------------------- pointer and buttons
 
 UiHit UiSystem::hitTest(Vec2 p) const {
-    for (auto it = hitTargets_.rbegin(); it != hitTargets_.rend(); ++it) {
-        const Rect2D& r = it->screenRect;
-        if (r.size.x <= 0 || r.size.y <= 0 || !r.contains(p))
-            continue;
-        Button* b = it->button;
-        const bool pressable = b && b->isActiveAndEnabled() && b->isInteractable();
-        return {it->entity, pressable ? b : nullptr};
-    }
-    return {};
+    const HitTarget* top = topAt(p);
+    if (!top)
+        return {};
+    Button* b = top->button;
+    const bool pressable = b && b->isActiveAndEnabled() && b->isInteractable();
+    return {top->entity, pressable ? b : nullptr};
+}
+
+// The top-most target under the point (zero-size rectangles are never hit).
+const UiSystem::HitTarget* UiSystem::topAt(Vec2 p) const {
+    auto it = std::find_if(hitTargets_.rbegin(), hitTargets_.rend(), [p](const HitTarget& t) {
+        return t.screenRect.size.x > 0 && t.screenRect.size.y > 0 && t.screenRect.contains(p);
+    });
+    return it == hitTargets_.rend() ? nullptr : &*it;
 }
 
 bool UiSystem::click(Button& button, std::string* whyNot) {
@@ -279,7 +311,22 @@ bool UiSystem::click(Button& button, std::string* whyNot) {
 
 Button* UiSystem::selected() const {
     Button* b = selected_.get();
-    return b && b->isActiveAndEnabled() && b->isInteractable() ? b : nullptr;
+    if (!b || !b->isActiveAndEnabled() || !b->isInteractable())
+        return nullptr;
+    for (const NavTarget& t : navTargets_) {
+        if (t.button == b)
+            return navigable(t) ? b : nullptr;
+    }
+    return nullptr;
+}
+
+bool UiSystem::keyTaken(std::string_view key) const {
+    return std::find(keysTaken_.begin(), keysTaken_.end(), key) != keysTaken_.end();
+}
+
+void UiSystem::takeKey(const std::string& key) {
+    if (!keyTaken(key))
+        keysTaken_.push_back(key);
 }
 
 ButtonState UiSystem::buttonState(const Button& button) const {
@@ -291,16 +338,19 @@ ButtonState UiSystem::buttonState(const Button& button, bool groupsAllow) const 
         return ButtonState::Disabled;
     if (pressedInside_ && pressed_.get() == &button)
         return ButtonState::Pressed;
-    if (selected() == &button)
+    if ((laying_ ? highlighted_ : selected()) == &button)
         return ButtonState::Highlighted;
     return ButtonState::Normal;
 }
 
 void UiSystem::beginFrame() {
+    const InputLayer& in = engine_.input();
+    // A press is taken until the key goes up; a new press starts untaken.
+    std::erase_if(keysTaken_,
+                  [&in](const std::string& key) { return !in.getKey(key) || in.getKeyDown(key); });
     layout();
-    if (!selected())
-        selected_.reset();  // inactive or no longer interactable: the selection is dropped for good
     handlePointer();
+    updateFocus();
     handleNavigation();
 }
 
@@ -335,10 +385,95 @@ void UiSystem::handleNavigation() {
             navigate(m.direction);
     }
     if (in.getKeyDown("Return")) {
-        if (Button* b = selected())
+        if (Button* b = selected()) {
+            takeKey("Return");  // pressed once: a shortcut naming Return does not press again
             click(*b);
+            layout();
+        }
     }
     pressShortcuts();
+}
+
+namespace {
+// Lookups in a list sorted by address (only compared, never followed: a button may be gone).
+bool holds(const std::vector<const Button*>& sorted, const Button* b) {
+    return std::binary_search(sorted.begin(), sorted.end(), b);
+}
+std::vector<const Button*> sortedList(const std::vector<Button*>& list) {
+    std::vector<const Button*> sorted(list.begin(), list.end());
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+}  // namespace
+
+// Runs after the pointer, before the keys, on the frame's layout. A usable button (active, enabled,
+// interactable, of some size) is either reachable or covered; focus may rest only on a reachable,
+// focusable one.
+void UiSystem::updateFocus() {
+    std::vector<Button*> reachableList;
+    std::vector<Button*> coveredList;
+    for (const NavTarget& t : navTargets_) {
+        if (!t.sized || !t.usable)
+            continue;
+        (navigable(t) ? reachableList : coveredList).push_back(t.button);
+    }
+    std::vector<const Button*> reachable = sortedList(reachableList);
+    std::vector<const Button*> covered = sortedList(coveredList);
+    // A dialog or panel opened over buttons the player could reach: its own buttons take the focus
+    // as they appear (a dialog that pops in may reach its full size a few frames later).
+    if (std::any_of(covered.begin(), covered.end(),
+                    [this](const Button* b) { return holds(reachableBefore_, b); }))
+        focusPending_ = true;
+    if (covered.empty())
+        focusPending_ = false;
+
+    Button* current = selected_.get();
+    if (current && !holds(reachable, current)) {
+        // Hidden, covered or unusable: never keeps the focus. A covered one gets it back later.
+        if (holds(covered, current))
+            focusHistory_.push_back(current);
+        selected_.reset();
+    }
+    if (!selected_)  // also when the selection's entity went inactive (it left the UI at once)
+        restoreFocus(reachable);
+    if (focusPending_)
+        focusOpenedCover();
+    reachableBefore_ = std::move(reachable);
+}
+
+// Gives the focus to the best of the buttons that became reachable since the last frame: the opened
+// dialog's main choice, else its top-most, then left-most button.
+void UiSystem::focusOpenedCover() {
+    const NavTarget* best = nullptr;
+    for (const NavTarget& t : navTargets_) {
+        if (!t.sized || !focusable(t) || holds(reachableBefore_, t.button))
+            continue;
+        if (!best || (t.button->firstFocus && !best->button->firstFocus) ||
+            (t.button->firstFocus == best->button->firstFocus && ranksAbove(t, *best)))
+            best = &t;
+    }
+    if (!best)
+        return;
+    if (Button* old = selected_.get(); old && old != best->button)
+        focusHistory_.push_back(old);
+    selected_ = best->button;
+    focusPending_ = false;
+}
+
+// The focus goes back to the latest button a cover took it from, once that button can be reached
+// again; buttons that are gone meanwhile are forgotten.
+void UiSystem::restoreFocus(const std::vector<const Button*>& reachable) {
+    while (!focusHistory_.empty()) {
+        Button* b = focusHistory_.back().get();
+        if (b && holds(reachable, b) && b->focusable) {
+            selected_ = b;
+            focusHistory_.pop_back();
+            return;
+        }
+        if (b && live(b->entity()) && b->enabled() && b->isInteractable())
+            return;  // still covered: it waits for its cover to go
+        focusHistory_.pop_back();
+    }
 }
 
 // Each key that went down presses the top-most reachable button naming it (the last one laid out,
@@ -348,7 +483,8 @@ void UiSystem::pressShortcuts() {
     std::vector<std::string> keys;
     for (const NavTarget& t : navTargets_) {
         const std::string& key = t.button->shortcut;
-        if (!key.empty() && in.getKeyDown(key) && std::find(keys.begin(), keys.end(), key) == keys.end())
+        if (!key.empty() && in.getKeyDown(key) && !keyTaken(key) &&
+            std::find(keys.begin(), keys.end(), key) == keys.end())
             keys.push_back(key);
     }
     for (const std::string& key : keys) {
@@ -358,16 +494,28 @@ void UiSystem::pressShortcuts() {
                 target = it->button;
         }
         if (target) {
+            takeKey(key);
             click(*target);
             layout();  // the press may have opened or closed screens
         }
     }
 }
 
+// The first choice among buttons: the top-most canvas, then the top-most, then left-most button.
+bool UiSystem::ranksAbove(const NavTarget& a, const NavTarget& b) {
+    if (a.canvasRank != b.canvasRank)
+        return a.canvasRank > b.canvasRank;
+    if (a.centre.y != b.centre.y)
+        return a.centre.y > b.centre.y;
+    return a.centre.x < b.centre.x;
+}
+
 bool UiSystem::navigable(const NavTarget& t) const {
     // Reachable as a pointer press at its centre would be: not hidden under a panel or a modal.
-    return t.button->isActiveAndEnabled() && t.button->isInteractable() &&
-           hitTest(t.centre).button == t.button;
+    if (!t.usable)
+        return false;
+    const HitTarget* top = topAt(t.centre);
+    return top && top->button == t.button;
 }
 
 void UiSystem::navigate(Vec2 direction) {
@@ -382,12 +530,7 @@ void UiSystem::navigate(Vec2 direction) {
     if (!current) {
         // Nothing selected: the top-most, then left-most button of the top-most canvas that has one.
         for (const NavTarget& t : navTargets_) {
-            if (!navigable(t))
-                continue;
-            if (!best || t.canvasRank > best->canvasRank ||
-                (t.canvasRank == best->canvasRank &&
-                 (t.centre.y > best->centre.y ||
-                  (t.centre.y == best->centre.y && t.centre.x < best->centre.x))))
+            if (focusable(t) && (!best || ranksAbove(t, *best)))
                 best = &t;
         }
     } else {
@@ -396,7 +539,7 @@ void UiSystem::navigate(Vec2 direction) {
         for (const NavTarget& t : navTargets_) {
             const Vec2 offset = t.centre - current->centre;
             const float ahead = glm::dot(offset, direction);
-            if (t.button == current->button || ahead < 0.5f || !navigable(t))
+            if (t.button == current->button || ahead < 0.5f || !focusable(t))
                 continue;
             const float score = ahead + 2 * std::abs(offset.x * direction.y - offset.y * direction.x);
             if (!best || score < bestScore) {
@@ -405,14 +548,19 @@ void UiSystem::navigate(Vec2 direction) {
             }
         }
     }
-    if (best)
+    if (best) {
         selected_ = best->button;
+        focusPending_ = false;  // the player chose
+    }
 }
 
 void UiSystem::sceneChanged() {
     pressed_.reset();
     selected_.reset();
     pressedInside_ = false;
+    reachableBefore_.clear();
+    focusHistory_.clear();
+    focusPending_ = false;
 }
 
 // ---------------------------------------------------------------- installing

@@ -6,9 +6,15 @@
 // handles the pointer (a click is a pointer-0 press and its release over the same button; onClick is
 // raised on the release) and the keys "Up"/"Down"/"Left"/"Right" (move the selection) and "Return"
 // (press the selected button). render() lays out again so the rects read after a frame are current.
+//
+// Focus (the selected button) belongs to what the player can see and reach: a button that is hidden,
+// or covered by a dialog or panel, loses it; a dialog or panel that opens over buttons takes it; when
+// that dialog goes, it returns to the button that had it before.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -61,10 +67,14 @@ class UiSystem : public EngineSystem {
     // Presses the button as a pointer would if it can be pressed; otherwise false and `whyNot` says why.
     bool click(Button& button, std::string* whyNot = nullptr);
 
-    // The button navigation has selected (the renderer highlights it); null when none.
+    // The button navigation has selected (the renderer highlights it); null when none, and null while
+    // it cannot be reached (covered since the last focus update).
     Button* selected() const;
     void select(Button* button) { selected_ = button; }
     ButtonState buttonState(const Button& button) const;
+    // True while the press of `key` that is held now went to a button (its shortcut, or Return on the
+    // selection): game code that reads the key itself leaves such a press alone.
+    bool keyTaken(std::string_view key) const;
 
     const std::vector<Canvas*>& canvases() const { return canvases_; }  // activation order
     const std::vector<WorldText*>& worldTexts() const { return worldTexts_; }
@@ -107,21 +117,31 @@ class UiSystem : public EngineSystem {
         Button* button;
         Vec2 centre;
         int canvasRank;
+        bool sized;   // a zero-size rectangle is never reached nor counted as covered
+        bool usable;  // interactable, and no enclosing group forbids it, as laid out
     };
 
     const Node* nodeOf(const Entity& entity) const;
     std::vector<Canvas*> rootCanvases() const;
     void layoutCanvas(Canvas& canvas, int rank);
-    void layoutEntity(Entity& entity, const Frame& parent);
+    void layoutEntity(Entity& entity, const Node* node, const Frame& parent);
     // Lays out the entity's own parts (groups, button, graphics) and then its children.
     void layoutParts(Entity& entity, const Node* node, Frame frame, const Rect2D& screen);
+    void layoutChildren(Entity& entity, const Frame& frame);
     void emitGraphics(const Node& node, const Entity& entity, const Rect2D& screen, const Frame& frame);
     ButtonState buttonState(const Button& button, bool groupsAllow) const;
     void handlePointer();
     void handleNavigation();
+    void updateFocus();
+    void restoreFocus(const std::vector<const Button*>& reachable);
+    void focusOpenedCover();
     void navigate(Vec2 direction);
     void pressShortcuts();
+    void takeKey(const std::string& key);
     bool navigable(const NavTarget& target) const;
+    const HitTarget* topAt(Vec2 point) const;
+    static bool ranksAbove(const NavTarget& a, const NavTarget& b);
+    bool focusable(const NavTarget& target) const { return target.button->focusable && navigable(target); }
 
     Engine& engine_;
     std::unordered_map<const Entity*, Node> nodes_;
@@ -129,10 +149,20 @@ class UiSystem : public EngineSystem {
     std::vector<WorldText*> worldTexts_;
     std::vector<UiDrawItem> drawList_;
     std::vector<HitTarget> hitTargets_;
+    bool laying_ = false;            // inside layout(): hit tests would see half the screen
+    Button* highlighted_ = nullptr;  // the selection as layout() began, for the tint while laying out
     std::vector<NavTarget> navTargets_;
     Ref<Button> pressed_;         // pressed by pointer 0 and not yet released
     Ref<Button> selected_;        // by keyboard / gamepad navigation
     bool pressedInside_ = false;  // the pointer still holds pressed_ and is over it
+
+    // Focus bookkeeping, from one beginFrame to the next. reachableBefore_ is sorted by address and
+    // only compared, never followed (a button in it may be gone).
+    std::vector<const Button*> reachableBefore_;  // usable buttons a press at their centre reached
+    std::vector<Ref<Button>> focusHistory_;       // selections a cover took the focus from, oldest first
+    bool focusPending_ = false;                   // a cover opened and none of its buttons has focus yet
+    std::vector<std::string> keysTaken_;          // held keys whose press went to a button
+    std::uint64_t shownCount_ = 0;                // counts rects becoming active (overlay order)
 };
 
 // Installs the UI for a run (once; later calls return the same system): registers the UI types and the

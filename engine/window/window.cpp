@@ -2,11 +2,17 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string_view>
 
 #include "engine/window/display_probe.h"
+
+// Last: Xlib defines short macros (None, Success, Status) that nothing above may meet.
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace eyrie {
 
@@ -56,6 +62,31 @@ bool x11DisplayIsSilent(std::string& error) {
     return true;
 }
 
+// Whether a window manager runs on the window's display. Fullscreen is a request to the window
+// manager; a bare X server (Xvfb, a kiosk) has none to grant it, and SDL would then take the window
+// for fullscreen while it keeps its old size. Other drivers (Wayland) always have a compositor.
+bool windowManagerRuns(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return true;
+    Display* display = info.info.x11.display;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None)
+        return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                                          &type, &format, &items, &after, &data);
+    const bool found = status == Success && type == XA_WINDOW && items == 1;
+    if (data)
+        XFree(data);
+    return found;
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string& error) {
@@ -79,8 +110,6 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
     setContextAttributes();
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    if (settings.fullscreen)
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_Window* window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                           SDL_WINDOWPOS_CENTERED, settings.width, settings.height, flags);
     if (!window) {
@@ -103,6 +132,9 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
         return nullptr;
     }
     opened->setVsync(settings.vsync);
+    opened->managed_ = windowManagerRuns(window);
+    if (settings.fullscreen)
+        opened->setFullscreen(true);
     return opened;
 }
 
@@ -154,10 +186,36 @@ bool Window::readPixels(int& width, int& height, std::vector<std::uint8_t>& rgba
 }
 
 void Window::setFullscreen(bool fullscreen) {
+    if (!managed_) {
+        setFullscreenByHand(fullscreen);
+        return;
+    }
     SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+void Window::setFullscreenByHand(bool fullscreen) {
+    if (fullscreen == fullscreenByHand_)
+        return;
+    if (fullscreen) {
+        SDL_Rect display{0, 0, 0, 0};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0)
+            return;
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, display.x, display.y);
+        SDL_SetWindowSize(window_, display.w, display.h);
+    } else {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
+    fullscreenByHand_ = fullscreen;
+}
+
 bool Window::fullscreen() const {
+    if (!managed_)
+        return fullscreenByHand_;
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 

@@ -50,6 +50,9 @@ class Window final : public LoopSurface {
 
     // Shows a window opened hidden (the game opens it hidden and shows it once its scene has loaded).
     void show() { SDL_ShowWindow(window_); }
+    // Desktop fullscreen through the window manager; where none runs (a bare X server), by hand: the
+    // window loses its border and covers its display, and gets its old place and size back after.
+    // Either way the window's size events follow, so the layout always matches the window.
     void setFullscreen(bool fullscreen);
     bool fullscreen() const;
     bool focused() const;
@@ -62,10 +65,14 @@ class Window final : public LoopSurface {
   private:
     Window(SDL_Window* window, SDL_GLContext context, bool gamepads)
         : window_(window), context_(context), gamepads_(gamepads) {}
+    void setFullscreenByHand(bool fullscreen);
 
     SDL_Window* window_;
     SDL_GLContext context_;
-    bool gamepads_;  // the game controller subsystem was started with the window
+    bool gamepads_;        // the game controller subsystem was started with the window
+    bool managed_ = true;  // a window manager looks after the window (fullscreen through it)
+    bool fullscreenByHand_ = false;
+    SDL_Rect windowed_{0, 0, 0, 0};  // place and size before fullscreen by hand
 };
 
 }  // namespace eyrie

@@ -58,8 +58,11 @@ void MainMenuScript::onStart() {
 }
 
 // Runs only while this screen's script object is active, that is while the main menu is the screen.
+// A press of Escape that closed a dialog (the settings' close button names the key) is that dialog's
+// and does not open the exit dialog as well, neither in that frame nor while it is held.
 void MainMenuScript::onFrame() {
-    if (engine().input().getKey("Escape"))
+    const UiSystem* ui = UiSystem::of(engine());
+    if (engine().input().getKey("Escape") && !(ui && ui->keyTaken("Escape")))
         showExitDialogue();
     LinkNotice::Poll(engine());
 }

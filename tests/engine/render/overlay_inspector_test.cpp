@@ -116,5 +116,34 @@ TEST_F(InspectorTest, ClosedOrWithNothingPickedItDrawsAccordingly) {
     EXPECT_EQ(text.find("PlayButton"), std::string::npos) << text;
 }
 
+// The tree fills the window while nothing is picked; with a pick, a short tree takes only its rows
+// and a long one its share, the details the rest.
+TEST_F(InspectorTest, TheTreeUsesTheHeightItHas) {
+    auto treeHeight = [] {
+        for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
+            if (std::string(w->Name).find("hierarchy") != std::string::npos && w->WasActive)
+                return w->Size.y;
+        }
+        return 0.f;
+    };
+    const float window = 720 - 20;
+    inspector.setOpen(true);
+    drawFrame();
+    drawFrame();
+    EXPECT_GT(treeHeight(), 0.85f * window);
+
+    inspector.pick(play);
+    drawFrame();
+    drawFrame();
+    EXPECT_LT(treeHeight(), 0.3f * window);  // four rows
+
+    for (int i = 0; i < 300; ++i)
+        engine.createEntity("Rock " + std::to_string(i));
+    drawFrame();
+    drawFrame();
+    EXPECT_GT(treeHeight(), 0.4f * window);
+    EXPECT_LT(treeHeight(), 0.6f * window);
+}
+
 }  // namespace
 }  // namespace eyrie::testing

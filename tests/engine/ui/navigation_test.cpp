@@ -88,6 +88,135 @@ TEST_F(NavigationTest, AShortcutKeyPressesTheTopMostReachableButtonNamingIt) {
     EXPECT_EQ(total(), 2);
 }
 
+// A dialog over the whole screen with Yes and No, hidden at first; its card may pop in from nothing.
+class DialogFocusTest : public NavigationTest {
+  protected:
+    Entity& dialog = element("Dialog", root, {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {0, 0}});
+    Entity& card = element("Card", dialog, {.size = {600, 300}});
+    Button& yes = button("Yes", card, {.size = {100, 50}, .position = {-100, 0}});
+    Button& no = button("No", card, {.size = {100, 50}, .position = {100, 0}});
+
+    void SetUp() override {
+        NavigationTest::SetUp();
+        dialog.add<Image>();
+        dialog.setActive(false);
+        engine.frame();
+    }
+};
+
+TEST_F(DialogFocusTest, ADialogThatOpensTakesTheFocusAndGivesItBackWhenItCloses) {
+    ui.select(&mid);
+    engine.frame();
+    dialog.setActive(true);
+    engine.frame();
+    EXPECT_EQ(selectedName(), "Yes");  // the top-most, then left-most button of the dialog
+    key("Return");
+    EXPECT_EQ(clicks["Yes"], 1);
+    EXPECT_EQ(clicks["Mid"], 0);  // covered: never pressed through the dialog
+    key("Up");                    // nothing of the screen beneath is reached
+    EXPECT_EQ(selectedName(), "Yes");
+    key("Right");
+    EXPECT_EQ(selectedName(), "No");
+
+    dialog.setActive(false);
+    engine.frame();
+    EXPECT_EQ(selectedName(), "Mid");
+}
+
+TEST_F(DialogFocusTest, FocusWaitsForADialogThatPopsInAndGoesToItsMainChoice) {
+    no.firstFocus = true;
+    card.transform().setLocalScale(Vec3(0));
+    dialog.setActive(true);  // opened by the mouse: nothing had the focus
+    engine.frame();
+    EXPECT_EQ(selectedName(), "none");  // no button of the dialog has a size yet
+    engine.frame();
+    card.transform().setLocalScale(Vec3(0.5f));
+    engine.frame();
+    EXPECT_EQ(selectedName(), "No");
+    dialog.setActive(false);
+    engine.frame();
+    EXPECT_EQ(selectedName(), "none");
+}
+
+TEST_F(DialogFocusTest, ACoveredSelectionIsNeitherShownNorPressedEvenBeforeTheNextFrame) {
+    ui.select(&mid);
+    engine.frame();
+    dialog.setActive(true);
+    ui.layout();
+    EXPECT_EQ(ui.selected(), nullptr);  // what the renderer reads right after a click opened the dialog
+    EXPECT_NE(ui.buttonState(mid), ButtonState::Highlighted);
+}
+
+// A flight's pause button: reached by Escape alone, so the arrows that steer never select it, and
+// Return never presses it.
+TEST_F(UiTest, AButtonThatIsNotFocusableIsReachedByItsShortcutAlone) {
+    Entity& root = canvas();
+    Button& pause = button("Pause", root);
+    pause.focusable = false;
+    pause.shortcut = "Escape";
+    for (const char* arrow : {"Up", "Left", "Down", "Right"})
+        key(arrow);
+    EXPECT_EQ(ui.selected(), nullptr);
+    key("Return");
+    EXPECT_EQ(total(), 0);
+    key("Escape");
+    EXPECT_EQ(clicks["Pause"], 1);
+}
+
+TEST_F(UiTest, APressTheUiUsedIsTakenUntilTheKeyIsReleased) {
+    Entity& root = canvas();
+    Button& ok = button("Ok", root);
+    ok.shortcut = "Return";
+    EXPECT_FALSE(ui.keyTaken("Return"));
+    ui.select(&ok);
+    engine.input().feedKey("Return", true);
+    engine.frame();
+    EXPECT_EQ(clicks["Ok"], 1);  // the selection and the shortcut are one press
+    EXPECT_TRUE(ui.keyTaken("Return"));
+    engine.frame();
+    EXPECT_TRUE(ui.keyTaken("Return"));  // still held
+    EXPECT_FALSE(ui.keyTaken("Escape"));
+    engine.input().feedKey("Return", false);
+    engine.frame();
+    EXPECT_FALSE(ui.keyTaken("Return"));
+}
+
+// Two dialogs over one screen, in hierarchy order First then Second: the one shown last is on top
+// whatever the order, for drawing, the pointer, the shortcut and the focus.
+TEST_F(UiTest, TheOverlayShownLastIsOnTop) {
+    Entity& root = canvas();
+    auto dialog = [&](const std::string& name) -> Entity& {
+        Entity& d = element(name, root, {.size = {800, 600}});
+        d.get<UiRect>()->overlay = true;
+        d.add<Image>();
+        Button& close = button(name + " Close", d, {.size = {100, 50}});
+        close.shortcut = "Escape";
+        d.setActive(false);
+        return d;
+    };
+    Entity& first = dialog("First");
+    Entity& second = dialog("Second");
+    engine.frame();
+    second.setActive(true);
+    engine.frame();
+    first.setActive(true);
+    engine.frame();
+
+    EXPECT_EQ(ui.drawList().back().entity->name(), "First Close");
+    Entity& firstClose = *first.findChild("First Close");
+    EXPECT_EQ(ui.hitTest(firstClose.get<UiRect>()->screenRect().centre()).button, firstClose.get<Button>());
+    ASSERT_NE(ui.selected(), nullptr);
+    EXPECT_EQ(ui.selected()->entity().name(), "First Close");
+    key("Escape");
+    EXPECT_EQ(clicks["First Close"], 1);
+    EXPECT_EQ(clicks["Second Close"], 0);
+
+    // Shown again later, Second comes on top.
+    second.setActive(false);
+    second.setActive(true);
+    EXPECT_EQ(ui.drawList().back().entity->name(), "Second Close");
+}
+
 TEST_F(UiTest, DrawOrderIsCanvasSortOrderThenDepthFirstHierarchy) {
     Entity& over = canvas("Over", 1);
     element("OverImage", over).add<Image>();

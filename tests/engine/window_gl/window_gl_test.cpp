@@ -15,6 +15,10 @@
 #include "engine/ui/touch_controls.h"
 #include "engine/window.h"
 
+// Last: Xlib's short macros (None, Status) must not meet the headers above.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
 namespace eyrie::testing {
 namespace {
 
@@ -98,6 +102,41 @@ TEST_F(WindowGlTest, AResizeReachesTheEnginesScreenSize) {
     for (int i = 0; i < 60 && engine.screenSize() != Vec2(800, 500); ++i)
         loop.run({.frames = 1, .pauseWithoutFocus = false});
     EXPECT_EQ(engine.screenSize(), Vec2(800, 500));
+}
+
+// F11 twice, on whatever display the tests have (a bare Xvfb has no window manager to grant
+// fullscreen): after each, the engine lays out at the size the X server really gave the window.
+TEST_F(WindowGlTest, FullscreenAndBackLeaveTheLayoutMatchingTheWindow) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window->sdlWindow(), &info) || info.subsystem != SDL_SYSWM_X11)
+        GTEST_SKIP() << "skipped: not an X11 window";
+    auto realSize = [&] {
+        XWindowAttributes attributes{};
+        XSync(info.info.x11.display, False);
+        XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes);
+        return Vec2(attributes.width, attributes.height);
+    };
+    SDL_Rect display{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+    ClearPicture picture;
+    GameLoop loop(engine, *window, picture);
+    loop.run({.frames = 1, .pauseWithoutFocus = false});
+    SDL_Event f11{};
+    f11.type = SDL_KEYDOWN;
+    f11.key.state = SDL_PRESSED;
+    f11.key.keysym.sym = SDLK_F11;
+    f11.key.keysym.scancode = SDL_SCANCODE_F11;
+    const Vec2 expected[] = {Vec2(display.w, display.h), Vec2(1280, 720)};
+    for (const Vec2& size : expected) {
+        ASSERT_EQ(SDL_PushEvent(&f11), 1);
+        // The window system answers within a few frames.
+        for (int i = 0; i < 60 && (engine.screenSize() != size || realSize() != size); ++i)
+            loop.run({.frames = 1, .pauseWithoutFocus = false});
+        EXPECT_EQ(realSize(), size);
+        EXPECT_EQ(engine.screenSize(), size);
+        EXPECT_EQ(window->fullscreen(), size != Vec2(1280, 720));
+    }
 }
 
 TEST_F(WindowGlTest, AScreenshotHoldsTheDrawnPixels) {
