@@ -69,7 +69,9 @@ class ResultsSummaryTest : public GameplayRun, public ::testing::WithParamInterf
         for (int i = 0; i < 600 && !shown("Canvas/Results"); ++i)
             engine.frame();
         ASSERT_TRUE(shown("Canvas/Results"));
-        engine.frame();
+        // Long enough for a dialog popping in over the results (rate us, after level 3) to settle.
+        for (int i = 0; i < 60; ++i)
+            engine.frame();
     }
 };
 
@@ -94,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
     Endings, ResultsSummaryTest,
     ::testing::Values(
         EndingCase{"CompletingTheHighestLevelOpensTheNext", 3, 3, Ending::Finish, "Level 4 unlocked", "",
-                   "Total earnings 1700$", true, "Next Button"},
+                   "Total earnings 1700$", true, "Later Button"},
         EndingCase{"CompletingAnOldLevelOpensNothing", 2, 4, Ending::Finish, "", "", "Total earnings 1700$",
                    true, "Next Button"},
         EndingCase{"TheLastLevelHasNoNext", 10, 10, Ending::Finish, "", "", "Total earnings 1700$", false,
