@@ -6,6 +6,7 @@
 #include "engine/ads.h"
 #include "game/services/AdsPluginScript.h"
 #include "game/services/ProgressKeys.h"
+#include "tests/game/support/ad_service_run.h"
 #include "tests/support/case_names.h"
 
 namespace eyrie::game {
@@ -13,39 +14,14 @@ namespace {
 
 using test_names::PrintTo;
 
-// A run with the simulated networks holding every event until the test delivers, and a scene
-// holding the ad service. "Second" holds another copy of the service, as every scene that calls it does.
-class AdsTest : public ::testing::Test {
+class AdsTest : public AdServiceRun {
   protected:
-    Engine engine{{.echoLog = false}};
-    AdPlatform* ads = nullptr;
-
-    void SetUp() override {
-        TypeRegistry::global().add<AdsPluginScript>("AdsPluginScript");
-        ads = &installAds(engine, {.delivery = AdsDelivery::Held, .viewer = AdsViewer::Nobody});
-        auto withService = [](Engine& e, std::vector<std::unique_ptr<Entity>>& roots,
-                              std::vector<std::string>&) {
-            auto root = e.makeDetached("AdsManager");
-            root->add<AdsPluginScript>();
-            roots.push_back(std::move(root));
-            return true;
-        };
-        engine.registerScene("First", withService);
-        engine.registerScene("Second", withService);
-        ASSERT_TRUE(engine.loadSceneNow("First"));
-        engine.frame();  // the service's start-up: the network starts, a rewarded ad is requested
-        service().onRewardedAdComplete.addListener([this] { ++rewards; });
-    }
-
-    AdsPluginScript& service() { return *AdsPluginScript::Instance(); }
     std::size_t requests() const { return ads->primary().requests().size(); }
     int logged(const std::string& text) { return engine.log().count(text); }
     void deliver() {
         ads->deliverPending();
         engine.frame();
     }
-
-    int rewards = 0;
 };
 
 TEST_F(AdsTest, StartUpLogsEachAdapterInOrderAndRequestsARewardedAd) {

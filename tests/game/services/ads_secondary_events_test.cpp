@@ -10,37 +10,22 @@
 #include "engine/ads.h"
 #include "game/services/AdsPluginScript.h"
 #include "game/services/ProgressKeys.h"
+#include "tests/game/support/ad_service_run.h"
 
 namespace eyrie::game {
 namespace {
 
 using Lines = std::vector<std::string>;
 
-class SecondaryEvents : public ::testing::Test {
+class SecondaryEvents : public AdServiceRun {
   protected:
-    Engine engine{{.echoLog = false}};
-    AdPlatform* ads = nullptr;
     Entity* holder = nullptr;
 
     void SetUp() override {
-        TypeRegistry::global().add<AdsPluginScript>("AdsPluginScript");
-        ads = &installAds(engine, {.delivery = AdsDelivery::Held, .viewer = AdsViewer::Nobody});
-        auto withService = [](Engine& e, std::vector<std::unique_ptr<Entity>>& roots,
-                              std::vector<std::string>&) {
-            auto root = e.makeDetached("AdsManager");
-            root->add<AdsPluginScript>();
-            roots.push_back(std::move(root));
-            return true;
-        };
-        engine.registerScene("First", withService);
-        engine.registerScene("Second", withService);
-        ASSERT_TRUE(engine.loadSceneNow("First"));
-        engine.frame();
+        AdServiceRun::SetUp();
         holder = &AdsPluginScript::Instance()->entity();
-        service().onRewardedAdComplete.addListener([this] { ++rewards; });
     }
 
-    AdsPluginScript& service() { return *AdsPluginScript::Instance(); }
     SecondaryAdNetwork& network() { return ads->secondary(); }
     // Delivers everything waiting (the network's start-up among it) and forgets the log so far.
     void startNetwork() {
@@ -59,8 +44,6 @@ class SecondaryEvents : public ::testing::Test {
             n += call == "cache interstitial Default";
         return n;
     }
-
-    int rewards = 0;
 };
 
 struct EventCase {
