@@ -230,6 +230,31 @@ std::optional<float> Autopilot::groundHeightBelow(Vec3 point) const {
     return hit->point.y;
 }
 
+// Where the eagle is (the centre of its ball, else the camera's place) and how fast the camera turns.
+void Autopilot::readEagle(Flight& flight, Entity* eagle) const {
+    flight.eagle = flight.camera->transform().position();
+    if (eagle) {
+        flight.eagle = eagle->transform().position();
+        if (auto* sphere = eagle->get<SphereCollider>()) {
+            const Aabb box = sphere->bounds();
+            flight.eagle = (box.min + box.max) * 0.5f;
+            flight.eagleRadius = box.extent().x * 0.5f;
+        }
+    }
+    if (auto* rotation = flight.camera->get<CameraRotation>()) {
+        flight.turnRateH = std::abs(rotation->speedH);
+        flight.turnRateV = std::abs(rotation->speedV);
+    }
+}
+
+// Game time per frame: the frame's real time (the fixed one before the first frame) times the scale.
+float Autopilot::gameSecondsPerFrame() const {
+    const float unscaled = engine_.clock().unscaledDeltaTime() > 0
+                               ? static_cast<float>(engine_.clock().unscaledDeltaTime())
+                               : static_cast<float>(engine_.settings().fixedFrameTime);
+    return unscaled * engine_.clock().timeScale();
+}
+
 std::optional<Autopilot::Flight> Autopilot::readFlight() {
     Flight flight;
     if (GameLogic* logic = freeFlight(); logic && logic->entity().activeInHierarchy())
@@ -251,20 +276,7 @@ std::optional<Autopilot::Flight> Autopilot::readFlight() {
         if (CheckPoints* course = CheckPoints::instance->get())
             eagle = &course->entity();
     }
-    flight.eagle = camera.position();
-    if (eagle) {
-        flight.eagle = eagle->transform().position();
-        if (auto* sphere = eagle->get<SphereCollider>()) {
-            const Aabb box = sphere->bounds();
-            flight.eagle = (box.min + box.max) * 0.5f;
-            flight.eagleRadius = box.extent().x * 0.5f;
-        }
-    }
-
-    if (auto* rotation = flight.camera->get<CameraRotation>()) {
-        flight.turnRateH = std::abs(rotation->speedH);
-        flight.turnRateV = std::abs(rotation->speedV);
-    }
+    readEagle(flight, eagle);
 
     // The speed: the controller's thrust when it moves the rig, else what the camera did last frame.
     const float frameDelta = static_cast<float>(engine_.clock().deltaTime());
@@ -278,10 +290,7 @@ std::optional<Autopilot::Flight> Autopilot::readFlight() {
     lastCamera_ = camera.position();
     flight.speed = controller && controller->moving ? controller->thrust : measuredSpeed_;
 
-    const float unscaled = engine_.clock().unscaledDeltaTime() > 0
-                               ? static_cast<float>(engine_.clock().unscaledDeltaTime())
-                               : static_cast<float>(engine_.settings().fixedFrameTime);
-    flight.secondsPerFrame = unscaled * engine_.clock().timeScale();
+    flight.secondsPerFrame = gameSecondsPerFrame();
     return flight;
 }
 
@@ -291,24 +300,9 @@ Autopilot::Flight Autopilot::readFreeFlight(const GameLogic& logic) {
     flight.camera = &logic.entity();
     const Transform& camera = flight.camera->transform();
     flight.forward = camera.forward();
-    flight.eagle = camera.position();
-    if (Entity* eagle = logic.Eagle.get()) {
-        flight.eagle = eagle->transform().position();
-        if (auto* sphere = eagle->get<SphereCollider>()) {
-            const Aabb box = sphere->bounds();
-            flight.eagle = (box.min + box.max) * 0.5f;
-            flight.eagleRadius = box.extent().x * 0.5f;
-        }
-    }
-    if (auto* rotation = flight.camera->get<CameraRotation>()) {
-        flight.turnRateH = std::abs(rotation->speedH);
-        flight.turnRateV = std::abs(rotation->speedV);
-    }
+    readEagle(flight, logic.Eagle.get());
     flight.speed = std::max(logic.thrust, 1.f);
-    const float unscaled = engine_.clock().unscaledDeltaTime() > 0
-                               ? static_cast<float>(engine_.clock().unscaledDeltaTime())
-                               : static_cast<float>(engine_.settings().fixedFrameTime);
-    flight.secondsPerFrame = unscaled * engine_.clock().timeScale();
+    flight.secondsPerFrame = gameSecondsPerFrame();
     lastCamera_ = camera.position();
     return flight;
 }

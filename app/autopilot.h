@@ -66,6 +66,8 @@ class Autopilot final : public EngineSystem {
     struct Flight;
     std::optional<Flight> readFlight();
     Flight readFreeFlight(const game::GameLogic& logic);
+    void readEagle(Flight& flight, Entity* eagle) const;
+    float gameSecondsPerFrame() const;
     // The free-flight challenge of the scene, looked up once per scene; null elsewhere.
     game::GameLogic* freeFlight() const;
     Entity* freeFlightTarget(const game::GameLogic& logic) const;
