@@ -466,6 +466,21 @@ TEST_P(RaceRivals, ComeOutWithinSightOfThePlayerAndFlyTheLineClearOfTheGround) {
     EXPECT_LT(fastest, 50.f);
 }
 
+// Each phase places the player facing +Z; one who flies on without steering must have open air ahead
+// until 10 s after the phase's pickups show, or a new player meets a cliff before seeing what to chase.
+TEST_F(FreeFlightTest, EachSpawnZoneFacesOpenAirUntilThePickupsHaveShown) {
+    startAt(0);
+    const Terrain* ground = at("World/Canyons").get<Terrain>();
+    ASSERT_NE(ground, nullptr);
+    for (const PhaseTimeline& phase : {PhaseTimeline{0, "Explore", 8.5}, PhaseTimeline{1, "Feather Hunt", 9.5},
+                                       PhaseTimeline{2, "Race", 8.5}}) {
+        const Vec3 zone = at(std::string("Spawn Zones/") + phase.spawnZone).transform().position();
+        const float reach = static_cast<float>(phase.spawnStep + 10 - 2.1) * 25;
+        for (float d = 0; d <= reach; d += 5)
+            EXPECT_LT(ground->heightAt(zone.x, zone.z + d), zone.y - 15) << phase.spawnZone << " +" << d << " m";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Starts, RaceRivals,
                          ::testing::Values(RaceStart{"FromTheMenu", false, 3.0},
                                            RaceStart{"AfterTheFeatherHunt", true, 6.5}),
