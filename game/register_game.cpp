@@ -28,6 +28,7 @@
 #include "game/freeflight/SceneGM.h"
 #include "game/freeflight/SimpleRotation.h"
 #include "game/freeflight/SmoothLookAT.h"
+#include "game/freeflight/TextShadow.h"
 #include "game/freeflight/Visibility.h"
 #include "game/frontend/EagleOfferText.h"
 #include "game/frontend/EagleSelection.h"
@@ -89,6 +90,7 @@ void registerGame() {
     types.add<SmoothLookAT>("SmoothLookAT");
     types.add<ScalingObjectByDistance>("ScalingObjectByDistance");
     types.add<SimpleRotation>("SimpleRotation");
+    types.add<TextShadow>("TextShadow");
     types.add<Visibility>("Visibility");
 }
 

@@ -1,7 +1,9 @@
 // The display effects on their own, in small scenes built here: the scaling with the main camera's
-// distance, the spin about the object's own axes, and the mesh switched once at the start.
+// distance, the spin about the object's own axes, the mesh switched once at the start, and the dark
+// copy under a world text.
 #include "game/freeflight/ScalingObjectByDistance.h"
 #include "game/freeflight/SimpleRotation.h"
+#include "game/freeflight/TextShadow.h"
 #include "game/freeflight/Visibility.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +175,37 @@ INSTANTIATE_TEST_SUITE_P(Cases, VisibilityTest,
                                            VisibilityCase{"ShowsAHiddenMesh", true, false},
                                            VisibilityCase{"KeepsAShownMesh", true, true}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// ---- TextShadow
+
+TEST_F(DisplayEffectsTest, AShadowFollowsItsTextEveryFrameAndShowsNothingWhileTheTextIsHidden) {
+    Entity& shadowed = engine.createEntity("Points Shadow");
+    WorldText& shadow = shadowed.add<WorldText>();
+    shadow.colour = Color{0, 0, 0, 0.6f};
+    Entity& points = engine.createEntity("Points Text");
+    WorldText& text = points.add<WorldText>();
+    text.text = "Points: 0";
+    text.fontSize = 40;
+    text.characterSize = 0.012f;
+    text.setAnchor(TextAnchor::MiddleLeft);
+    shadowed.add<game::TextShadow>().source = Ref<Entity>(&points);
+    engine.frame();
+    EXPECT_EQ(shadow.text, "Points: 0");
+    EXPECT_EQ(shadow.fontSize, 40);
+    EXPECT_EQ(shadow.characterSize, 0.012f);
+    EXPECT_EQ(shadow.anchor(), TextAnchor::MiddleLeft);
+    EXPECT_EQ(shadow.colour.a, 0.6f) << "its own colour stays";
+
+    text.text = "Points: 500";
+    engine.frame();
+    EXPECT_EQ(shadow.text, "Points: 500");
+    points.setActive(false);
+    engine.frame();
+    EXPECT_EQ(shadow.text, "");
+    points.setActive(true);
+    engine.frame();
+    EXPECT_EQ(shadow.text, "Points: 500");
+}
 
 }  // namespace
 }  // namespace eyrie::testing

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/animation.h"
+#include "engine/art/terrain.h"
 #include "game/flying/CameraRotation.h"
 #include "tests/game/freeflight/free_flight_run.h"
 #include "tests/support/case_names.h"
@@ -396,6 +397,94 @@ TEST_F(FreeFlightTest, TouchingTheGroundResetsTheRunAtThePhaseReached) {
     EXPECT_NE(engine.findByPath("Player/Main Camera/Eagle"), eagle);
     EXPECT_EQ(engine.findFirst<GameLogic>()->gameMode, 0);  // no holder here: the scene's own phase
 }
+
+}  // namespace
+}  // namespace eyrie::testing
+
+namespace eyrie::testing {
+namespace {
+
+// ---- the race as a player sees it
+
+struct RaceStart {
+    const char* name;
+    bool fromFeatherHunt;  // the spawn step of the hunt has run: the rivals come 3 s after the message
+    double rivalsOut;
+};
+
+void PrintTo(const RaceStart& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RaceRivals : public FreeFlightRun, public ::testing::WithParamInterface<RaceStart> {
+  protected:
+    static constexpr const char* kRivals[2] = {"Rival Race/Rival 1", "Rival Race/Rival 2"};
+    Vec3 rival(int i) { return at(kRivals[i]).transform().position(); }
+};
+
+// Started from the menu (or restarted) the rivals come out at 3 s, as the step timer passes 3 before
+// the message; after the feather hunt at 6.5 s. Either way a player flying on from the spawn zone has
+// both in sight (not specks on the horizon) while they fly off along the line at a bird's pace.
+TEST_P(RaceRivals, ComeOutWithinSightOfThePlayerAndFlyTheLineClearOfTheGround) {
+    const RaceStart& c = GetParam();
+    startAt(2, c.fromFeatherHunt, [&c](GameLogic& l) {
+        if (c.fromFeatherHunt) {
+            l.Checkpoint_spawn = false;
+            l.ch_idx = 8;
+        }
+    });
+    runTo(c.rivalsOut - 0.05);
+    ASSERT_FALSE(shown(kRivals[0]));
+    runTo(c.rivalsOut + 0.05);
+    ASSERT_TRUE(shown(kRivals[0]));
+    ASSERT_TRUE(shown(kRivals[1]));
+    for (double until = c.rivalsOut + 6; sinceStart() < until;) {
+        engine.frame();
+        for (int i = 0; i < 2; ++i)
+            EXPECT_LT(distance(rival(i), at("Player").transform().position()), 100.f) << kRivals[i];
+    }
+
+    // The rest of the line, the player held still high above it: the rivals stay clear of the canyons
+    // and never leap (at most 50 m/s, the pace that closes the starting gap).
+    const Terrain* ground = at("World/Canyons").get<Terrain>();
+    ASSERT_NE(ground, nullptr);
+    logic->thrust = 0;
+    Vec3 last[2] = {rival(0), rival(1)};
+    float lowest = 1e9f;
+    float fastest = 0;
+    while (sinceStart() < c.rivalsOut + 175) {
+        at("Player").transform().setPosition({0, 400, -600});
+        engine.frame();
+        for (int i = 0; i < 2; ++i) {
+            const Vec3 p = rival(i);
+            lowest = std::min(lowest, p.y - ground->heightAt(p.x, p.z));
+            fastest = std::max(fastest, distance(p, last[i]) * 60);
+            last[i] = p;
+        }
+    }
+    EXPECT_GT(lowest, 30.f);
+    EXPECT_LT(fastest, 50.f);
+}
+
+// Each phase places the player facing +Z; one who flies on without steering must have open air ahead
+// until 10 s after the phase's pickups show, or a new player meets a cliff before seeing what to chase.
+TEST_F(FreeFlightTest, EachSpawnZoneFacesOpenAirUntilThePickupsHaveShown) {
+    startAt(0);
+    const Terrain* ground = at("World/Canyons").get<Terrain>();
+    ASSERT_NE(ground, nullptr);
+    for (const PhaseTimeline& phase : {PhaseTimeline{0, "Explore", 8.5}, PhaseTimeline{1, "Feather Hunt", 9.5},
+                                       PhaseTimeline{2, "Race", 8.5}}) {
+        const Vec3 zone = at(std::string("Spawn Zones/") + phase.spawnZone).transform().position();
+        const float reach = static_cast<float>(phase.spawnStep + 10 - 2.1) * 25;
+        for (float d = 0; d <= reach; d += 5)
+            EXPECT_LT(ground->heightAt(zone.x, zone.z + d), zone.y - 15) << phase.spawnZone << " +" << d << " m";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, RaceRivals,
+                         ::testing::Values(RaceStart{"FromTheMenu", false, 3.0},
+                                           RaceStart{"AfterTheFeatherHunt", true, 6.5}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace eyrie::testing
