@@ -54,20 +54,23 @@ class SpatialGrid {
         std::uint32_t at = 0;  // position in filed_
     };
     static constexpr std::uint32_t kNoList = ~0u;
-    static constexpr std::uint32_t kInline = 4;
+    static constexpr std::uint32_t kInline = 3;
     // A cell's items live in the slot itself while they are few (one memory read per cell looked at),
-    // in a list of lists_ once there are more.
-    struct Slot {
+    // in a list of lists_ once there are more. 32 bytes, aligned, so a slot never straddles two cache
+    // lines: looking cells up is most of a crowded step's time, and nearly every look is a cache miss.
+    struct alignas(32) Slot {
         Cell cell;
-        std::uint32_t count = 0;       // items in the cell
-        std::uint32_t list = kNoList;  // index into lists_ while the items are there
+        std::uint32_t count : 31 = 0;    // items in the cell
+        std::uint32_t occupied : 1 = 0;  // holds `cell` (maybe with no items left); probes go past it
+        std::uint32_t list = kNoList;    // index into lists_ while the items are there
         std::uint32_t inlined[kInline] = {};
-        bool occupied = false;  // holds `cell` (maybe with no items left); probes go past it
 
         const std::uint32_t* begin(const std::vector<std::vector<std::uint32_t>>& lists) const {
             return list == kNoList ? inlined : lists[list].data();
         }
     };
+
+    static_assert(sizeof(Slot) == 32);
 
     Cell cellOf(Vec3 p) const;
     std::uint32_t hashOf(const Cell& c) const;
