@@ -107,7 +107,9 @@ inline std::uint32_t SpatialGrid::hashOf(const Cell& c) const {
     // Blocks of 2 x 2 x 2 cells are mixed into the high bits of a 64-bit product, so that blocks land
     // far apart in the table and runs of probes stay short however the cells cluster; the cells of one
     // block take neighbouring slots, so a box's cells are a few cache lines rather than one each.
-    const auto block = [](std::int32_t v) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(v >> 1)); };
+    const auto block = [](std::int32_t v) {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(v >> 1));
+    };
     const std::uint64_t h = (block(c.x) * 0x9E3779B97F4A7C15ull) ^ (block(c.y) * 0xC2B2AE3D27D4EB4Full) ^
                             (block(c.z) * 0x165667B19E3779F9ull);
     const auto within = static_cast<std::uint32_t>((c.x & 1) | (c.y & 1) << 1 | (c.z & 1) << 2);

@@ -14,7 +14,7 @@ namespace {
 
 struct GridCase {
     const char* name;
-    float spread;  // boxes' corners within [-spread, spread] on each axis
+    float spread;   // boxes' corners within [-spread, spread] on each axis
     float largest;  // widest box
     int items;
 };
@@ -106,9 +106,9 @@ TEST_P(SpatialGridTest, ReportsExactlyTheOverlappingBoxesThroughMovesAndRemovals
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, SpatialGridTest,
-    ::testing::Values(GridCase{"Sparse", 200.f, 3.f, 300},   // mostly one item a cell, the table grows
-                      GridCase{"Crowded", 3.f, 1.5f, 120},   // dozens a cell: lists fill and empty
-                      GridCase{"Wide", 20.f, 9.f, 150}),     // each box over many cells, either sign
+    ::testing::Values(GridCase{"Sparse", 200.f, 3.f, 300},  // mostly one item a cell, the table grows
+                      GridCase{"Crowded", 3.f, 1.5f, 120},  // dozens a cell: lists fill and empty
+                      GridCase{"Wide", 20.f, 9.f, 150}),    // each box over many cells, either sign
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
