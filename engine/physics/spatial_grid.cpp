@@ -95,7 +95,7 @@ void SpatialGrid::addTo(const Cell& cell, std::uint32_t item) {
     Slot& slot = table_[find(cell)];
     if (!slot.occupied) {
         slot.cell = cell;
-        slot.occupied = true;
+        slot.occupied = 1;
         ++usedSlots_;
     }
     if (slot.list == kNoList && slot.count < kInline) {

@@ -54,20 +54,23 @@ class SpatialGrid {
         std::uint32_t at = 0;  // position in filed_
     };
     static constexpr std::uint32_t kNoList = ~0u;
-    static constexpr std::uint32_t kInline = 4;
+    static constexpr std::uint32_t kInline = 3;
     // A cell's items live in the slot itself while they are few (one memory read per cell looked at),
-    // in a list of lists_ once there are more.
-    struct Slot {
+    // in a list of lists_ once there are more. 32 bytes, aligned, so a slot never straddles two cache
+    // lines: looking cells up is most of a crowded step's time, and nearly every look is a cache miss.
+    struct alignas(32) Slot {
         Cell cell;
-        std::uint32_t count = 0;       // items in the cell
-        std::uint32_t list = kNoList;  // index into lists_ while the items are there
+        std::uint32_t count : 31 = 0;    // items in the cell
+        std::uint32_t occupied : 1 = 0;  // holds `cell` (maybe with no items left); probes go past it
+        std::uint32_t list = kNoList;    // index into lists_ while the items are there
         std::uint32_t inlined[kInline] = {};
-        bool occupied = false;  // holds `cell` (maybe with no items left); probes go past it
 
         const std::uint32_t* begin(const std::vector<std::vector<std::uint32_t>>& lists) const {
             return list == kNoList ? inlined : lists[list].data();
         }
     };
+
+    static_assert(sizeof(Slot) == 32);
 
     Cell cellOf(Vec3 p) const;
     std::uint32_t hashOf(const Cell& c) const;
@@ -101,12 +104,16 @@ inline SpatialGrid::Cell SpatialGrid::cellOf(Vec3 p) const {
 }
 
 inline std::uint32_t SpatialGrid::hashOf(const Cell& c) const {
-    // Mixed into the high bits of a 64-bit product, so that neighbouring cells land far apart in the
-    // table and runs of probes stay short however the cells cluster.
-    const std::uint64_t h = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.x)) * 0x9E3779B97F4A7C15ull) ^
-                            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.y)) * 0xC2B2AE3D27D4EB4Full) ^
-                            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.z)) * 0x165667B19E3779F9ull);
-    return static_cast<std::uint32_t>((h ^ (h >> 29)) * 0xBF58476D1CE4E5B9ull >> 32);
+    // Blocks of 2 x 2 x 2 cells are mixed into the high bits of a 64-bit product, so that blocks land
+    // far apart in the table and runs of probes stay short however the cells cluster; the cells of one
+    // block take neighbouring slots, so a box's cells are a few cache lines rather than one each.
+    const auto block = [](std::int32_t v) {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(v >> 1));
+    };
+    const std::uint64_t h = (block(c.x) * 0x9E3779B97F4A7C15ull) ^ (block(c.y) * 0xC2B2AE3D27D4EB4Full) ^
+                            (block(c.z) * 0x165667B19E3779F9ull);
+    const auto within = static_cast<std::uint32_t>((c.x & 1) | (c.y & 1) << 1 | (c.z & 1) << 2);
+    return (static_cast<std::uint32_t>((h ^ (h >> 29)) * 0xBF58476D1CE4E5B9ull >> 32) & ~7u) | within;
 }
 
 inline std::uint32_t SpatialGrid::find(const Cell& cell) const {

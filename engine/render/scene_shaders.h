@@ -75,6 +75,9 @@ void main() {
 )";
 
 // Water: a few summed sine waves over world x and z lift the vertices; their slope gives the normal.
+// The sea's vertices lie hundreds of metres apart, so its normal changes smoothly across a triangle:
+// the sunlit colour (linear in the normal) is worked out per vertex and interpolated, which looks the
+// same as per pixel. The rim and the glint follow the view per pixel, as they must at grazing angles.
 inline constexpr const char* kWaterVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 2) in vec4 a_colour;
@@ -83,7 +86,10 @@ uniform mat4 u_model;
 uniform vec3 u_cameraPosition;
 uniform vec4 u_tint;
 uniform float u_time;
-flat out vec4 v_colour;
+uniform vec3 u_toSun;
+uniform vec3 u_sunColour;
+uniform vec3 u_ambient;
+out vec4 v_lit;  // colour in the sun, alpha
 out vec3 v_toCamera;
 out vec3 v_normal;
 const vec4 kWaves[3] = vec4[3](  // direction x, direction z, wave number, amplitude
@@ -98,9 +104,15 @@ void main() {
         world.y += w.w * sin(phase);
         slope += w.xy * (w.w * w.z * cos(phase));
     }
-    v_normal = normalize(vec3(-slope.x, 1.0, -slope.y));
-    v_colour = a_colour * u_tint;
+    vec3 n = normalize(vec3(-slope.x, 1.0, -slope.y));
+    v_normal = n;
     v_toCamera = u_cameraPosition - world.xyz;
+    // Seen from below the surface, the underside is lit. (Not by the normal's side toward the
+    // camera: far vertices are seen at so grazing an angle that a tilted normal would turn away.)
+    if (v_toCamera.y < 0.0)
+        n = -n;
+    vec4 colour = a_colour * u_tint;
+    v_lit = vec4(colour.rgb * (u_ambient + u_sunColour * max(dot(n, u_toSun), 0.0)), colour.a);
     gl_Position = u_viewProjection * world;
 }
 )";
@@ -108,28 +120,33 @@ void main() {
 inline constexpr const char* kWaterFragment = R"(#version 330 core
 uniform vec3 u_toSun;
 uniform vec3 u_sunColour;
-uniform vec3 u_ambient;
 uniform vec3 u_rimColour;
 uniform vec3 u_fogColour;
 uniform vec3 u_fog;
-flat in vec4 v_colour;
+in vec4 v_lit;
 in vec3 v_toCamera;
 in vec3 v_normal;
 out vec4 o_colour;
 void main() {
-    float distance = length(v_toCamera);
-    vec3 view = v_toCamera / max(distance, 1e-4);
+    // One inverse square root gives both the view direction and the distance.
+    float squared = max(dot(v_toCamera, v_toCamera), 1e-8);
+    float inverse = inversesqrt(squared);
+    vec3 view = v_toCamera * inverse;
     vec3 n = normalize(v_normal);
-    if (dot(n, view) < 0.0)
+    float facing = dot(n, view);
+    if (facing < 0.0) {
         n = -n;
-    vec3 colour = v_colour.rgb * (u_ambient + u_sunColour * max(dot(n, u_toSun), 0.0));
+        facing = -facing;
+    }
     // Grazing angles reflect the sky: a lighter rim toward the horizon.
-    float rim = pow(1.0 - max(dot(n, view), 0.0), 4.0);
-    colour = mix(colour, u_rimColour, rim * 0.65);
+    float grazing = 1.0 - facing;
+    grazing *= grazing;
+    float rim = grazing * grazing;
+    vec3 colour = mix(v_lit.rgb, u_rimColour, rim * 0.65);
     float glint = pow(max(dot(n, normalize(u_toSun + view)), 0.0), 96.0);
-    colour += u_sunColour * glint * 1.5;
-    float f = clamp((distance - u_fog.x) * u_fog.y, 0.0, 1.0) * u_fog.z;
-    o_colour = vec4(mix(colour, u_fogColour, f), min(v_colour.a + rim * 0.3 + glint, 1.0));
+    colour += u_sunColour * (glint * 1.5);
+    float f = clamp((squared * inverse - u_fog.x) * u_fog.y, 0.0, 1.0) * u_fog.z;
+    o_colour = vec4(mix(colour, u_fogColour, f), min(v_lit.a + rim * 0.3 + glint, 1.0));
 }
 )";
 
