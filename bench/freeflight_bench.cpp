@@ -5,6 +5,8 @@
 // frame; when the run is back in the free-flight menu the challenge is loaded again, untimed.
 #include <benchmark/benchmark.h>
 
+#include "bench/autopilot_run.h"
+
 #include <filesystem>
 
 #include "app/autopilot.h"
@@ -21,14 +23,7 @@ namespace {
 class FlownRun {
   public:
     FlownRun() {
-        app::prepareEngine(engine_, AudioOutput::Silent);
-        installAds(engine_, {.delivery = AdsDelivery::Held, .viewer = AdsViewer::Nobody});
-        std::vector<std::string> errors;
-        ready_ =
-            !app::setUpScenes(engine_, std::filesystem::path(EYRIE_SOURCE_DIR) / "content", errors).empty();
-        installPlatform(engine_, {.applicationIdentifier = "com.eyrie.game"});
-        engine_.setStore(ProgressStore::inMemory());
-        app::Autopilot::install(engine_).setEngaged(true);
+        ready_ = bench::prepareAutopilotRun(engine_);
     }
 
     // Every run starts at the explore phase: the mode holder the ending's menu made keeps the race.

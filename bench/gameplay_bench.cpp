@@ -6,6 +6,8 @@
 // untimed.
 #include <benchmark/benchmark.h>
 
+#include "bench/autopilot_run.h"
+
 #include <filesystem>
 
 #include "app/autopilot.h"
@@ -30,14 +32,7 @@ enum class Mode { Flying = 0, Fishing = 1 };
 class FlownLevel {
   public:
     FlownLevel(Mode mode, int level) : mode_(mode), level_(level) {
-        app::prepareEngine(engine_, AudioOutput::Silent);
-        installAds(engine_, {.delivery = AdsDelivery::Held, .viewer = AdsViewer::Nobody});
-        std::vector<std::string> errors;
-        ready_ =
-            !app::setUpScenes(engine_, std::filesystem::path(EYRIE_SOURCE_DIR) / "content", errors).empty();
-        installPlatform(engine_, {.applicationIdentifier = "com.eyrie.game"});
-        engine_.setStore(ProgressStore::inMemory());
-        app::Autopilot::install(engine_).setEngaged(true);
+        ready_ = bench::prepareAutopilotRun(engine_);
     }
 
     // Loads the level and (flying) presses its objective's OK; false (with `error`) when it cannot.
