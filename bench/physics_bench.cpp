@@ -34,6 +34,17 @@ float hills(float x, float z) {
     return 20.f * std::sin(x * 0.01f) * std::cos(z * 0.013f);
 }
 
+// The rolling terrain every world here stands on: one heightfield collider over the whole world.
+void addHillTerrain(Engine& engine) {
+    Heightfield field{257, 257, kWorld / 256.f, {}};
+    for (int r = 0; r < field.rows; ++r) {
+        for (int c = 0; c < field.columns; ++c)
+            field.heights.push_back(
+                hills(static_cast<float>(c) * field.cellSize, static_cast<float>(r) * field.cellSize));
+    }
+    engine.createEntity("Terrain").add<HeightfieldCollider>().setHeightfield(std::move(field));
+}
+
 struct World {
     Engine engine{{.echoLog = false}};
     std::vector<Entity*> things;
@@ -44,13 +55,7 @@ struct World {
         auto uniform = [&](float lo, float hi) {
             return std::uniform_real_distribution<float>(lo, hi)(random);
         };
-        Heightfield field{257, 257, kWorld / 256.f, {}};
-        for (int r = 0; r < field.rows; ++r) {
-            for (int c = 0; c < field.columns; ++c)
-                field.heights.push_back(
-                    hills(static_cast<float>(c) * field.cellSize, static_cast<float>(r) * field.cellSize));
-        }
-        engine.createEntity("Terrain").add<HeightfieldCollider>().setHeightfield(std::move(field));
+        addHillTerrain(engine);
         const int rigs = 8;
         for (int i = 0; i < colliders - 1 - rigs; ++i) {
             const float x = uniform(0, kWorld), z = uniform(0, kWorld);
@@ -128,13 +133,7 @@ struct RestingWorld {
         auto uniform = [&](float lo, float hi) {
             return std::uniform_real_distribution<float>(lo, hi)(random);
         };
-        Heightfield field{257, 257, kWorld / 256.f, {}};
-        for (int r = 0; r < field.rows; ++r) {
-            for (int c = 0; c < field.columns; ++c)
-                field.heights.push_back(
-                    hills(static_cast<float>(c) * field.cellSize, static_cast<float>(r) * field.cellSize));
-        }
-        engine.createEntity("Terrain").add<HeightfieldCollider>().setHeightfield(std::move(field));
+        addHillTerrain(engine);
         for (int i = 0; i < bodies; ++i) {
             const float x = uniform(0, kWorld), z = uniform(0, kWorld);
             Entity& e = engine.createEntity("Pebble");
