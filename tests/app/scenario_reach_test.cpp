@@ -13,6 +13,7 @@
 #include "engine/animation.h"
 #include "engine/audio.h"
 #include "engine/ui.h"
+#include "tests/app/scenario_failure_check.h"
 #include "tests/support/case_names.h"
 
 namespace eyrie::app {
@@ -281,11 +282,7 @@ class ScenarioReachFailures : public ScenarioReachTest, public testing::WithPara
 
 TEST_P(ScenarioReachFailures, NameWhatExists) {
     const ReachFailure& c = GetParam();
-    const auto failure = run(c.script);
-    ASSERT_TRUE(failure) << c.script;
-    EXPECT_EQ(failure->line, c.line);
-    EXPECT_EQ(failure->expected, c.expected);
-    EXPECT_EQ(failure->found, c.found);
+    expectFailureAsTold(run(c.script), c);
 }
 
 INSTANTIATE_TEST_SUITE_P(

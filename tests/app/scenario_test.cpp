@@ -10,6 +10,7 @@
 #include "app/scenario_expression.h"
 #include "engine/gui.h"
 #include "engine/ui.h"
+#include "tests/app/scenario_failure_check.h"
 #include "tests/support/case_names.h"
 
 namespace eyrie::app {
@@ -466,11 +467,7 @@ class ScenarioFailures : public ScenarioTest, public testing::WithParamInterface
 
 TEST_P(ScenarioFailures, ReportTheLineWhatWasExpectedAndWhatWasFound) {
     const FailureCase& c = GetParam();
-    const auto failure = run(c.script, c.start);
-    ASSERT_TRUE(failure) << c.script;
-    EXPECT_EQ(failure->line, c.line);
-    EXPECT_EQ(failure->expected, c.expected);
-    EXPECT_EQ(failure->found, c.found);
+    expectFailureAsTold(run(c.script, c.start), c);
 }
 
 INSTANTIATE_TEST_SUITE_P(
