@@ -738,9 +738,8 @@ std::string adErrorNames() {
 }
 
 // The word at w[i] as one of the secondary network's error names.
+// Callers have checked the word count, so w[i] exists.
 std::variant<AdError, Problem> parseAdErrorWord(const Words& w, std::size_t i, const std::string& after) {
-    if (i >= w.size())
-        return Problem{"an error name after " + after + " (" + adErrorNames() + ")", "nothing"};
     if (auto error = parseAdError(w[i].raw); error && !w[i].quoted)
         return *error;
     return Problem{"an error name after " + after + " (" + adErrorNames() + ")", quote(w[i].raw)};
@@ -815,8 +814,8 @@ Parsed parseAdsSecondary(const Words& w) {
 
 Parsed parseAdsClick(const Words& w) {
     constexpr std::string_view forms = "ads click banner, ads click interstitial or ads click native PATH";
-    if (w.size() < 3)
-        return Problem{std::string(forms), "the line ends after \"click\""};
+    if (auto p = checkCount(w, 3, std::numeric_limits<std::size_t>::max(), forms))
+        return *p;
     const std::string& what = w[2].raw;
     if (what == "banner" || what == "interstitial") {
         if (auto p = checkCount(w, 3, 3, "ads click " + what))
