@@ -198,13 +198,7 @@ void GameLogic::openPhase(std::int32_t k) {
     playState(PanelFading, "PanelFalling");
     if (SceneGM* holder = Scenemanager ? Scenemanager->get<SceneGM>() : nullptr)
         holder->GameMode = gameMode;
-    for (const Ref<Entity>& line : Lines) {
-        if (!line)
-            continue;
-        if (TrailRenderer* trail = line->get<TrailRenderer>())
-            trail->Clear();
-        line->setActive(false);
-    }
+    clearLines();
     SpawnOnPosition(kPlaceAfter, k);
     Start_Mes_View = true;
 }
@@ -284,10 +278,7 @@ void GameLogic::commonStep(float dt) {
     if (ShowEnding) {
         const ClipAnimation* own = entity().get<ClipAnimation>();
         if (!own || !own->isPlaying()) {
-            for (std::int32_t i = 0; i < 2; ++i) {
-                if (Entity* line = at(Lines, i))
-                    line->setActive(false);
-            }
+            showLines(false);
             show(Points_Text, false);
             show(Bonus_Text, false);
             show(BonusHolder, false);
@@ -401,6 +392,17 @@ void GameLogic::showLines(bool shown) {
     }
 }
 
+// Wipes every trail line and hides it, so a new placement starts with no streak behind it.
+void GameLogic::clearLines() {
+    for (const Ref<Entity>& line : Lines) {
+        if (!line)
+            continue;
+        if (TrailRenderer* trail = line->get<TrailRenderer>())
+            trail->Clear();
+        line->setActive(false);
+    }
+}
+
 void GameLogic::MainMenu() {
     show(PanelFading, true);
     playMusicFade("FadeOutMusic");
@@ -424,13 +426,7 @@ Routine GameLogic::optionRoutine(float waitTime, std::int32_t LV_idx) {
 }
 
 void GameLogic::ResetByFall(float /*waitTime*/, std::int32_t idxNum) {
-    for (const Ref<Entity>& line : Lines) {
-        if (!line)
-            continue;
-        if (TrailRenderer* trail = line->get<TrailRenderer>())
-            trail->Clear();
-        line->setActive(false);
-    }
+    clearLines();
     show(PanelFading, true);
     playState(PanelFading, "PanelFalling");
     placePlayer(idxNum);

@@ -123,6 +123,7 @@ class GameLogic : public Component {
 
     void placePlayer(std::int32_t idxNum);
     void showLines(bool shown);
+    void clearLines();
     void playMusicFade(const char* clip);
     void showPointsText();
     FlightBoost::Speed speed();
