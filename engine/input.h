@@ -158,6 +158,8 @@ class InputLayer {
     static constexpr std::size_t kKeyCount = 57;
     static std::optional<std::size_t> keyIndex(std::string_view key);
 
+    AxisControl& axisControl(std::string_view axis);  // made on its first feed
+
     static const FrameState kReleased;  // what unknown controls read
     const FrameState& buttonState(std::string_view button) const;
     const FrameState& keyState(std::string_view key) const;

@@ -97,23 +97,24 @@ void InputLayer::AxisControl::beginFrame(float elapsed, const AxisRamp& ramp) {
     }
 }
 
-void InputLayer::feedAxis(std::string_view axis, float value, InputSource source) {
+InputLayer::AxisControl& InputLayer::axisControl(std::string_view axis) {
     auto it = axes_.find(axis);
     if (it == axes_.end()) {
         it = axes_.try_emplace(std::string(axis)).first;
     }
+    return it->second;
+}
+
+void InputLayer::feedAxis(std::string_view axis, float value, InputSource source) {
+    AxisControl& control = axisControl(axis);
     const auto s = static_cast<std::size_t>(source);
-    it->second.bySource[s] = it->second.target[s] = clampAxis(value);
-    it->second.tapped[s] = 0;
-    it->second.easedBy &= static_cast<std::uint8_t>(~sourceBit(source));
+    control.bySource[s] = control.target[s] = clampAxis(value);
+    control.tapped[s] = 0;
+    control.easedBy &= static_cast<std::uint8_t>(~sourceBit(source));
 }
 
 void InputLayer::feedAxisTarget(std::string_view axis, float target, InputSource source) {
-    auto it = axes_.find(axis);
-    if (it == axes_.end()) {
-        it = axes_.try_emplace(std::string(axis)).first;
-    }
-    AxisControl& control = it->second;
+    AxisControl& control = axisControl(axis);
     const auto s = static_cast<std::size_t>(source);
     const float previous = control.target[s];
     control.target[s] = clampAxis(target);

@@ -128,6 +128,13 @@ bool almostNoFreeSpace(const char* file) {
            static_cast<unsigned long long>(space.f_bavail) * space.f_frsize < kFewPages;
 }
 
+// SQLite says "disk I/O error" for some writes that fail for want of space (growing the log's index,
+// reserving room), and the error number is often gone by then: the free space says it plainly.
+bool meansDiskFull(int primaryCode, const char* file, int systemErrno = 0) {
+    return primaryCode == SQLITE_FULL ||
+           (primaryCode == SQLITE_IOERR && (systemErrno == ENOSPC || almostNoFreeSpace(file)));
+}
+
 std::string oneLine(std::string text) {
     std::string line;
     for (const char c : text) {
@@ -156,8 +163,7 @@ std::string describe(const fs::path& file, const SqliteFailure& failure) {
         return "The progress store " + quoted(file) + " is locked by another program (still busy after " +
                std::to_string(ProgressStore::busyTimeoutMilliseconds) + " ms); it was left untouched";
     }
-    const bool ioError = failure.primaryCode() == SQLITE_IOERR;
-    if (failure.primaryCode() == SQLITE_FULL || (ioError && almostNoFreeSpace(file.c_str()))) {
+    if (meansDiskFull(failure.primaryCode(), file.c_str())) {
         return "Cannot open the progress store " + quoted(file) + ": the disk is full";
     }
     return "Cannot open the progress store " + quoted(file) + ": " + failure.what();
@@ -218,11 +224,7 @@ void moveJournalsAlong(const fs::path& file, const fs::path& aside) {
 }  // namespace
 
 std::string Connection::failure(int code) {
-    // SQLite says "disk I/O error" for some writes that fail for want of space (growing the log's index,
-    // reserving room), and the error number is often gone by then: the free space says it plainly.
-    const bool ioError = (code & 0xff) == SQLITE_IOERR;
-    if ((code & 0xff) == SQLITE_FULL || (ioError && sqlite3_system_errno(db.get()) == ENOSPC) ||
-        (ioError && almostNoFreeSpace(sqlite3_db_filename(db.get(), "main")))) {
+    if (meansDiskFull(code & 0xff, sqlite3_db_filename(db.get(), "main"), sqlite3_system_errno(db.get()))) {
         return "the disk is full";
     }
     if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED) {
