@@ -4,8 +4,6 @@
 // on its label (or in the toast) and visibly drawn: the label's rectangle in the picture holds text
 // pixels that stand out from its background, and a title on the sky is white, not yellow.
 #include <gtest/gtest.h>
-#include <stb_image.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,21 +17,12 @@
 #include "engine/platform.h"
 #include "engine/store.h"
 #include "engine/ui.h"
+#include "tests/app_gl/picture_support.h"
 
 namespace eyrie::app {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Picture {
-    int width = 0, height = 0;
-    std::unique_ptr<unsigned char, void (*)(void*)> pixels{nullptr, stbi_image_free};
-
-    // From a point with a bottom-left origin, as the UI lays out; the red, green and blue.
-    const unsigned char* at(int x, int y) const {
-        return pixels.get() + (static_cast<std::size_t>(height - 1 - y) * width + x) * 4;
-    }
-};
 
 struct ScreenCase {
     const char* name;
@@ -52,18 +41,9 @@ const std::string kFly = "frames 2\nclick \"Canvas/Objective Panel/Card/Ok Butto
 const std::string kOpenEagles = "frames 5\nclick \"Canvas/Main Menu Panel/Eagles Button\"\nframes 40\n"
                                 "call EagleSelection.RightFun\nframes 2\ncall EagleSelection.NextBtnFun\nframes 30\n";
 
-class ScreensPicture : public ::testing::TestWithParam<ScreenCase> {
+class ScreensPicture : public PictureTest<::testing::TestWithParam<ScreenCase>> {
   protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "skipped: no display server (DISPLAY is unset and Xvfb could not be started)";
-        dir_ = fs::temp_directory_path() / ("eyrie-screens-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
+    const char* folderPrefix() const override { return "screens"; }
 
     // The label showing `text` (a part of its text), active, or null.
     static const Label* labelWith(Engine& engine, const std::string& text) {
@@ -80,8 +60,8 @@ class ScreensPicture : public ::testing::TestWithParam<ScreenCase> {
         const int x1 = std::min(picture.width, static_cast<int>(rect.max().x));
         const int y1 = std::min(picture.height, static_cast<int>(rect.max().y));
         auto brightness = [&](int x, int y) {
-            const unsigned char* p = picture.at(x, y);
-            return (p[0] + p[1] + p[2]) / 3;
+            const Picture::Rgb p = picture.fromBottom(x, y);
+            return (p.r + p.g + p.b) / 3;
         };
         long sum = 0, count = 0;
         for (int y = y0; y < y1; ++y)
@@ -97,7 +77,6 @@ class ScreensPicture : public ::testing::TestWithParam<ScreenCase> {
         return standing;
     }
 
-    fs::path dir_;
 };
 
 TEST_P(ScreensPicture, ShowTheirNewTextsAt1280x720) {
@@ -118,9 +97,7 @@ TEST_P(ScreensPicture, ShowTheirNewTextsAt1280x720) {
 
     const fs::path file = dir_ / (std::string(c.name) + ".png");
     ASSERT_EQ(scenarioScreenshots()(engine, file.string()), std::nullopt);
-    Picture picture;
-    int channels = 0;
-    picture.pixels.reset(stbi_load(file.c_str(), &picture.width, &picture.height, &channels, 4));
+    const Picture picture = loadPicture(file);
     ASSERT_TRUE(picture.pixels);
     ASSERT_EQ(picture.width, 1280);
     ASSERT_EQ(picture.height, 720);
@@ -137,9 +114,9 @@ TEST_P(ScreensPicture, ShowTheirNewTextsAt1280x720) {
         int white = 0, yellow = 0;
         for (int y = static_cast<int>(rect.min.y); y < static_cast<int>(rect.max().y); ++y) {
             for (int x = static_cast<int>(rect.min.x); x < static_cast<int>(rect.max().x); ++x) {
-                const unsigned char* p = picture.at(x, y);
-                white += p[0] > 220 && p[1] > 220 && p[2] > 220;
-                yellow += p[0] > 200 && p[1] > 150 && p[2] < 120;
+                const Picture::Rgb p = picture.fromBottom(x, y);
+                white += p.r > 220 && p.g > 220 && p.b > 220;
+                yellow += p.r > 200 && p.g > 150 && p.b < 120;
             }
         }
         EXPECT_GT(white, 500);

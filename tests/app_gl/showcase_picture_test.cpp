@@ -2,7 +2,6 @@
 // PNG, then checked where the scene says things are: sky at the top, ground below the horizon, the
 // eagles' colours where they fly, and the UI's text.
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,51 +15,18 @@
 #include "app/windowed_run.h"
 #include "engine/art.h"
 #include "engine/ui.h"
+#include "tests/app_gl/picture_support.h"
 
 namespace eyrie::app {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Picture {
-    int width = 0, height = 0;
-    std::unique_ptr<unsigned char, void (*)(void*)> pixels{nullptr, stbi_image_free};
-
-    struct Rgb {
-        int r, g, b;
-    };
-    // (x, y) from the top-left.
-    Rgb at(int x, int y) const {
-        const unsigned char* p = pixels.get() + (static_cast<std::size_t>(y) * width + x) * 4;
-        return {p[0], p[1], p[2]};
-    }
-    // From a screen point with a bottom-left origin, as cameras project.
-    Rgb atScreen(Vec3 screen) const {
-        return at(static_cast<int>(screen.x), height - 1 - static_cast<int>(screen.y));
-    }
-};
-
-Picture load(const fs::path& file) {
-    Picture picture;
-    int channels = 0;
-    picture.pixels.reset(stbi_load(file.c_str(), &picture.width, &picture.height, &channels, 4));
-    return picture;
-}
-
-class ShowcasePicture : public ::testing::Test {
+class ShowcasePicture : public PictureTest<> {
   protected:
     static constexpr int kFrames = 30;
 
-    void SetUp() override {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "skipped: no display server (DISPLAY is unset and Xvfb could not be started)";
-        dir_ = fs::temp_directory_path() / ("eyrie-showcase-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
+    const char* folderPrefix() const override { return "showcase"; }
 
     // The same scene, headless, after the same frames at the picture's size: where things are.
     void buildReference(Engine& engine, Vec2 size) {
@@ -72,7 +38,6 @@ class ShowcasePicture : public ::testing::Test {
         engine.runFrames(kFrames);
     }
 
-    fs::path dir_;
 };
 
 TEST_F(ShowcasePicture, ShowsSkyGroundEaglesAndText) {
@@ -83,7 +48,7 @@ TEST_F(ShowcasePicture, ShowsSkyGroundEaglesAndText) {
                        out, err),
               0)
         << err.str();
-    const Picture picture = load(file);
+    const Picture picture = loadPicture(file);
     ASSERT_TRUE(picture.pixels) << "the PNG could not be read back";
     ASSERT_EQ(picture.width, 1280);
     ASSERT_EQ(picture.height, 720);
@@ -154,7 +119,7 @@ TEST_F(ShowcasePicture, ScenarioScreenshotsDrawTheCurrentStateOffscreen) {
     const fs::path file = dir_ / "scenario.png";
     auto shoot = scenarioScreenshots();
     ASSERT_EQ(shoot(engine, file.string()), std::nullopt);
-    const Picture picture = load(file);
+    const Picture picture = loadPicture(file);
     ASSERT_TRUE(picture.pixels);
     EXPECT_EQ(picture.width, 640);
     EXPECT_EQ(picture.height, 360);
