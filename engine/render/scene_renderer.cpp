@@ -14,6 +14,7 @@
 #include "engine/render/gl_objects.h"
 #include "engine/render/scene_chunks.h"
 #include "engine/render/scene_shaders.h"
+#include "engine/render/sky_outline.h"
 
 namespace eyrie {
 
@@ -25,7 +26,7 @@ using Mat3 = glm::mat3;
 // GL ignores, so every program can be fed through the same struct.
 struct Uniforms {
     GLint viewProjection, model, normalMatrix, cameraPosition, tint, toSun, sunColour, ambient, fogColour,
-        fog, time, rimColour, forward, right, up, top, horizon;
+        fog, time, rimColour, forward, right, up, top, horizon, outline;
 
     explicit Uniforms(GLuint p)
         : viewProjection(glGetUniformLocation(p, "u_viewProjection")),
@@ -44,7 +45,8 @@ struct Uniforms {
           right(glGetUniformLocation(p, "u_right")),
           up(glGetUniformLocation(p, "u_up")),
           top(glGetUniformLocation(p, "u_top")),
-          horizon(glGetUniformLocation(p, "u_horizon")) {}
+          horizon(glGetUniformLocation(p, "u_horizon")),
+          outline(glGetUniformLocation(p, "u_outline")) {}
 };
 
 struct Shader {
@@ -279,14 +281,20 @@ struct SceneRenderer::Impl {
     void drawSky(const RenderFrame& frame, float aspect) {
         const float tanY = std::tan(glm::radians(frame.view.fieldOfViewDegrees) * 0.5f);
         const Quat rotation = glm::normalize(frame.view.rotation);
+        const ViewRays rays{rotation * axis::forward, rotation * axis::right * (tanY * aspect),
+                            rotation * axis::up * tanY};
+        const std::vector<Vec2> outline = skyOutline(rays);
+        if (outline.size() < 3)
+            return;  // looking down: the clear's horizon colour is all the sky there is
         glUseProgram(sky.program.get());
-        setVec3(sky.at.forward, rotation * axis::forward);
-        setVec3(sky.at.right, rotation * axis::right * (tanY * aspect));
-        setVec3(sky.at.up, rotation * axis::up * tanY);
+        glUniform2fv(sky.at.outline, static_cast<GLsizei>(outline.size()), glm::value_ptr(outline.front()));
+        setVec3(sky.at.forward, rays.forward);
+        setVec3(sky.at.right, rays.right);
+        setVec3(sky.at.up, rays.up);
         setVec3(sky.at.top, rgb(frame.sky.top));
         setVec3(sky.at.horizon, rgb(frame.sky.horizon));
         glBindVertexArray(skyArray.get());
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDrawArrays(GL_TRIANGLE_FAN, 0, static_cast<GLsizei>(outline.size()));
     }
 
     void addQuad(Vec3 centre, Vec3 right, Vec3 up, Color colour) {
@@ -359,22 +367,23 @@ void SceneRenderer::draw(const RenderFrame& frame, int width, int height) {
     const Color clear = frame.camera && frame.sky.sky ? frame.sky.horizon : frame.clearColour;
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glClearDepth(1.0);
-    // The sky covers every pixel the opaque meshes leave open, so under it only depth needs clearing.
-    glClear(world && frame.sky.sky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Under a sky the clear gives the horizon colour, which is the sky's own below the horizon.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (world) {
         const float aspect = static_cast<float>(width) / static_cast<float>(height);
         const FrameValues values = frameValues(frame, aspect);
         impl.setFrameUniforms(values);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);  // the sky sits exactly on the far plane
-        impl.drawMeshes(frame.opaque, values, stats_);
-        // Software GL rasterises what was flushed on its worker threads while this thread goes on
-        // with the sky, the transparent meshes and the overlay.
-        glFlush();
-        // After the opaque meshes, so only the pixels they left open run the sky's shader.
+        // The sky first, with no depth test: software GL fills its pixels faster than it could test
+        // them against the meshes' depth, and the meshes then simply cover it.
         if (frame.sky.sky)
             impl.drawSky(frame, aspect);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        impl.drawMeshes(frame.opaque, values, stats_);
+        // Software GL rasterises what was flushed on its worker threads while this thread goes on
+        // with the transparent meshes and the overlay.
+        glFlush();
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);

@@ -5,17 +5,19 @@
 
 namespace eyrie::scene_shaders {
 
-// A full-screen triangle at the far plane; the view ray per pixel picks the gradient colour, so the
-// horizon sits where the world's horizon is whatever the camera's pitch and roll.
+// The sky's outline (at most five corners, drawn as a fan); the view ray per pixel
+// picks the gradient colour, so the horizon sits where the world's horizon is whatever the camera's
+// pitch and roll.
 inline constexpr const char* kSkyVertex = R"(#version 330 core
+uniform vec2 u_outline[5];
 uniform vec3 u_forward;
 uniform vec3 u_right;  // scaled by tan(horizontal half angle)
 uniform vec3 u_up;     // scaled by tan(vertical half angle)
 out vec3 v_ray;
 void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vec2 p = u_outline[gl_VertexID];
     v_ray = u_forward + p.x * u_right + p.y * u_up;
-    gl_Position = vec4(p, 1.0, 1.0);
+    gl_Position = vec4(p, 0.0, 1.0);
 }
 )";
 
@@ -25,8 +27,11 @@ uniform vec3 u_horizon;
 in vec3 v_ray;
 out vec4 o_colour;
 void main() {
-    float height = clamp(normalize(v_ray).y, 0.0, 1.0);
-    o_colour = vec4(mix(u_horizon, u_top, pow(height, 0.6)), 1.0);
+    float height = clamp(v_ray.y * inversesqrt(dot(v_ray, v_ray)), 0.0, 1.0);
+    // height to the power 0.625, from square roots alone: software GL takes one instruction for a
+    // square root and dozens for pow.
+    float root = sqrt(height);
+    o_colour = vec4(mix(u_horizon, u_top, root * sqrt(sqrt(root))), 1.0);
 }
 )";
 
@@ -143,7 +148,10 @@ void main() {
     grazing *= grazing;
     float rim = grazing * grazing;
     vec3 colour = mix(v_lit.rgb, u_rimColour, rim * 0.65);
-    float glint = pow(max(dot(n, normalize(u_toSun + view)), 0.0), 96.0);
+    // The 96th power by squaring (x^64 * x^32): seven multiplications where pow takes dozens.
+    float x = max(dot(n, normalize(u_toSun + view)), 0.0);
+    float x2 = x * x, x4 = x2 * x2, x8 = x4 * x4, x16 = x8 * x8, x32 = x16 * x16;
+    float glint = x32 * x32 * x32;
     colour += u_sunColour * (glint * 1.5);
     float f = clamp((squared * inverse - u_fog.x) * u_fog.y, 0.0, 1.0) * u_fog.z;
     o_colour = vec4(mix(colour, u_fogColour, f), min(v_lit.a + rim * 0.3 + glint, 1.0));
