@@ -148,10 +148,7 @@ void main() {
     grazing *= grazing;
     float rim = grazing * grazing;
     vec3 colour = mix(v_lit.rgb, u_rimColour, rim * 0.65);
-    // The 96th power by squaring (x^64 * x^32): seven multiplications where pow takes dozens.
-    float x = max(dot(n, normalize(u_toSun + view)), 0.0);
-    float x2 = x * x, x4 = x2 * x2, x8 = x4 * x4, x16 = x8 * x8, x32 = x16 * x16;
-    float glint = x32 * x32 * x32;
+    float glint = pow(max(dot(n, normalize(u_toSun + view)), 0.0), 96.0);
     colour += u_sunColour * (glint * 1.5);
     float f = clamp((squared * inverse - u_fog.x) * u_fog.y, 0.0, 1.0) * u_fog.z;
     o_colour = vec4(mix(colour, u_fogColour, f), min(v_lit.a + rim * 0.3 + glint, 1.0));
