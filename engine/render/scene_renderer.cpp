@@ -376,8 +376,12 @@ void SceneRenderer::draw(const RenderFrame& frame, int width, int height) {
         impl.setFrameUniforms(values);
         // The sky first, with no depth test: software GL fills its pixels faster than it could test
         // them against the meshes' depth, and the meshes then simply cover it.
-        if (frame.sky.sky)
+        if (frame.sky.sky) {
             impl.drawSky(frame, aspect);
+            // Software GL's worker threads fill the sky while this thread works through the meshes'
+            // vertices, which would otherwise keep them waiting.
+            glFlush();
+        }
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         impl.drawMeshes(frame.opaque, values, stats_);
