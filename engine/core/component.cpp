@@ -11,7 +11,7 @@ namespace eyrie {
 Component::~Component() = default;
 
 const HookCalls& virtualHookCalls() {
-    static constexpr HookCalls calls = detail::makeHookCalls<detail::VirtualCall>();
+    static constexpr HookCalls calls = detail::makeHookCalls<Component>();
     return calls;
 }
 

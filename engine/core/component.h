@@ -173,6 +173,15 @@ void callVirtual(Component& component) {
         component.onGui();
 }
 
+// T = Component stands for any class: the hook is found by a virtual call.
+template <class T, FrameHook kHook>
+void callHook(Component& component) {
+    if constexpr (std::is_same_v<T, Component>)
+        callVirtual<kHook>(component);
+    else
+        callDirect<T, kHook>(component);
+}
+
 template <void (*kCall)(Component&)>
 std::size_t callStretch(std::vector<HookEntry>& entries, std::size_t at, std::size_t end) {
     const HookCalls* calls = entries[at].calls;
@@ -184,31 +193,19 @@ std::size_t callStretch(std::vector<HookEntry>& entries, std::size_t at, std::si
     return at;
 }
 
-template <template <FrameHook> class Call>
-constexpr HookCalls makeHookCalls() {
-    return {{Call<FrameHook::Frame>::call, Call<FrameHook::Physics>::call, Call<FrameHook::Gui>::call},
-            {&callStretch<Call<FrameHook::Frame>::call>, &callStretch<Call<FrameHook::Physics>::call>,
-             &callStretch<Call<FrameHook::Gui>::call>}};
-}
-
 template <class T>
-struct DirectCall {
-    template <FrameHook kHook>
-    struct Of {
-        static constexpr void (*call)(Component&) = &callDirect<T, kHook>;
-    };
-};
-
-template <FrameHook kHook>
-struct VirtualCall {
-    static constexpr void (*call)(Component&) = &callVirtual<kHook>;
-};
+constexpr HookCalls makeHookCalls() {
+    using enum FrameHook;
+    return {{&callHook<T, Frame>, &callHook<T, Physics>, &callHook<T, Gui>},
+            {&callStretch<&callHook<T, Frame>>, &callStretch<&callHook<T, Physics>>,
+             &callStretch<&callHook<T, Gui>>}};
+}
 
 }  // namespace detail
 
 template <class T>
 const HookCalls& hookCallsOf() {
-    static constexpr HookCalls calls = detail::makeHookCalls<detail::DirectCall<T>::template Of>();
+    static constexpr HookCalls calls = detail::makeHookCalls<T>();
     return calls;
 }
 
