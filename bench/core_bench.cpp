@@ -1,5 +1,5 @@
 // The frame loop's own cost: a scene of 1,000 entities with 3 components each whose hooks do
-// nothing, and the cost of resuming a routine.
+// nothing (one class, then three classes in turn), and the cost of resuming a routine.
 #include <benchmark/benchmark.h>
 
 #include "engine/core.h"
@@ -29,6 +29,33 @@ void BM_FrameOf1000EntitiesWith3Components(benchmark::State& state) {
     state.counters["components"] = 3000;
 }
 BENCHMARK(BM_FrameOf1000EntitiesWith3Components)->Unit(benchmark::kMicrosecond);
+
+// Three different classes per entity, each touching its own memory: the frame lists alternate between
+// classes at every entry, the least favourable order for the loop.
+template <int N>
+class Ticker : public Component {
+  public:
+    void onFrame() override { ticks_ += N; }
+    void onPhysicsStep() override { ticks_ -= 2 * N; }
+
+  private:
+    int ticks_ = 0;
+};
+
+void BM_FrameOf1000EntitiesWith3MixedComponents(benchmark::State& state) {
+    Engine engine(quiet);
+    for (int i = 0; i < 1000; ++i) {
+        Entity& e = engine.createEntity("e" + std::to_string(i));
+        e.add<Ticker<1>>();
+        e.add<Ticker<2>>();
+        e.add<Ticker<3>>();
+    }
+    engine.frame();
+    for (auto _ : state)
+        engine.frame();
+    state.counters["components"] = 3000;
+}
+BENCHMARK(BM_FrameOf1000EntitiesWith3MixedComponents)->Unit(benchmark::kMicrosecond);
 
 class Waiter : public Component {
   public:

@@ -10,6 +10,11 @@ namespace eyrie {
 
 Component::~Component() = default;
 
+const HookCalls& virtualHookCalls() {
+    static constexpr HookCalls calls = detail::makeHookCalls<Component>();
+    return calls;
+}
+
 Transform& Component::transform() const {
     return entity_->transform();
 }

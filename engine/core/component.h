@@ -7,6 +7,7 @@
 #include <functional>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
@@ -28,6 +29,34 @@ enum HookBit : unsigned {
     kHookTrigger = 1u << 4,
     kAllHooks = 0x1Fu,
 };
+
+class Component;
+struct HookCalls;
+
+// One component on one of the engine's per-frame hook lists, with the calls of its class.
+struct HookEntry {
+    Component* component;  // null once taken off the list during a pass
+    const HookCalls* calls;
+};
+
+// The per-frame hooks that go through the engine's lists, in the order HookCalls holds them.
+enum class FrameHook { Frame, Physics, Gui };
+
+// How the frame loop calls one class's per-frame hooks (indexed by FrameHook). A component made as
+// exactly class T gets hookCallsOf<T>(): no virtual call, and a stretch of listed components of that
+// class is called in one loop into which the hook is inlined. Any other component gets
+// virtualHookCalls(), whose calls are virtual.
+struct HookCalls {
+    // Calls the hook on one component.
+    void (*one[3])(Component&);
+    // Calls it on entries[at] and on the entries right after it with the same calls, skipping null
+    // components, and returns the index after the last one. It reads `entries` afresh after every call:
+    // a hook may list more components (they go past `end` and wait for the next pass).
+    std::size_t (*stretch[3])(std::vector<HookEntry>& entries, std::size_t at, std::size_t end);
+};
+template <class T>
+const HookCalls& hookCallsOf();
+const HookCalls& virtualHookCalls();
 
 class Component : public Object {
   public:
@@ -84,6 +113,7 @@ class Component : public Object {
 
     Entity* entity_ = nullptr;
     const ComponentType* type_ = nullptr;
+    const HookCalls* calls_ = &virtualHookCalls();
     unsigned hooks_ = kAllHooks;
     bool enabled_ = true;
     bool created_ = false;    // onCreate has run
@@ -116,6 +146,67 @@ constexpr unsigned hooksOf() {
     if (!std::is_same_v<decltype(&T::onTriggerExit), void (Component::*)(Collider&)>)
         mask |= kHookTrigger;
     return mask;
+}
+
+namespace detail {
+
+// Calls the hook T declares (or inherits) without a virtual call; only for a component whose class is
+// exactly T.
+template <class T, FrameHook kHook>
+void callDirect(Component& component) {
+    T& self = static_cast<T&>(component);
+    if constexpr (kHook == FrameHook::Frame)
+        self.T::onFrame();
+    else if constexpr (kHook == FrameHook::Physics)
+        self.T::onPhysicsStep();
+    else
+        self.T::onGui();
+}
+
+template <FrameHook kHook>
+void callVirtual(Component& component) {
+    if constexpr (kHook == FrameHook::Frame)
+        component.onFrame();
+    else if constexpr (kHook == FrameHook::Physics)
+        component.onPhysicsStep();
+    else
+        component.onGui();
+}
+
+// T = Component stands for any class: the hook is found by a virtual call.
+template <class T, FrameHook kHook>
+void callHook(Component& component) {
+    if constexpr (std::is_same_v<T, Component>)
+        callVirtual<kHook>(component);
+    else
+        callDirect<T, kHook>(component);
+}
+
+template <void (*kCall)(Component&)>
+std::size_t callStretch(std::vector<HookEntry>& entries, std::size_t at, std::size_t end) {
+    const HookCalls* calls = entries[at].calls;
+    do {
+        if (Component* c = entries[at].component)
+            kCall(*c);
+        ++at;
+    } while (at < end && entries[at].calls == calls);
+    return at;
+}
+
+template <class T>
+constexpr HookCalls makeHookCalls() {
+    using enum FrameHook;
+    return {{&callHook<T, Frame>, &callHook<T, Physics>, &callHook<T, Gui>},
+            {&callStretch<&callHook<T, Frame>>, &callStretch<&callHook<T, Physics>>,
+             &callStretch<&callHook<T, Gui>>}};
+}
+
+}  // namespace detail
+
+template <class T>
+const HookCalls& hookCallsOf() {
+    static constexpr HookCalls calls = detail::makeHookCalls<T>();
+    return calls;
 }
 
 }  // namespace eyrie

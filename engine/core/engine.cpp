@@ -66,14 +66,14 @@ void Engine::frame(double realDelta) {
     runPendingStarts();
     runPhysicsSteps();
     runPendingStarts();  // components activated during the physics steps start before their first frame
-    callEach<&Component::onFrame>(lists_[kFrameList]);
+    callEach<FrameHook::Frame>(lists_[kFrameList]);
     resumeRoutines();
     runDelayed();
     for (auto& s : systems_)
         s->update();
     for (auto& s : systems_)
         s->beginGui();
-    callEach<&Component::onGui>(lists_[kGuiList]);
+    callEach<FrameHook::Gui>(lists_[kGuiList]);
     for (auto& s : systems_)
         s->gui();
     for (auto& s : systems_)
@@ -96,10 +96,10 @@ void Engine::runPendingStarts() {
     HookList& starts = lists_[kStartList];
     const std::size_t count = starts.items.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = starts.items[i];
+        Component* c = starts.items[i].component;
         if (!c)
             continue;
-        starts.items[i] = nullptr;
+        starts.items[i].component = nullptr;
         c->slots_[kStartList] = -1;
         starts.dirty = true;
         c->started_ = true;
@@ -120,7 +120,7 @@ void Engine::runPhysicsSteps() {
             break;
         }
         clock_.setInPhysicsStep(true);
-        callEach<&Component::onPhysicsStep>(lists_[kPhysicsList]);
+        callEach<FrameHook::Physics>(lists_[kPhysicsList]);
         for (auto& s : systems_)
             s->physicsStep(step);
         clock_.setInPhysicsStep(false);
@@ -129,13 +129,22 @@ void Engine::runPhysicsSteps() {
     }
 }
 
-template <void (Component::*Hook)()>
+template <FrameHook kHook>
 void Engine::callEach(HookList& hooks) {
     // Components listed during this pass run from the next frame on; unlisted ones read as null.
+    // Components of one class in a row are called in one stretch; a lone one is called by itself.
+    constexpr auto k = static_cast<std::size_t>(kHook);
     const std::size_t count = hooks.items.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (Component* c = hooks.items[i])
-            (c->*Hook)();
+    for (std::size_t i = 0; i < count;) {
+        const HookEntry& entry = hooks.items[i];
+        const HookCalls& calls = *entry.calls;
+        if (i + 1 < count && hooks.items[i + 1].calls == &calls) {
+            i = calls.stretch[k](hooks.items, i, count);
+            continue;
+        }
+        if (Component* c = entry.component)
+            calls.one[k](*c);
+        ++i;
     }
 }
 
@@ -272,14 +281,14 @@ void Engine::list(Component& c, ListKind kind) {
     if (c.slots_[kind] >= 0)
         return;
     c.slots_[kind] = static_cast<std::int32_t>(lists_[kind].items.size());
-    lists_[kind].items.push_back(&c);
+    lists_[kind].items.push_back({&c, c.calls_});
 }
 
 void Engine::unlist(Component& c) {
     for (int kind = 0; kind < kListCount; ++kind) {
         if (c.slots_[kind] < 0)
             continue;
-        lists_[kind].items[static_cast<std::size_t>(c.slots_[kind])] = nullptr;
+        lists_[kind].items[static_cast<std::size_t>(c.slots_[kind])].component = nullptr;
         lists_[kind].dirty = true;
         c.slots_[kind] = -1;
     }
@@ -642,10 +651,10 @@ void Engine::compactLists() {
         hooks.dirty = false;
         std::size_t out = 0;
         for (std::size_t i = 0; i < hooks.items.size(); ++i) {
-            Component* c = hooks.items[i];
+            Component* c = hooks.items[i].component;
             if (!c)
                 continue;
-            hooks.items[out] = c;
+            hooks.items[out] = hooks.items[i];
             c->slots_[&hooks - lists_] = static_cast<std::int32_t>(out);
             ++out;
         }

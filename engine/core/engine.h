@@ -173,7 +173,7 @@ class Engine {
   private:
     enum ListKind { kStartList, kFrameList, kPhysicsList, kGuiList, kListCount };
     struct HookList {
-        std::vector<Component*> items;
+        std::vector<HookEntry> items;
         bool dirty = false;
     };
     struct DelayedCall {
@@ -213,7 +213,7 @@ class Engine {
     // frame phases
     void runPendingStarts();
     void runPhysicsSteps();
-    template <void (Component::*Hook)()>
+    template <FrameHook kHook>
     static void callEach(HookList& hooks);
     void resumeRoutines();
     void runDelayed();

@@ -1,5 +1,7 @@
 #include "engine/core/entity.h"
 
+#include <typeindex>
+
 #include "engine/core/engine.h"
 #include "engine/core/reflection.h"
 
@@ -57,10 +59,20 @@ Component* Entity::addByName(std::string_view typeName) {
 
 Component& Entity::addComponent(std::unique_ptr<Component> component, const ComponentType* type,
                                 unsigned hooks) {
+    // The type's direct calls fit only a component made as exactly that class (not a subclass of it).
+    const Component& made = *component;
+    const bool exact = type && type->calls && type->type == std::type_index(typeid(made));
+    const HookCalls& calls = exact ? *type->calls : virtualHookCalls();
+    return attach(std::move(component), type, hooks, calls);
+}
+
+Component& Entity::attach(std::unique_ptr<Component> component, const ComponentType* type, unsigned hooks,
+                          const HookCalls& calls) {
     Component& ref = *component;
     ref.entity_ = this;
     ref.type_ = type ? type : TypeRegistry::global().find(typeid(ref));
     ref.hooks_ = hooks;
+    ref.calls_ = &calls;
     components_.push_back(std::move(component));
     engine_->attachComponent(*this, ref);
     return ref;

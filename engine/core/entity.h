@@ -75,6 +75,10 @@ class Entity : public Object {
   private:
     friend class Engine;
 
+    // `calls` must be those of the component's exact class (or the virtual ones).
+    Component& attach(std::unique_ptr<Component> component, const ComponentType* type, unsigned hooks,
+                      const HookCalls& calls);
+
     Engine* engine_;
     std::string name_;
     std::string tag_ = "Untagged";
@@ -94,7 +98,7 @@ template <class T>
 T& Entity::add() {
     auto component = std::make_unique<T>();
     T& ref = *component;
-    addComponent(std::move(component), nullptr, hooksOf<T>());
+    attach(std::move(component), nullptr, hooksOf<T>(), hookCallsOf<T>());
     return ref;
 }
 

@@ -124,6 +124,8 @@ struct ComponentType {
     std::string name;
     std::type_index type = typeid(void);
     unsigned hooks = kAllHooks;
+    // How the frame loop calls the hooks of a component that `create` made (exactly this class).
+    const HookCalls* calls = nullptr;
     std::function<std::unique_ptr<Component>()> create;
     void* (*self)(Component&) = nullptr;  // the component as its own class, where fields are found
     std::vector<FieldInfo> fields;
@@ -438,6 +440,7 @@ const ComponentType& TypeRegistry::add(std::string name) {
     type->name = std::move(name);
     type->type = typeid(T);
     type->hooks = hooksOf<T>();
+    type->calls = &hookCallsOf<T>();
     type->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
     type->self = [](Component& c) -> void* { return static_cast<T*>(&c); };
     if constexpr (Reflectable<T>) {
