@@ -51,21 +51,27 @@ struct BoundsCache {
     }
 };
 
-// The camera's view volume as planes in view space, for a sphere test.
+// The camera's view volume as planes in view space, for a sphere test, and the size of a pixel.
 struct Frustum {
     float nearPlane = 0, farPlane = 0;
     Vec2 sideX, sideY;  // unit normals (cos, -sin) of the side planes' half angles
+    float pixelSlope = 0;  // a pixel's height over its distance from the eye (0: no screen, none culled)
 
-    Frustum(const CameraView& view, float aspect) : nearPlane(view.nearPlane), farPlane(view.farPlane) {
+    Frustum(const CameraView& view, Vec2 screen) : nearPlane(view.nearPlane), farPlane(view.farPlane) {
+        const float aspect = screen.y > 0 ? screen.x / screen.y : 1.f;
         const float tanY = std::tan(glm::radians(view.fieldOfViewDegrees) * 0.5f);
         const float tanX = tanY * aspect;
         sideY = glm::normalize(Vec2(1, -tanY));
         sideX = glm::normalize(Vec2(1, -tanX));
+        pixelSlope = screen.y > 0 ? 2 * tanY / screen.y : 0.f;
     }
 
-    // False only when the sphere (view-space centre) lies wholly outside one plane.
+    // False only when the sphere (view-space centre) lies wholly outside one plane, or when even its
+    // nearest point is so far that the whole sphere spans less than a pixel on screen.
     bool mayShow(Vec3 c, float r) const {
         if (c.z + r < nearPlane || c.z - r > farPlane)
+            return false;
+        if (2 * r < (c.z - r) * pixelSlope)
             return false;
         // Distance outside each side plane: the plane through the eye with normal (cos, -sin) in (x|y, z).
         if (std::abs(c.x) * sideX.x + c.z * sideX.y > r)
@@ -202,10 +208,8 @@ RenderFrame gatherFrame(Engine& engine) {
     frame.camera = camera;
     frame.view = camera->view();
     frame.clearColour = camera->clearColour;
-    const Vec2 screen = engine.screenSize();
-    const float aspect = screen.y > 0 ? screen.x / screen.y : 1.f;
     Gatherer gatherer{engine, frame, engine.runSlot<BoundsCache>(&kBoundsCacheKey, {}),
-                      viewMatrix(frame.view), Frustum(frame.view, aspect)};
+                      viewMatrix(frame.view), Frustum(frame.view, engine.screenSize())};
     engine.forEachEntity([&](Entity& e) { gatherer.visit(e); });
     gatherer.finish();
     return frame;

@@ -26,9 +26,10 @@ struct ChunkedIndices {
 };
 
 // Meshes under twice `targetTriangles` stay whole; larger ones get about that many triangles a chunk
-// (at most 16 x 16 chunks). Small chunks cull finely at the edges of the view; a few hundred
-// triangles still keep the vertex cache busy and the extra runs of a multi-draw are cheap.
-ChunkedIndices splitIntoChunks(const Mesh& mesh, std::size_t targetTriangles = 512);
+// (at most 16 x 16 chunks). Small chunks cull finely at the edges of the view and sort the near
+// ground ahead of the far; a hundred-odd triangles still keep the vertex cache busy, and the extra
+// runs of a multi-draw are cheap (neighbours in view merge into one).
+ChunkedIndices splitIntoChunks(const Mesh& mesh, std::size_t targetTriangles = 128);
 
 // The six planes of a view-projection (OpenGL clip space), for sphere tests in world space.
 class FrustumPlanes {

@@ -36,9 +36,11 @@ void main() {
 )";
 
 // Lit and unlit meshes: unlit ones get a white ambient and no sun, so one program serves both.
-// The light is worked out at the triangle's provoking vertex, which carries the face's normal and
-// colour, and passed `flat`, so it is exact per face. Fog is worked out per vertex and interpolated:
-// one varying instead of the view vector, and no square root per pixel.
+// Everything is worked out at the triangle's provoking vertex, which carries the face's normal and
+// colour, and passed `flat`: the light is exact per face, and so is the fog, taken at that corner.
+// A face's corners lie a few metres apart where fog starts hundreds of metres out, so the fog steps
+// between neighbouring faces are far below one colour level, and each pixel only stores a colour:
+// no interpolated varying, nothing worked out per pixel.
 inline constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -52,8 +54,8 @@ uniform vec3 u_toSun;
 uniform vec3 u_sunColour;  // colour times intensity
 uniform vec3 u_ambient;
 uniform vec3 u_fog;  // start, 1 / (end - start), amount (0: no fog)
+uniform vec3 u_fogColour;
 flat out vec4 v_colour;
-out float v_fog;  // 0 at the fog's start, 1 at its end; clamped per pixel
 void main() {
     vec4 world = u_model * vec4(a_position, 1.0);
     vec3 toCamera = u_cameraPosition - world.xyz;
@@ -63,19 +65,17 @@ void main() {
     if (dot(n, toCamera) < 0.0)
         n = -n;
     vec3 light = u_ambient + u_sunColour * max(dot(n, u_toSun), 0.0);
-    v_colour = vec4(a_colour.rgb * u_tint.rgb * light, a_colour.a * u_tint.a);
-    v_fog = u_fog.z > 0.0 ? (length(toCamera) - u_fog.x) * u_fog.y : -1.0;
+    float fog = clamp((length(toCamera) - u_fog.x) * u_fog.y, 0.0, 1.0) * u_fog.z;
+    v_colour = vec4(mix(a_colour.rgb * u_tint.rgb * light, u_fogColour, fog), a_colour.a * u_tint.a);
     gl_Position = u_viewProjection * world;
 }
 )";
 
 inline constexpr const char* kMeshFragment = R"(#version 330 core
-uniform vec3 u_fogColour;
 flat in vec4 v_colour;
-in float v_fog;
 out vec4 o_colour;
 void main() {
-    o_colour = vec4(mix(v_colour.rgb, u_fogColour, clamp(v_fog, 0.0, 1.0)), v_colour.a);
+    o_colour = v_colour;
 }
 )";
 

@@ -202,6 +202,34 @@ TEST_F(GatherTest, CullsMeshesOutsideTheViewBySphere) {
     }
 }
 
+TEST_F(GatherTest, MeshesSmallerThanAPixelOnScreenAreLeftOut) {
+    Camera& c = camera("Camera", 0);
+    c.fieldOfView = 60;
+    c.farClipPlane = 5000;
+    // At 720 pixels high a pixel spans 2 tan(30°) / 720 of the distance: a cube of bounding radius
+    // sqrt(3) spans one pixel about 2,160 m out, a hundredth of it about 21.6 m out.
+    struct Case {
+        const char* what;
+        float distance, scale, screenHeight;
+        bool drawn;
+    };
+    const std::vector<Case> cases = {
+        {"just over a pixel across", 2000, 1, 720, true},
+        {"under a pixel across", 2300, 1, 720, false},
+        {"a tiny one near", 10, 0.01f, 720, true},
+        {"a tiny one farther", 30, 0.01f, 720, false},
+        {"the same on a screen three times as tall", 30, 0.01f, 2160, true},
+        {"scaled up to be seen again", 2300, 2, 720, true},
+    };
+    for (const Case& test : cases) {
+        engine.setScreenSize({test.screenHeight * 16 / 9, test.screenHeight});
+        MeshRenderer& r = renderer(test.what, Vec3(0, 0, test.distance));
+        r.transform().setLocalScale(Vec3(test.scale));
+        EXPECT_EQ(gatherFrame(engine).opaque.size(), test.drawn ? 1u : 0u) << test.what;
+        r.entity().setActive(false);
+    }
+}
+
 TEST_F(GatherTest, CullingFollowsTheCameraTurn) {
     Camera& c = camera("Camera", 0);
     renderer("East", Vec3(30, 0, 0));

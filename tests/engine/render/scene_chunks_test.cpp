@@ -71,6 +71,24 @@ TEST(MeshChunks, LargeMeshesSplitIntoRunsThatCoverEveryTriangleOnce) {
     EXPECT_GT(maxZ->centre.z - minZ->centre.z, 300);
 }
 
+TEST(MeshChunks, AnIslandSizedGroundSeenFromAboveHandsOverLittleMoreThanWhatIsInView) {
+    const Mesh mesh = grid(64, 2048);  // the island's ground: 8,192 triangles, 32 m cells
+    const ChunkedIndices split = splitIntoChunks(mesh);
+    CameraView view;
+    view.position = Vec3(600, 200, 600);
+    view.rotation = glm::angleAxis(glm::radians(90.f), Vec3(1, 0, 0));  // straight down
+    view.fieldOfViewDegrees = 30;
+    view.nearPlane = 0.3f;
+    view.farPlane = 3000;
+    const FrustumPlanes frustum(projectionMatrix(view, 16.f / 9.f) * viewMatrix(view));
+    std::size_t drawn = 0;
+    for (const MeshChunk& chunk : split.chunks)
+        drawn += frustum.touches(chunk.centre, chunk.radius) ? chunk.indexCount / 3 : 0;
+    // The view sees about 100 x 60 m of the 2 km square; coarse chunks would hand over half of it.
+    EXPECT_GT(drawn, 0u);
+    EXPECT_LT(drawn, mesh.triangleCount() / 4);
+}
+
 TEST(FrustumPlanes, TellSpheresInViewFromSpheresOutside) {
     CameraView view;
     view.position = Vec3(0, 0, 0);
