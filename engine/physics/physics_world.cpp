@@ -10,11 +10,19 @@ namespace {
 
 constexpr int kResolveIterations = 4;
 constexpr float kSlop = 1e-5f;                  // penetration too small to push against
-constexpr float kCellWidths = 2.f;              // a grid cell spans this many typical collider widths
+constexpr float kCellWidths = 3.f;              // a grid cell spans this many typical collider widths
 constexpr float kLargeCells = 4.f;              // wider than this many grid cells: kept out of the grid
 constexpr std::uint64_t kCellSizeRefresh = 64;  // steps between choices of the grid's cell size
 constexpr float kCellSizeSlack = 1.25f;         // a new choice within this factor keeps the grid as it is
-constexpr float kCandidateMargin = 0.05f;       // contact candidates are kept while a body moves less (cells)
+constexpr float kCandidateMargin = 0.1f;        // contact candidates are kept while a body moves less (widths)
+constexpr std::uint32_t kAhead = 16;             // loops over slots ask for the memory of this many slots on
+
+// Asks for memory a loop reads a few turns from now. In a crowded world the colliders, their entities
+// and the grid's cells are spread over far more memory than the caches hold, and waiting for each read
+// in turn is most of a step's time; asked for early, the reads overlap.
+void prefetch(const void* p) {
+    __builtin_prefetch(p);
+}
 
 bool finite(const Aabb& box) {
     for (int i = 0; i < 3; ++i) {
@@ -76,7 +84,7 @@ void PhysicsWorld::add(Collider& c) {
         items_.emplace_back(), stamps_.emplace_back(), shapes_.emplace_back(), boxes_.emplace_back();
     }
     colliders_[slot] = &c;
-    items_[slot] = Item{&c, &c.entity()};
+    items_[slot] = Item{&c, &c.entity(), c.sequence_};
     c.index_ = slot;
     ++colliderCount_;
 }
@@ -214,6 +222,8 @@ void PhysicsWorld::gather() {
             large_.push_back(i);
     };
     for (std::uint32_t i = 0; i < items_.size(); ++i) {
+        if (i + kAhead < items_.size())
+            prefetchSlot(i + kAhead);
         if (!items_[i].collider)
             continue;
         if (refresh(i))
@@ -235,6 +245,16 @@ void PhysicsWorld::gather() {
         file(i);
         list(i);
     }
+}
+
+// What refresh(i) reads besides the slot lists: the collider and its entity's transform.
+void PhysicsWorld::prefetchSlot(std::uint32_t i) const {
+    const Item& item = items_[i];
+    if (!item.collider)
+        return;
+    prefetch(item.collider);
+    prefetch(reinterpret_cast<const char*>(item.collider) + 64);
+    prefetch(&item.entity->transform());
 }
 
 // Reshapes slot i if anything its shape depends on changed; true when its pairs need finding afresh.
@@ -338,8 +358,26 @@ void PhysicsWorld::resolve() {
     if (!any)
         return;
     for (std::size_t k = 0; k < bodies_.size(); ++k) {
+        if (k + kAhead < bodies_.size())
+            prefetchContacts(membersByBody_[k + kAhead]);
         if (!membersByBody_[k].empty())
             resolveBody(*bodies_[k], membersByBody_[k]);
+    }
+}
+
+// What resolving these members will read first: their shapes, the grid cells around them and the
+// terrain under them.
+void PhysicsWorld::prefetchContacts(const std::vector<std::uint32_t>& members) const {
+    const float margin = candidateMargin();
+    for (std::uint32_t i : members) {
+        prefetch(&shapes_[i]);
+        const Aabb box{boxes_[i].min - Vec3(margin), boxes_[i].max + Vec3(margin)};
+        fixedGrid_.prefetch(box);
+        movingGrid_.prefetch(box);
+        for (std::uint32_t j : large_) {
+            if (boxes_[j].overlaps(box))
+                prefetchUnder(shapes_[j], box);
+        }
     }
 }
 
@@ -365,18 +403,24 @@ void PhysicsWorld::collectCandidates(const std::vector<std::uint32_t>& members, 
                     candidates_.push_back(j);
             }
             std::sort(candidates_.begin() + begin, candidates_.end(), [&](std::uint32_t x, std::uint32_t y) {
-                return colliders_[x]->sequence_ < colliders_[y]->sequence_;
+                return items_[x].sequence < items_[y].sequence;
             });
         }
         candidateEnds_.push_back(candidates_.size());
     }
 }
 
+// In typical collider widths rather than cells, so that the cell size does not change how many
+// neighbours each body tests.
+float PhysicsWorld::candidateMargin() const {
+    return kCandidateMargin * cellSize_ / kCellWidths;
+}
+
 // Pushes the body's solid colliders out of every solid they penetrate, a few passes at most. Against
 // another dynamic body each side moves half the way. The candidates are looked up once with a margin
 // and kept for the later passes while the body has moved less than that margin.
 void PhysicsWorld::resolveBody(Body& body, const std::vector<std::uint32_t>& members) {
-    const float margin = kCandidateMargin * cellSize_;
+    const float margin = candidateMargin();
     float drift = 0.f;
     collectCandidates(members, margin);
     for (int pass = 0; pass < kResolveIterations; ++pass) {
@@ -516,7 +560,7 @@ void PhysicsWorld::consider(std::uint32_t i, std::uint32_t j) {
         return;
     if (!overlaps(shapes_[i], shapes_[j]))
         return;
-    Pair p{x.collider->sequence_, y.collider->sequence_, x.collider, y.collider};
+    Pair p{x.sequence, y.sequence, x.collider, y.collider};
     if (p.first > p.second)
         std::swap(p.first, p.second), std::swap(p.a, p.b);
     found_.push_back(p);

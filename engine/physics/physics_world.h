@@ -66,7 +66,8 @@ class PhysicsWorld final : public EngineSystem {
     struct Item {
         Collider* collider = nullptr;  // null: a free slot
         Entity* entity = nullptr;
-        Body* body = nullptr;  // nearest active body
+        std::uint64_t sequence = 0;  // the collider's registration sequence, kept here to spare a read
+        Body* body = nullptr;        // nearest active body
         bool trigger = false;
         bool dynamic = false;       // its body is simulated
         bool shaped = false;        // shapes_/boxes_ hold its shape for the cached inputs
@@ -104,10 +105,13 @@ class PhysicsWorld final : public EngineSystem {
     void integrate(float dt);
     void gather();
     bool refresh(std::uint32_t i);
+    void prefetchSlot(std::uint32_t i) const;
     void file(std::uint32_t i);
     bool chooseCellSize();
     void resolve();
     void collectCandidates(const std::vector<std::uint32_t>& members, float margin);
+    float candidateMargin() const;
+    void prefetchContacts(const std::vector<std::uint32_t>& members) const;
     void resolveBody(Body& body, const std::vector<std::uint32_t>& members);
     void moveBody(Body& body, const std::vector<std::uint32_t>& members, Vec3 delta);
     static void stopInto(Body& body, Vec3 normal);

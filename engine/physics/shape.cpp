@@ -670,6 +670,20 @@ Aabb boundsOf(const Shape& s) {
     return {};
 }
 
+void prefetchUnder(const Shape& s, const Aabb& box) {
+    if (s.kind != ShapeKind::Heightfield || !s.field || !s.field->valid())
+        return;
+    const CellRange cells = cellsUnder(s, box);
+    if (cells.empty())
+        return;
+    const Heightfield& f = *s.field;
+    for (int row = cells.row0; row <= cells.row1 + 1; ++row) {
+        const float* samples = f.heights.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(f.columns);
+        __builtin_prefetch(samples + cells.column0);
+        __builtin_prefetch(samples + cells.column1 + 1);
+    }
+}
+
 void translate(Shape& s, Vec3 delta) {
     s.center += delta, s.a += delta, s.b += delta;
     if (s.kind == ShapeKind::Heightfield)

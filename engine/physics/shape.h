@@ -49,6 +49,9 @@ struct Shape {
 
 // A heightfield's box reaches down without limit (the lowest float), since below it is inside.
 Aabb boundsOf(const Shape& shape);
+// Asks the memory for the heightfield samples under `box` ahead of a test there (a hint only; nothing
+// for other shapes).
+void prefetchUnder(const Shape& shape, const Aabb& box);
 // Moves a shape rigidly.
 void translate(Shape& shape, Vec3 delta);
 

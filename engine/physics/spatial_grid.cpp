@@ -117,13 +117,14 @@ void SpatialGrid::addTo(const Cell& cell, std::uint32_t item) {
     ++slot.count;
 }
 
-// Keeps the cells that hold items, in a table with room for twice as many again.
+// Keeps the cells that hold items, in a table with room for half as many again before it is half full
+// (fuller tables mean longer probes; emptier ones spread the cells over more memory than the caches hold).
 void SpatialGrid::regrow() {
     std::vector<Slot> old = std::move(table_);
     std::size_t kept = 0;
     for (const Slot& slot : old)
         kept += slot.count > 0;
-    table_.assign(std::bit_ceil(std::max<std::size_t>(64, kept * 4)), Slot{});
+    table_.assign(std::bit_ceil(std::max<std::size_t>(64, kept * 3)), Slot{});
     usedSlots_ = 0;
     for (const Slot& slot : old) {
         if (slot.count == 0)

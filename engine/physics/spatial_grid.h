@@ -33,6 +33,9 @@ class SpatialGrid {
     bool contains(std::uint32_t item) const { return item < spans_.size() && spans_[item].filed; }
     std::size_t itemCount() const { return filed_.size(); }
 
+    // Asks the memory for the cells under `box` ahead of a query or placing there (a hint only).
+    void prefetch(const Aabb& box) const;
+
     // Calls visit(item) once for every filed item in a cell under `box` whose box in `boxes` overlaps it.
     template <class Visit>
     void query(const Aabb& box, const std::vector<Aabb>& boxes, Visit&& visit);
@@ -132,6 +135,14 @@ void SpatialGrid::eachCell(const Span& span, Each&& each) {
                 each(Cell{x, y, z});
         }
     }
+}
+
+inline void SpatialGrid::prefetch(const Aabb& box) const {
+    if (filed_.empty())
+        return;
+    const auto mask = static_cast<std::uint32_t>(table_.size() - 1);
+    eachCell(Span{cellOf(box.min), cellOf(box.max)},
+             [&](const Cell& cell) { __builtin_prefetch(&table_[hashOf(cell) & mask]); });
 }
 
 template <class Visit>
