@@ -4,6 +4,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <iostream>
@@ -64,6 +65,21 @@ struct GpuMesh {
     GlBuffer vertices, indices;
     GLsizei indexCount = 0;
     std::vector<MeshChunk> chunks;  // empty: drawn whole
+    // Small meshes keep their welded vertices and indices, to be placed into the frame's batches.
+    std::vector<MeshVertex> batchVertices;
+    std::vector<std::uint32_t> batchIndices;
+};
+
+// Opaque meshes this small are placed in world space into one draw per look (lit or not, fogged or
+// not, one- or two-sided): software GL spends more on setting up each draw than on their few
+// triangles, and a frame may have dozens (each eagle is six parts).
+constexpr std::size_t kBatchTriangles = 512;
+
+// The meshes of one look, placed in world space for one draw.
+struct Batch {
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint32_t> indices;
+    std::size_t triangles = 0;
 };
 
 struct EffectVertex {
@@ -119,6 +135,9 @@ struct SceneRenderer::Impl {
     Shader effect{scene_shaders::kEffectVertex, scene_shaders::kEffectFragment, "effect"};
     GlVertexArray skyArray = makeVertexArray();  // core profile draws need a bound vertex array
     GlVertexArray effectArray = makeVertexArray();
+    GlVertexArray batchArray = makeVertexArray();
+    GlBuffer batchVertices = makeBuffer(), batchIndices = makeBuffer();
+    std::array<Batch, 8> batches;  // by look: lit 4, fogged 2, two-sided 1; kept to reuse their memory
     GlBuffer effectBuffer = makeBuffer();
     std::vector<EffectVertex> effectVertices;  // kept to reuse its memory
     std::unordered_map<const Mesh*, GpuMesh> meshes;
@@ -127,6 +146,10 @@ struct SceneRenderer::Impl {
     std::vector<std::pair<float, const MeshChunk*>> visibleChunks;  // by distance, nearest first
 
     Impl() {
+        glBindVertexArray(batchArray.get());
+        glBindBuffer(GL_ARRAY_BUFFER, batchVertices.get());
+        pointAtMeshVertices();
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchIndices.get());  // recorded in the vertex array
         glBindVertexArray(effectArray.get());
         glBindBuffer(GL_ARRAY_BUFFER, effectBuffer.get());
         const auto stride = static_cast<GLsizei>(sizeof(EffectVertex));
@@ -156,6 +179,20 @@ struct SceneRenderer::Impl {
         }
     }
 
+    // The bound array buffer holds MeshVertex records: positions, normals and colours.
+    static void pointAtMeshVertices() {
+        const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, colour)));
+    }
+
     GpuMesh& upload(const std::shared_ptr<const Mesh>& source) {
         auto it = meshes.find(source.get());
         if (it != meshes.end() && !it->second.source.expired())
@@ -169,65 +206,81 @@ struct SceneRenderer::Impl {
                     makeBuffer(),
                     makeBuffer(),
                     static_cast<GLsizei>(split.indices.size()),
-                    std::move(split.chunks)};
+                    std::move(split.chunks),
+                    {},
+                    {}};
         glBindVertexArray(gpu.vertexArray.get());
         glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices.get());
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(welded.vertices.size() * sizeof(MeshVertex)),
                      welded.vertices.data(), GL_STATIC_DRAW);
-        const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(MeshVertex, colour)));
+        pointAtMeshVertices();
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices.get());  // recorded in the vertex array
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                      static_cast<GLsizeiptr>(split.indices.size() * sizeof(std::uint32_t)),
                      split.indices.data(), GL_STATIC_DRAW);
         glBindVertexArray(0);
+        if (source->triangleCount() <= kBatchTriangles) {
+            gpu.batchVertices = std::move(welded.vertices);
+            gpu.batchIndices = std::move(split.indices);
+        }
         return meshes.insert_or_assign(source.get(), std::move(gpu)).first->second;
     }
 
-    void drawMeshes(const std::vector<MeshDraw>& draws, const FrameValues& v, SceneDrawStats& stats) {
-        const Shader* current = nullptr;
-        bool lightSet = false, currentLit = false;
+    // What the mesh program is set to, so each draw changes only what differs.
+    struct MeshState {
+        const Shader* shader = nullptr;
+        bool lightSet = false, lit = false;
+        bool culling = false;
+    };
+
+    void use(MeshState& state, const Shader& shader, bool lit, bool culling, const FrameValues& v) {
+        if (&shader != state.shader) {
+            glUseProgram(shader.program.get());
+            state.shader = &shader;
+            state.lightSet = false;
+        }
+        if (!state.lightSet || lit != state.lit) {
+            // Unlit: full ambient and no sun leave the colours as they are.
+            setVec3(shader.at.ambient, lit ? v.ambient : Vec3(1));
+            setVec3(shader.at.sunColour, lit ? v.sunColour : Vec3(0));
+            state.lit = lit;
+            state.lightSet = true;
+        }
+        if (culling != state.culling) {
+            state.culling = culling;
+            culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+        }
+    }
+
+    static bool batchable(const MeshDraw& draw) {
+        return !draw.transparent && draw.shading != Shading::Water && draw.mesh->triangleCount() <= kBatchTriangles;
+    }
+
+    // `batchSmall`: opaque small meshes go into the frame's batches, drawn first (they are mostly
+    // near: the eagles, the rings), then the rest one draw each in the list's order.
+    void drawMeshes(const std::vector<MeshDraw>& draws, const FrameValues& v, SceneDrawStats& stats,
+                    bool batchSmall) {
+        MeshState state;
         // Front faces wind clockwise on screen: the camera's projection mirrors the right-handed
         // counter-clockwise order the meshes are built in.
         glFrontFace(GL_CW);
         glCullFace(GL_BACK);
-        bool culling = false;
         glDisable(GL_CULL_FACE);
+        if (batchSmall)
+            drawBatches(draws, v, stats, state);
         for (const MeshDraw& draw : draws) {
+            if (batchSmall && batchable(draw))
+                continue;
             const Mat3 linear(draw.model);
             if (std::abs(glm::determinant(linear)) < 1e-12f)
                 continue;  // scaled to nothing: no pixels, and no inverse for the normals
             const Shader& shader = draw.shading == Shading::Water ? water : mesh;
-            if (&shader != current) {
-                glUseProgram(shader.program.get());
-                current = &shader;
-                lightSet = false;
-            }
-            const bool lit = draw.shading != Shading::Unlit;
-            if (!lightSet || lit != currentLit) {
-                // Unlit: full ambient and no sun leave the colours as they are.
-                setVec3(shader.at.ambient, lit ? v.ambient : Vec3(1));
-                setVec3(shader.at.sunColour, lit ? v.sunColour : Vec3(0));
-                currentLit = lit;
-                lightSet = true;
-            }
+            use(state, shader, draw.shading != Shading::Unlit, !draw.mesh->doubleSided, v);
             glUniformMatrix4fv(shader.at.model, 1, GL_FALSE, glm::value_ptr(draw.model));
             const Mat3 normals = glm::inverseTranspose(linear);
             glUniformMatrix3fv(shader.at.normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
             glUniform4f(shader.at.tint, draw.tint.r, draw.tint.g, draw.tint.b, draw.tint.a);
             glUniform3f(shader.at.fog, v.fog.x, v.fog.y, draw.fog ? v.fog.z : 0.f);
-            if (culling == draw.mesh->doubleSided) {
-                culling = !draw.mesh->doubleSided;
-                culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
-            }
             const GpuMesh& gpu = upload(draw.mesh);
             glBindVertexArray(gpu.vertexArray.get());
             ++stats.meshDraws;
@@ -239,6 +292,62 @@ struct SceneRenderer::Impl {
             }
         }
         glDisable(GL_CULL_FACE);
+    }
+
+    // Places each small opaque mesh into world space in the batch of its look (the transform, the
+    // normal matrix and the tint applied here, as the vertex shader would), then draws each batch
+    // once with no transform and no tint.
+    void drawBatches(const std::vector<MeshDraw>& draws, const FrameValues& v, SceneDrawStats& stats,
+                     MeshState& state) {
+        for (Batch& batch : batches) {
+            batch.vertices.clear();
+            batch.indices.clear();
+            batch.triangles = 0;
+        }
+        for (const MeshDraw& draw : draws) {
+            if (!batchable(draw))
+                continue;
+            const Mat3 linear(draw.model);
+            if (std::abs(glm::determinant(linear)) < 1e-12f)
+                continue;
+            const GpuMesh& gpu = upload(draw.mesh);
+            const bool lit = draw.shading != Shading::Unlit;
+            Batch& batch = batches[(lit ? 4u : 0u) + (draw.fog ? 2u : 0u) + (draw.mesh->doubleSided ? 1u : 0u)];
+            const Mat3 normals = glm::inverseTranspose(linear);
+            const auto base = static_cast<std::uint32_t>(batch.vertices.size());
+            for (const MeshVertex& vertex : gpu.batchVertices) {
+                const Color c = vertex.colour;
+                batch.vertices.push_back({Vec3(draw.model * Vec4(vertex.position, 1.f)), normals * vertex.normal,
+                                          {c.r * draw.tint.r, c.g * draw.tint.g, c.b * draw.tint.b, c.a * draw.tint.a}});
+            }
+            for (std::uint32_t index : gpu.batchIndices)
+                batch.indices.push_back(base + index);
+            batch.triangles += draw.mesh->triangleCount();
+            ++stats.meshDraws;
+        }
+        const Mat4 identity(1.f);
+        const Mat3 identityNormals(1.f);
+        for (std::size_t look = 0; look < batches.size(); ++look) {
+            const Batch& batch = batches[look];
+            if (batch.indices.empty())
+                continue;
+            use(state, mesh, (look & 4u) != 0, (look & 1u) == 0, v);
+            glUniformMatrix4fv(mesh.at.model, 1, GL_FALSE, glm::value_ptr(identity));
+            glUniformMatrix3fv(mesh.at.normalMatrix, 1, GL_FALSE, glm::value_ptr(identityNormals));
+            glUniform4f(mesh.at.tint, 1, 1, 1, 1);
+            glUniform3f(mesh.at.fog, v.fog.x, v.fog.y, (look & 2u) != 0 ? v.fog.z : 0.f);
+            glBindVertexArray(batchArray.get());
+            // A fresh store each frame, so the driver never waits for last frame's draw to finish.
+            glBindBuffer(GL_ARRAY_BUFFER, batchVertices.get());
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices.size() * sizeof(MeshVertex)),
+                         batch.vertices.data(), GL_STREAM_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(batch.indices.size() * sizeof(std::uint32_t)),
+                         batch.indices.data(), GL_STREAM_DRAW);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_INT, nullptr);
+            stats.triangles += batch.triangles;
+            ++stats.batches;
+        }
     }
 
     // One multi-draw of the chunks in view, nearest first so the depth test rejects the pixels of
@@ -384,14 +493,14 @@ void SceneRenderer::draw(const RenderFrame& frame, int width, int height) {
         }
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
-        impl.drawMeshes(frame.opaque, values, stats_);
+        impl.drawMeshes(frame.opaque, values, stats_, batchSmall_);
         // Software GL rasterises what was flushed on its worker threads while this thread goes on
         // with the transparent meshes and the overlay.
         glFlush();
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        impl.drawMeshes(frame.transparent, values, stats_);
+        impl.drawMeshes(frame.transparent, values, stats_, false);
         impl.drawEffects(frame, values);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);

@@ -11,7 +11,8 @@
 namespace eyrie {
 
 struct SceneDrawStats {
-    std::size_t meshDraws = 0;
+    std::size_t meshDraws = 0;  // the frame's MeshDraws drawn, batched or not
+    std::size_t batches = 0;    // draws of small opaque meshes placed together
     std::size_t triangles = 0;
     std::size_t cachedMeshes = 0;  // meshes with GPU copies after the frame (freed once a Mesh is gone)
 };
@@ -26,11 +27,14 @@ class SceneRenderer {
     // Clears the viewport and draws the frame into it (pixels of the default framebuffer).
     void draw(const RenderFrame& frame, int width, int height);
     const SceneDrawStats& lastStats() const { return stats_; }
+    // Whether small opaque meshes are drawn in batches (on unless a test compares the two ways).
+    void setBatching(bool on) { batchSmall_ = on; }
 
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     SceneDrawStats stats_;
+    bool batchSmall_ = true;
 };
 
 }  // namespace eyrie

@@ -231,6 +231,47 @@ TEST_F(SceneRendererTest, OnlyTheHighestDepthCameraDrawsAndDisabledThingsDrawNot
     EXPECT_EQ(renderer->lastStats().meshDraws, 0u);
 }
 
+// Small opaque meshes are placed into world space and drawn together, one draw per look; the
+// picture must be the one they give drawn one by one: turned, scaled, tinted, lit or not, fogged or
+// not, one- or two-sided, in front of and behind each other and a large mesh.
+TEST_F(SceneRendererTest, SmallMeshesDrawnTogetherLookAsDrawnOneByOne) {
+    addCamera(Vec3(0, 1, -12));
+    addSun(Vec3(40, 30, 0), 0.8f);
+    Atmosphere& sky = addAtmosphere();
+    sky.fog = true;
+    sky.fogStart = 5;
+    sky.fogEnd = 40;
+    addMesh(grid(20, 40), Vec3(0, -2, 10));  // large: drawn by itself
+    MeshRenderer& turned = addMesh(box(Vec3(1), {0.9f, 0.5f, 0.2f, 1}), Vec3(-3, 0, 4), Vec3(20, 35, 10));
+    turned.transform().setLocalScale(Vec3(1.5f, 0.7f, 1));
+    MeshRenderer& tinted = addUnlit(box(Vec3(0.8f)), Vec3(0, 0.5f, 6), {0.2f, 0.8f, 0.4f, 1});
+    MeshRenderer& unfogged = addMesh(box(Vec3(1), {0.3f, 0.4f, 0.9f, 1}), Vec3(3, 0, 20), Vec3(0, 45, 0));
+    unfogged.fog = false;
+    addMesh(quad(1.2f, {0.8f, 0.8f, 0.1f, 1}), Vec3(0.5f, 0, 7), Vec3(0, 160, 0));  // its back shows
+    Mesh closed = *box(Vec3(0.6f), {1, 0.2f, 0.6f, 1});
+    closed.doubleSided = false;  // its back faces are culled
+    addMesh(std::make_shared<const Mesh>(std::move(closed)), Vec3(-2.5f, 0.2f, 5));  // half behind the turned box
+    (void)tinted;
+
+    renderer->setBatching(false);
+    draw();
+    const std::vector<std::uint8_t> oneByOne = image();
+    const std::size_t draws = renderer->lastStats().meshDraws;
+    renderer->setBatching(true);
+    draw();
+    const std::vector<std::uint8_t> together = image();
+    EXPECT_EQ(renderer->lastStats().meshDraws, draws) << "every mesh still counts as drawn";
+    EXPECT_EQ(renderer->lastStats().batches, 4u) << "lit and fogged, one- and two-sided; unlit; not fogged";
+    int differing = 0, largest = 0;
+    for (std::size_t i = 0; i < oneByOne.size(); ++i) {
+        const int difference = std::abs(oneByOne[i] - together[i]);
+        largest = std::max(largest, difference);
+        differing += difference > 1;
+    }
+    EXPECT_LE(largest, 2) << "rounding at most";
+    EXPECT_LT(differing, 20) << "a few edge pixels may round the other way";
+}
+
 TEST_F(SceneRendererTest, UploadsEachMeshOnceAndFreesItWhenTheMeshIsGone) {
     addCamera(Vec3(0));
     auto shared = box(Vec3(1));
