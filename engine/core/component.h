@@ -47,9 +47,7 @@ enum class FrameHook { Frame, Physics, Gui };
 // class is called in one loop into which the hook is inlined. Any other component gets
 // virtualHookCalls(), whose calls are virtual.
 struct HookCalls {
-    // Calls the hook on one component.
-    void (*one[3])(Component&);
-    // Calls it on entries[at] and on the entries right after it with the same calls, skipping null
+    // Calls the hook on entries[at] and on the entries right after it with the same calls, skipping null
     // components, and returns the index after the last one. It reads `entries` afresh after every call:
     // a hook may list more components (they go past `end` and wait for the next pass).
     std::size_t (*stretch[3])(std::vector<HookEntry>& entries, std::size_t at, std::size_t end);
@@ -196,8 +194,7 @@ std::size_t callStretch(std::vector<HookEntry>& entries, std::size_t at, std::si
 template <class T>
 constexpr HookCalls makeHookCalls() {
     using enum FrameHook;
-    return {{&callHook<T, Frame>, &callHook<T, Physics>, &callHook<T, Gui>},
-            {&callStretch<&callHook<T, Frame>>, &callStretch<&callHook<T, Physics>>,
+    return {{&callStretch<&callHook<T, Frame>>, &callStretch<&callHook<T, Physics>>,
              &callStretch<&callHook<T, Gui>>}};
 }
 

@@ -132,20 +132,11 @@ void Engine::runPhysicsSteps() {
 template <FrameHook kHook>
 void Engine::callEach(HookList& hooks) {
     // Components listed during this pass run from the next frame on; unlisted ones read as null.
-    // Components of one class in a row are called in one stretch; a lone one is called by itself.
+    // Components of one class in a row are called in one stretch (a lone one is a stretch of one).
     constexpr auto k = static_cast<std::size_t>(kHook);
     const std::size_t count = hooks.items.size();
-    for (std::size_t i = 0; i < count;) {
-        const HookEntry& entry = hooks.items[i];
-        const HookCalls& calls = *entry.calls;
-        if (i + 1 < count && hooks.items[i + 1].calls == &calls) {
-            i = calls.stretch[k](hooks.items, i, count);
-            continue;
-        }
-        if (Component* c = entry.component)
-            calls.one[k](*c);
-        ++i;
-    }
+    for (std::size_t i = 0; i < count;)
+        i = hooks.items[i].calls->stretch[k](hooks.items, i, count);
 }
 
 bool Engine::wakeReady(const detail::RoutineState& state, const Clock& clock) {
