@@ -79,7 +79,6 @@ constexpr std::size_t kBatchTriangles = 512;
 struct Batch {
     std::vector<MeshVertex> vertices;
     std::vector<std::uint32_t> indices;
-    std::size_t triangles = 0;
 };
 
 struct EffectVertex {
@@ -252,6 +251,9 @@ struct SceneRenderer::Impl {
         }
     }
 
+    // Scaled to nothing: no pixels, and no inverse for the normals.
+    static bool flattened(const Mat3& linear) { return std::abs(glm::determinant(linear)) < 1e-12f; }
+
     static bool batchable(const MeshDraw& draw) {
         return !draw.transparent && draw.shading != Shading::Water && draw.mesh->triangleCount() <= kBatchTriangles;
     }
@@ -272,8 +274,8 @@ struct SceneRenderer::Impl {
             if (batchSmall && batchable(draw))
                 continue;
             const Mat3 linear(draw.model);
-            if (std::abs(glm::determinant(linear)) < 1e-12f)
-                continue;  // scaled to nothing: no pixels, and no inverse for the normals
+            if (flattened(linear))
+                continue;
             const Shader& shader = draw.shading == Shading::Water ? water : mesh;
             use(state, shader, draw.shading != Shading::Unlit, !draw.mesh->doubleSided, v);
             glUniformMatrix4fv(shader.at.model, 1, GL_FALSE, glm::value_ptr(draw.model));
@@ -302,13 +304,12 @@ struct SceneRenderer::Impl {
         for (Batch& batch : batches) {
             batch.vertices.clear();
             batch.indices.clear();
-            batch.triangles = 0;
         }
         for (const MeshDraw& draw : draws) {
             if (!batchable(draw))
                 continue;
             const Mat3 linear(draw.model);
-            if (std::abs(glm::determinant(linear)) < 1e-12f)
+            if (flattened(linear))
                 continue;
             const GpuMesh& gpu = upload(draw.mesh);
             const bool lit = draw.shading != Shading::Unlit;
@@ -322,7 +323,6 @@ struct SceneRenderer::Impl {
             }
             for (std::uint32_t index : gpu.batchIndices)
                 batch.indices.push_back(base + index);
-            batch.triangles += draw.mesh->triangleCount();
             ++stats.meshDraws;
         }
         const Mat4 identity(1.f);
@@ -345,7 +345,7 @@ struct SceneRenderer::Impl {
                          static_cast<GLsizeiptr>(batch.indices.size() * sizeof(std::uint32_t)),
                          batch.indices.data(), GL_STREAM_DRAW);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_INT, nullptr);
-            stats.triangles += batch.triangles;
+            stats.triangles += batch.indices.size() / 3;
             ++stats.batches;
         }
     }
