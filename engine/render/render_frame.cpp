@@ -141,6 +141,8 @@ struct Gatherer {
         draw.transparent = material.transparent;
         draw.fog = renderer.fog;
         draw.distance = glm::distance(centre, frame.view.position);
+        draw.centre = centre;
+        draw.radius = radius;
         draw.entity = &renderer.entity();
         (draw.transparent ? frame.transparent : frame.opaque).push_back(std::move(draw));
     }
@@ -228,10 +230,7 @@ bool sameColour(const Color& a, const Color& b) {
 }
 
 bool sameDraws(const std::vector<MeshDraw>& a, const std::vector<MeshDraw>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const MeshDraw& x, const MeshDraw& y) {
-        return x.mesh == y.mesh && sameBits(x.model, y.model) && sameColour(x.tint, y.tint) &&
-               x.shading == y.shading && x.transparent == y.transparent && x.fog == y.fog;
-    });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameLook);
 }
 
 bool sameParticles(const std::vector<ParticleQuad>& a, const std::vector<ParticleQuad>& b) {
@@ -269,11 +268,20 @@ bool sameSun(const SunValues& a, const SunValues& b) {
 
 }  // namespace
 
-bool samePicture(const RenderFrame& a, const RenderFrame& b) {
+bool sameLook(const MeshDraw& x, const MeshDraw& y) {
+    return x.mesh == y.mesh && sameBits(x.model, y.model) && sameColour(x.tint, y.tint) &&
+           x.shading == y.shading && x.transparent == y.transparent && x.fog == y.fog;
+}
+
+bool sameSurroundings(const RenderFrame& a, const RenderFrame& b) {
     if ((a.camera == nullptr) != (b.camera == nullptr))
         return false;
     return sameView(a.view, b.view) && sameColour(a.clearColour, b.clearColour) && sameSky(a.sky, b.sky) &&
-           sameSun(a.sun, b.sun) && sameBits(a.time, b.time) && sameDraws(a.opaque, b.opaque) &&
+           sameSun(a.sun, b.sun);
+}
+
+bool samePicture(const RenderFrame& a, const RenderFrame& b) {
+    return sameSurroundings(a, b) && sameBits(a.time, b.time) && sameDraws(a.opaque, b.opaque) &&
            sameDraws(a.transparent, b.transparent) && sameParticles(a.particles, b.particles) &&
            sameTrails(a.trails, b.trails);
 }

@@ -25,6 +25,8 @@ struct MeshDraw {
     bool transparent = false;
     bool fog = true;
     float distance = 0;  // from the camera to the mesh's bounds centre, for sorting
+    Vec3 centre;         // the mesh's bounding sphere in world space
+    float radius = 0;
     const Entity* entity = nullptr;
 };
 
@@ -72,6 +74,10 @@ struct RenderFrame {
 // the same meshes where they were with the same looks, the same particles and trails. Bit for bit, so
 // the least move counts.
 bool samePicture(const RenderFrame& a, const RenderFrame& b);
+// Whether two draws give the same pixels: the same mesh where it was, with the same look.
+bool sameLook(const MeshDraw& a, const MeshDraw& b);
+// Whether two frames see the world from the same place under the same sky and sun, whatever they draw.
+bool sameSurroundings(const RenderFrame& a, const RenderFrame& b);
 
 // Tells, frame by frame, when the world stands still so its last picture can be shown again: the
 // first repeat of a frame is drawn and kept, later repeats reuse that picture, and anything that

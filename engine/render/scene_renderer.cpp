@@ -8,14 +8,17 @@
 #include <cmath>
 #include <cstddef>
 #include <iostream>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/render/flat_welding.h"
 #include "engine/render/gl_objects.h"
 #include "engine/render/scene_chunks.h"
+#include "engine/render/layer_picture.h"
 #include "engine/render/scene_shaders.h"
 #include "engine/render/sky_outline.h"
+#include "engine/render/still_layer.h"
 
 namespace eyrie {
 
@@ -143,6 +146,9 @@ struct SceneRenderer::Impl {
     std::vector<GLsizei> runCounts;  // the chunk runs of one draw, kept to reuse their memory
     std::vector<const void*> runStarts;
     std::vector<std::pair<float, const MeshChunk*>> visibleChunks;  // by distance, nearest first
+    std::vector<const MeshDraw*> allOpaque, transparent;  // the frame's, kept to reuse their memory
+    StillLayer layer;
+    LayerPicture layerPicture;
 
     Impl() {
         glBindVertexArray(batchArray.get());
@@ -260,7 +266,7 @@ struct SceneRenderer::Impl {
 
     // `batchSmall`: opaque small meshes go into the frame's batches, drawn first (they are mostly
     // near: the eagles, the rings), then the rest one draw each in the list's order.
-    void drawMeshes(const std::vector<MeshDraw>& draws, const FrameValues& v, SceneDrawStats& stats,
+    void drawMeshes(const std::vector<const MeshDraw*>& draws, const FrameValues& v, SceneDrawStats& stats,
                     bool batchSmall) {
         MeshState state;
         // Front faces wind clockwise on screen: the camera's projection mirrors the right-handed
@@ -270,7 +276,8 @@ struct SceneRenderer::Impl {
         glDisable(GL_CULL_FACE);
         if (batchSmall)
             drawBatches(draws, v, stats, state);
-        for (const MeshDraw& draw : draws) {
+        for (const MeshDraw* each : draws) {
+            const MeshDraw& draw = *each;
             if (batchSmall && batchable(draw))
                 continue;
             const Mat3 linear(draw.model);
@@ -299,13 +306,14 @@ struct SceneRenderer::Impl {
     // Places each small opaque mesh into world space in the batch of its look (the transform, the
     // normal matrix and the tint applied here, as the vertex shader would), then draws each batch
     // once with no transform and no tint.
-    void drawBatches(const std::vector<MeshDraw>& draws, const FrameValues& v, SceneDrawStats& stats,
+    void drawBatches(const std::vector<const MeshDraw*>& draws, const FrameValues& v, SceneDrawStats& stats,
                      MeshState& state) {
         for (Batch& batch : batches) {
             batch.vertices.clear();
             batch.indices.clear();
         }
-        for (const MeshDraw& draw : draws) {
+        for (const MeshDraw* each : draws) {
+            const MeshDraw& draw = *each;
             if (!batchable(draw))
                 continue;
             const Mat3 linear(draw.model);
@@ -458,7 +466,18 @@ struct SceneRenderer::Impl {
     }
 };
 
-SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {}
+namespace {
+
+// Mesa's software rasterisers name themselves in the renderer string.
+bool softwareGl() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string_view renderer = name ? name : "";
+    return renderer.find("llvmpipe") != std::string_view::npos || renderer.find("softpipe") != std::string_view::npos;
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()), stillLayer_(softwareGl()) {}
 SceneRenderer::~SceneRenderer() = default;
 
 void SceneRenderer::draw(const RenderFrame& frame, int width, int height) {
@@ -476,37 +495,12 @@ void SceneRenderer::draw(const RenderFrame& frame, int width, int height) {
     const Color clear = frame.camera && frame.sky.sky ? frame.sky.horizon : frame.clearColour;
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glClearDepth(1.0);
-    // Under a sky the clear gives the horizon colour, which is the sky's own below the horizon.
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    if (world) {
-        const float aspect = static_cast<float>(width) / static_cast<float>(height);
-        const FrameValues values = frameValues(frame, aspect);
-        impl.setFrameUniforms(values);
-        // The sky first, with no depth test: software GL fills its pixels faster than it could test
-        // them against the meshes' depth, and the meshes then simply cover it.
-        if (frame.sky.sky) {
-            impl.drawSky(frame, aspect);
-            // Software GL's worker threads fill the sky while this thread works through the meshes'
-            // vertices, which would otherwise keep them waiting.
-            glFlush();
-        }
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        impl.drawMeshes(frame.opaque, values, stats_, batchSmall_);
-        // Software GL rasterises what was flushed on its worker threads while this thread goes on
-        // with the transparent meshes and the overlay.
-        glFlush();
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        impl.drawMeshes(frame.transparent, values, stats_, false);
-        impl.drawEffects(frame, values);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-        glDisable(GL_DEPTH_TEST);
-        glBindVertexArray(0);
-        glUseProgram(0);
+    if (!world) {
+        // Nothing is depth-tested without a world, so the depth stays as the last world left it (and
+        // with it a kept still layer).
+        glClear(GL_COLOR_BUFFER_BIT);
+    } else {
+        drawWorld(frame, width, height);
     }
     impl.freeGoneMeshes();
     stats_.cachedMeshes = impl.meshes.size();
@@ -519,6 +513,75 @@ void SceneRenderer::draw(const RenderFrame& frame, int width, int height) {
             std::cerr << line << '\n';
     }
 #endif
+}
+
+void SceneRenderer::drawWorld(const RenderFrame& frame, int width, int height) {
+    Impl& impl = *impl_;
+    GLint bound = 0;  // the window's framebuffer or an offscreen picture's
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    const auto target = static_cast<GLuint>(bound);
+    impl.allOpaque.clear();
+    for (const MeshDraw& draw : frame.opaque)
+        impl.allOpaque.push_back(&draw);
+    const StillLayer::Plan* plan = stillLayer_ ? &impl.layer.next(frame, width, height, target) : nullptr;
+    const StillLayer::Step step = plan ? plan->step : StillLayer::Step::Draw;
+    stats_.layer = step;
+
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const FrameValues values = frameValues(frame, aspect);
+    impl.setFrameUniforms(values);
+    if (step == StillLayer::Step::Reuse) {
+        // The kept picture, and the kept depth wherever last frame's moving meshes wrote theirs; the
+        // rest of the depth buffer still holds the kept depth.
+        impl.layerPicture.restoreColour(target);
+        if (plan->depthToRestore)
+            impl.layerPicture.restoreDepth(target, *plan->depthToRestore);
+    } else {
+        // Under a sky the clear gives the horizon colour, which is the sky's own below the horizon.
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // The sky first, with no depth test: software GL fills its pixels faster than it could test
+        // them against the meshes' depth, and the meshes then simply cover it.
+        if (frame.sky.sky) {
+            impl.drawSky(frame, aspect);
+            // Software GL's worker threads fill the sky while this thread works through the meshes'
+            // vertices, which would otherwise keep them waiting.
+            glFlush();
+        }
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    if (step == StillLayer::Step::Keep) {
+        impl.drawMeshes(plan->still, values, stats_, batchSmall_);
+        if (!impl.layerPicture.keep(target, width, height)) {
+            // No copy of this framebuffer's depth can be made: draw every frame afresh from now on.
+            impl.layer.forget();
+            stillLayer_ = false;
+            stats_.layer = StillLayer::Step::Draw;
+        }
+    }
+    impl.drawMeshes(step == StillLayer::Step::Draw ? impl.allOpaque : plan->moving, values, stats_, batchSmall_);
+    // Software GL rasterises what was flushed on its worker threads while this thread goes on
+    // with the transparent meshes and the overlay.
+    glFlush();
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    impl.transparent.clear();
+    for (const MeshDraw& draw : frame.transparent)
+        impl.transparent.push_back(&draw);
+    impl.drawMeshes(impl.transparent, values, stats_, false);
+    impl.drawEffects(frame, values);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
+void SceneRenderer::setStillLayer(bool on) {
+    stillLayer_ = on;
+    if (!on)
+        impl_->layer.forget();
 }
 
 }  // namespace eyrie

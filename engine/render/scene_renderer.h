@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/render/render_frame.h"
+#include "engine/render/still_layer.h"
 
 namespace eyrie {
 
@@ -15,6 +16,7 @@ struct SceneDrawStats {
     std::size_t batches = 0;    // draws of small opaque meshes placed together
     std::size_t triangles = 0;
     std::size_t cachedMeshes = 0;  // meshes with GPU copies after the frame (freed once a Mesh is gone)
+    StillLayer::Step layer = StillLayer::Step::Draw;  // what became of the still layer this frame
 };
 
 class SceneRenderer {
@@ -29,12 +31,20 @@ class SceneRenderer {
     const SceneDrawStats& lastStats() const { return stats_; }
     // Whether small opaque meshes are drawn in batches (on unless a test compares the two ways).
     void setBatching(bool on) { batchSmall_ = on; }
+    // Whether the still part of a world seen from a still camera is kept and shown again (see
+    // StillLayer). On by default under software GL, which pays for every pixel it draws; a GPU draws
+    // the world about as fast as it copies it.
+    void setStillLayer(bool on);
+    bool stillLayer() const { return stillLayer_; }
 
   private:
+    void drawWorld(const RenderFrame& frame, int width, int height);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
     SceneDrawStats stats_;
     bool batchSmall_ = true;
+    bool stillLayer_ = false;
 };
 
 }  // namespace eyrie

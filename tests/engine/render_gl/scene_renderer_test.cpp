@@ -272,6 +272,60 @@ TEST_F(SceneRendererTest, SmallMeshesDrawnTogetherLookAsDrawnOneByOne) {
     EXPECT_LT(differing, 20) << "a few edge pixels may round the other way";
 }
 
+// A still camera over still ground, with a box that flies behind and in front of a still post, and
+// glass over it all: frame after frame, with the picture swapped to the window between frames, the
+// still layer shown again must give the very pictures that drawing everything afresh gives.
+TEST_F(SceneRendererTest, TheStillLayerShownAgainGivesThePicturesOfDrawingAfresh) {
+    addCamera(Vec3(0, 3, -10), Vec3(10, 0, 0));
+    addSun(Vec3(40, 30, 0), 0.8f);
+    Atmosphere& sky = addAtmosphere();
+    sky.fog = true;
+    sky.fogStart = 5;
+    sky.fogEnd = 60;
+    addMesh(grid(20, 64, {0.3f, 0.7f, 0.3f, 1}), Vec3(0, -1, 10));  // 8,192 triangles: worth keeping
+    addMesh(box(Vec3(0.5f, 2, 0.5f), {0.8f, 0.8f, 0.8f, 1}), Vec3(0, 0.5f, 5));
+    MeshRenderer& flier = addMesh(box(Vec3(0.6f), {0.9f, 0.3f, 0.1f, 1}), Vec3(-4, 0.5f, 7));
+    MeshRenderer& glass = addUnlit(quad(2), Vec3(2, 1, 3), {0.2f, 0.4f, 1, 0.4f});
+    glass.material.transparent = true;
+    constexpr int kFrames = 12;
+    auto placeFlier = [&](int frame) {
+        // Across the view behind the post, then back in front of it.
+        const float t = static_cast<float>(frame) / (kFrames - 1);
+        const bool behind = t < 0.5f;
+        flier.transform().setPosition(Vec3(behind ? -4 + 16 * t : 4 - 16 * (t - 0.5f), 0.5f, behind ? 7.f : 3.f));
+        flier.transform().setEuler(Vec3(0, 30.f * static_cast<float>(frame), 0));
+    };
+    auto run = [&](bool layer, std::vector<StillLayer::Step>* steps) {
+        SceneRenderer drawer;
+        drawer.setStillLayer(layer);
+        std::vector<std::vector<std::uint8_t>> pictures;
+        for (int frame = 0; frame < kFrames; ++frame) {
+            placeFlier(frame);
+            drawer.draw(gatherFrame(*engine), kWidth, kHeight);
+            glFinish();
+            pictures.push_back(image());
+            if (steps)
+                steps->push_back(drawer.lastStats().layer);
+            SDL_GL_SwapWindow(window_);
+        }
+        return pictures;
+    };
+    std::vector<StillLayer::Step> steps;
+    const auto kept = run(true, &steps);
+    const auto afresh = run(false, nullptr);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(steps[StillLayer::kStillFrames - 1], StillLayer::Step::Keep);
+    EXPECT_EQ(steps.back(), StillLayer::Step::Reuse);
+    for (int frame = 0; frame < kFrames; ++frame) {
+        int differing = 0;
+        const auto& a = kept[static_cast<std::size_t>(frame)];
+        const auto& b = afresh[static_cast<std::size_t>(frame)];
+        for (std::size_t i = 0; i < a.size(); ++i)
+            differing += a[i] != b[i];
+        EXPECT_EQ(differing, 0) << "frame " << frame;
+    }
+}
+
 TEST_F(SceneRendererTest, UploadsEachMeshOnceAndFreesItWhenTheMeshIsGone) {
     addCamera(Vec3(0));
     auto shared = box(Vec3(1));

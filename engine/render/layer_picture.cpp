@@ -1,0 +1,112 @@
+#include "engine/render/layer_picture.h"
+
+namespace eyrie {
+
+namespace {
+
+// The sized format of the depth (and stencil) the bound draw framebuffer `bound` holds; 0 if none.
+GLenum depthFormatOf(GLuint bound) {
+    const GLenum depth = bound == 0 ? GL_DEPTH : GL_DEPTH_ATTACHMENT;
+    const GLenum stencil = bound == 0 ? GL_STENCIL : GL_STENCIL_ATTACHMENT;
+    GLint type = GL_NONE, depthBits = 0, stencilBits = 0, component = GL_NONE;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, depth, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    if (type == GL_NONE)
+        return 0;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, depth, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
+                                          &depthBits);
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, depth, GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE,
+                                          &component);
+    GLint stencilType = GL_NONE;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, stencil, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                          &stencilType);
+    if (stencilType != GL_NONE)
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, stencil, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
+                                              &stencilBits);
+    const bool floating = component == GL_FLOAT;
+    if (stencilBits > 0)
+        return floating ? GL_DEPTH32F_STENCIL8 : GL_DEPTH24_STENCIL8;
+    if (floating)
+        return GL_DEPTH_COMPONENT32F;
+    if (depthBits > 24)
+        return GL_DEPTH_COMPONENT32;
+    return depthBits > 16 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16;
+}
+
+void blit(GLuint from, GLuint to, const PixelBox& r, GLbitfield what) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, what, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, to);
+}
+
+}  // namespace
+
+LayerPicture::~LayerPicture() {
+    release();
+}
+
+bool LayerPicture::keep(GLuint from, int width, int height) {
+    while (glGetError() != GL_NO_ERROR) {
+        // errors left by earlier drawing are not this copy's
+    }
+    if (!makeLike(from, width, height))
+        return false;
+    glDisable(GL_SCISSOR_TEST);  // a copy between framebuffers is cut by the scissor
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, from);
+    return glGetError() == GL_NO_ERROR;
+}
+
+void LayerPicture::restoreColour(GLuint to) const {
+    blit(framebuffer_, to, {0, 0, width_, height_}, GL_COLOR_BUFFER_BIT);
+}
+
+void LayerPicture::restoreDepth(GLuint to, const PixelBox& rect) const {
+    blit(framebuffer_, to, rect, GL_DEPTH_BUFFER_BIT);
+}
+
+bool LayerPicture::makeLike(GLuint from, int width, int height) {
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, from);
+    const GLenum format = depthFormatOf(from);
+    if (format == 0)
+        return false;
+    if (framebuffer_ && width == width_ && height == height_ && format == depthFormat_)
+        return true;
+    release();
+    glGenFramebuffers(1, &framebuffer_);
+    glGenRenderbuffers(1, &colour_);
+    glGenRenderbuffers(1, &depth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+    const bool stencil = format == GL_DEPTH24_STENCIL8 || format == GL_DEPTH32F_STENCIL8;
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                              GL_RENDERBUFFER, depth_);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, from);
+    width_ = width;
+    height_ = height;
+    depthFormat_ = format;
+    if (!complete)
+        release();
+    return complete;
+}
+
+void LayerPicture::release() {
+    if (!framebuffer_)
+        return;
+    glDeleteFramebuffers(1, &framebuffer_);
+    glDeleteRenderbuffers(1, &colour_);
+    glDeleteRenderbuffers(1, &depth_);
+    framebuffer_ = colour_ = depth_ = 0;
+    depthFormat_ = 0;
+    width_ = height_ = 0;
+}
+
+}  // namespace eyrie
