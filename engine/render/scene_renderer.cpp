@@ -520,12 +520,16 @@ void SceneRenderer::drawWorld(const RenderFrame& frame, int width, int height) {
     GLint bound = 0;  // the window's framebuffer or an offscreen picture's
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
     const auto target = static_cast<GLuint>(bound);
-    impl.allOpaque.clear();
-    for (const MeshDraw& draw : frame.opaque)
-        impl.allOpaque.push_back(&draw);
     const StillLayer::Plan* plan = stillLayer_ ? &impl.layer.next(frame, width, height, target) : nullptr;
     const StillLayer::Step step = plan ? plan->step : StillLayer::Step::Draw;
     stats_.layer = step;
+    if (!plan) {
+        impl.allOpaque.clear();
+        for (const MeshDraw& draw : frame.opaque)
+            impl.allOpaque.push_back(&draw);
+    }
+    // Everything when drawing afresh, else what is not in the layer.
+    const std::vector<const MeshDraw*>& drawnAnew = plan ? plan->moving : impl.allOpaque;
 
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const FrameValues values = frameValues(frame, aspect);
@@ -559,7 +563,7 @@ void SceneRenderer::drawWorld(const RenderFrame& frame, int width, int height) {
             stats_.layer = StillLayer::Step::Draw;
         }
     }
-    impl.drawMeshes(step == StillLayer::Step::Draw ? impl.allOpaque : plan->moving, values, stats_, batchSmall_);
+    impl.drawMeshes(drawnAnew, values, stats_, batchSmall_);
     // Software GL rasterises what was flushed on its worker threads while this thread goes on
     // with the transparent meshes and the overlay.
     glFlush();

@@ -58,8 +58,6 @@ const StillLayer::Plan& StillLayer::next(const RenderFrame& frame, int width, in
             planKeep();
     }
     if (plan_.step == Step::Draw) {
-        plan_.still.clear();
-        plan_.moving.clear();
         for (const MeshDraw& draw : frame.opaque)
             plan_.moving.push_back(&draw);
     }
