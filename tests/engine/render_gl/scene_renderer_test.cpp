@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/offscreen_target.h"
 #include "engine/render/renderer.h"
 #include "tests/engine/render_gl/scene_fixture.h"
 
@@ -273,8 +274,8 @@ TEST_F(SceneRendererTest, SmallMeshesDrawnTogetherLookAsDrawnOneByOne) {
 }
 
 // A still camera over still ground, with a box that flies behind and in front of a still post, and
-// glass over it all: frame after frame, with the picture swapped to the window between frames, the
-// still layer shown again must give the very pictures that drawing everything afresh gives.
+// glass over it all: frame after frame, the still layer shown again must give the very pictures that
+// drawing everything afresh gives.
 TEST_F(SceneRendererTest, TheStillLayerShownAgainGivesThePicturesOfDrawingAfresh) {
     addCamera(Vec3(0, 3, -10), Vec3(10, 0, 0));
     addSun(Vec3(40, 30, 0), 0.8f);
@@ -295,9 +296,16 @@ TEST_F(SceneRendererTest, TheStillLayerShownAgainGivesThePicturesOfDrawingAfresh
         flier.transform().setPosition(Vec3(behind ? -4 + 16 * t : 4 - 16 * (t - 0.5f), 0.5f, behind ? 7.f : 3.f));
         flier.transform().setEuler(Vec3(0, 30.f * static_cast<float>(frame), 0));
     };
-    auto run = [&](bool layer, std::vector<StillLayer::Step>* steps) {
+    // Into the window (swapped between frames) or into an offscreen picture, whose depth buffer has
+    // another format (depth with stencil).
+    auto run = [&](bool layer, bool offscreen, std::vector<StillLayer::Step>* steps) {
         SceneRenderer drawer;
         drawer.setStillLayer(layer);
+        OffscreenTarget target;
+        if (offscreen) {
+            EXPECT_TRUE(target.resize(kWidth, kHeight));
+            target.bind();
+        }
         std::vector<std::vector<std::uint8_t>> pictures;
         for (int frame = 0; frame < kFrames; ++frame) {
             placeFlier(frame);
@@ -306,23 +314,28 @@ TEST_F(SceneRendererTest, TheStillLayerShownAgainGivesThePicturesOfDrawingAfresh
             pictures.push_back(image());
             if (steps)
                 steps->push_back(drawer.lastStats().layer);
-            SDL_GL_SwapWindow(window_);
+            if (!offscreen)
+                SDL_GL_SwapWindow(window_);
         }
+        OffscreenTarget::unbind();
         return pictures;
     };
-    std::vector<StillLayer::Step> steps;
-    const auto kept = run(true, &steps);
-    const auto afresh = run(false, nullptr);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    EXPECT_EQ(steps[StillLayer::kStillFrames - 1], StillLayer::Step::Keep);
-    EXPECT_EQ(steps.back(), StillLayer::Step::Reuse);
-    for (int frame = 0; frame < kFrames; ++frame) {
-        int differing = 0;
-        const auto& a = kept[static_cast<std::size_t>(frame)];
-        const auto& b = afresh[static_cast<std::size_t>(frame)];
-        for (std::size_t i = 0; i < a.size(); ++i)
-            differing += a[i] != b[i];
-        EXPECT_EQ(differing, 0) << "frame " << frame;
+    for (bool offscreen : {false, true}) {
+        std::vector<StillLayer::Step> steps;
+        const auto kept = run(true, offscreen, &steps);
+        const auto afresh = run(false, offscreen, nullptr);
+        const std::string where = offscreen ? "offscreen" : "window";
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << where;
+        EXPECT_EQ(steps[StillLayer::kStillFrames - 1], StillLayer::Step::Keep) << where;
+        EXPECT_EQ(steps.back(), StillLayer::Step::Reuse) << where;
+        for (int frame = 0; frame < kFrames; ++frame) {
+            int differing = 0;
+            const auto& a = kept[static_cast<std::size_t>(frame)];
+            const auto& b = afresh[static_cast<std::size_t>(frame)];
+            for (std::size_t i = 0; i < a.size(); ++i)
+                differing += a[i] != b[i];
+            EXPECT_EQ(differing, 0) << where << ", frame " << frame;
+        }
     }
 }
 
