@@ -32,6 +32,21 @@ GLenum depthFormatOf(GLuint bound) {
     return depthBits > 16 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16;
 }
 
+// One triangle over the whole viewport, each pixel the kept picture's pixel at the same place.
+constexpr const char* kCopyVertex = R"(#version 330 core
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+constexpr const char* kCopyFragment = R"(#version 330 core
+uniform sampler2D u_picture;
+out vec4 o_colour;
+void main() {
+    o_colour = texelFetch(u_picture, ivec2(gl_FragCoord.xy), 0);
+}
+)";
+
 void blit(GLuint from, GLuint to, const PixelBox& r, GLbitfield what) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
@@ -60,8 +75,20 @@ bool LayerPicture::keep(GLuint from, int width, int height) {
     return glGetError() == GL_NO_ERROR;
 }
 
-void LayerPicture::restoreColour(GLuint to) const {
-    blit(framebuffer_, to, {0, 0, width_, height_}, GL_COLOR_BUFFER_BIT);
+void LayerPicture::restoreColour(GLuint to) {
+    if (!drawColour_.get()) {
+        drawColour_ = makeProgram(kCopyVertex, kCopyFragment, "still layer");
+        drawArray_ = makeVertexArray();  // core profile draws need a bound vertex array
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, to);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(drawColour_.get());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, colour_);
+    glBindVertexArray(drawArray_.get());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void LayerPicture::restoreDepth(GLuint to, const PixelBox& rect) const {
@@ -77,14 +104,18 @@ bool LayerPicture::makeLike(GLuint from, int width, int height) {
         return true;
     release();
     glGenFramebuffers(1, &framebuffer_);
-    glGenRenderbuffers(1, &colour_);
+    glGenTextures(1, &colour_);
     glGenRenderbuffers(1, &depth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindTexture(GL_TEXTURE_2D, colour_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glBindRenderbuffer(GL_RENDERBUFFER, depth_);
     glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
     const bool stencil = format == GL_DEPTH24_STENCIL8 || format == GL_DEPTH32F_STENCIL8;
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
                               GL_RENDERBUFFER, depth_);
@@ -102,7 +133,7 @@ void LayerPicture::release() {
     if (!framebuffer_)
         return;
     glDeleteFramebuffers(1, &framebuffer_);
-    glDeleteRenderbuffers(1, &colour_);
+    glDeleteTextures(1, &colour_);
     glDeleteRenderbuffers(1, &depth_);
     framebuffer_ = colour_ = depth_ = 0;
     depthFormat_ = 0;

@@ -535,11 +535,11 @@ void SceneRenderer::drawWorld(const RenderFrame& frame, int width, int height) {
     const FrameValues values = frameValues(frame, aspect);
     impl.setFrameUniforms(values);
     if (step == StillLayer::Step::Reuse) {
-        // The kept picture, and the kept depth wherever last frame's moving meshes wrote theirs; the
-        // rest of the depth buffer still holds the kept depth.
-        impl.layerPicture.restoreColour(target);
+        // The kept depth wherever last frame's moving meshes wrote theirs (the rest of the depth
+        // buffer still holds the kept depth), then the kept picture.
         if (plan->depthToRestore)
             impl.layerPicture.restoreDepth(target, *plan->depthToRestore);
+        impl.layerPicture.restoreColour(target);
     } else {
         // Under a sky the clear gives the horizon colour, which is the sky's own below the horizon.
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
