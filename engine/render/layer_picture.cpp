@@ -47,6 +47,7 @@ void main() {
 }
 )";
 
+// Copies `what` within `r` from one framebuffer to the same place in another, which is left bound.
 void blit(GLuint from, GLuint to, const PixelBox& r, GLbitfield what) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
@@ -67,10 +68,7 @@ bool LayerPicture::keep(GLuint from, int width, int height) {
     if (!makeLike(from, width, height))
         return false;
     glDisable(GL_SCISSOR_TEST);  // a copy between framebuffers is cut by the scissor
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
-                      GL_NEAREST);
+    blit(from, framebuffer_, {0, 0, width, height}, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glBindFramebuffer(GL_FRAMEBUFFER, from);
     return glGetError() == GL_NO_ERROR;
 }

@@ -14,8 +14,8 @@
 
 #include "engine/render/flat_welding.h"
 #include "engine/render/gl_objects.h"
-#include "engine/render/scene_chunks.h"
 #include "engine/render/layer_picture.h"
+#include "engine/render/scene_chunks.h"
 #include "engine/render/scene_shaders.h"
 #include "engine/render/sky_outline.h"
 #include "engine/render/still_layer.h"

@@ -45,23 +45,26 @@ const StillLayer::Plan& StillLayer::next(const RenderFrame& frame, int width, in
     const bool sameScene = haveLast_ && width == width_ && height == height_ && target == target_ &&
                            sameSurroundings(frame, lastSurroundings_);
     gather(frame, sameScene);
-    plan_.still.clear();
-    plan_.moving.clear();
-    plan_.depthToRestore.reset();
     plan_.step = Step::Draw;
-    if (sameScene && haveKept_ && keptStillShows()) {
+    plan_.depthToRestore.reset();
+    if (sameScene && !kept_.empty() && split(frame) == kept_.size()) {
+        // Every kept draw is still there as it was kept.
         plan_.step = Step::Reuse;
         plan_.depthToRestore = lastMoving_;
     } else {
-        haveKept_ = false;
-        if (sameScene)
-            planKeep();
+        kept_.clear();
+        if (sameScene && planKeep()) {
+            plan_.step = Step::Keep;
+            split(frame);
+        }
     }
     if (plan_.step == Step::Draw) {
+        plan_.still.clear();
+        plan_.moving.clear();
         for (const MeshDraw& draw : frame.opaque)
             plan_.moving.push_back(&draw);
     }
-    sortAndBound(frame, width, height);
+    lastMoving_ = plan_.step == Step::Draw ? std::nullopt : movingBounds(frame, width, height);
     std::swap(last_, current_);
     haveLast_ = true;
     lastSurroundings_ = surroundingsOf(frame);
@@ -72,7 +75,6 @@ const StillLayer::Plan& StillLayer::next(const RenderFrame& frame, int width, in
 }
 
 void StillLayer::forget() {
-    haveKept_ = false;
     kept_.clear();
     lastMoving_.reset();
 }
@@ -100,19 +102,8 @@ void StillLayer::gather(const RenderFrame& frame, bool sameScene) {
     }
 }
 
-// Whether every kept draw is in this frame as it was kept.
-bool StillLayer::keptStillShows() {
-    std::size_t found = 0;
-    for (const auto& [key, look] : current_) {
-        const auto kept = kept_.find(key);
-        if (kept != kept_.end() && !look.ambiguous && kept->second.shows(look.draw))
-            ++found;
-    }
-    return found == kept_.size();
-}
-
 // The draws that have looked the same for a while become the layer, if they are worth keeping.
-void StillLayer::planKeep() {
+bool StillLayer::planKeep() {
     std::size_t triangles = 0;
     Looks still;
     for (const auto& [key, look] : current_) {
@@ -122,29 +113,36 @@ void StillLayer::planKeep() {
         still.emplace(key, look);
     }
     if (triangles < kMinStillTriangles)
-        return;
+        return false;
     kept_ = std::move(still);
-    haveKept_ = true;
-    plan_.step = Step::Keep;
+    return true;
 }
 
-// Sorts the frame's draws into the layer's and the moving ones, and bounds where the moving ones draw.
-void StillLayer::sortAndBound(const RenderFrame& frame, int width, int height) {
-    lastMoving_.reset();
-    if (plan_.step == Step::Draw)
-        return;
+// Sorts the frame's draws, in its order, into those the layer holds as they are and the moving rest;
+// returns how many the layer holds. Keys are unique in a frame (a repeated one is never still), so
+// this is the number of kept draws shown again.
+std::size_t StillLayer::split(const RenderFrame& frame) {
+    plan_.still.clear();
+    plan_.moving.clear();
     for (const MeshDraw& draw : frame.opaque) {
         const Key key{draw.entity, draw.mesh.get()};
         const auto kept = kept_.find(key);
         const bool still = kept != kept_.end() && !current_.at(key).ambiguous && kept->second.shows(draw);
         (still ? plan_.still : plan_.moving).push_back(&draw);
     }
+    return plan_.still.size();
+}
+
+// Where this frame's moving meshes draw, and so write depth: one box around them all.
+std::optional<PixelBox> StillLayer::movingBounds(const RenderFrame& frame, int width, int height) const {
     const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
     const Mat4 viewProjection = projectionMatrix(frame.view, aspect) * viewMatrix(frame.view);
+    std::optional<PixelBox> bounds;
     for (const MeshDraw* draw : plan_.moving) {
         if (auto rect = screenRect(viewProjection, frame.view.nearPlane, draw->centre, draw->radius, width, height))
-            lastMoving_ = lastMoving_ ? around(*lastMoving_, *rect) : *rect;
+            bounds = bounds ? around(*bounds, *rect) : *rect;
     }
+    return bounds;
 }
 
 std::optional<PixelBox> StillLayer::screenRect(const Mat4& viewProjection, float nearPlane, Vec3 centre,

@@ -76,13 +76,14 @@ class StillLayer {
     using Looks = std::unordered_map<Key, Look, KeyHash>;
 
     void gather(const RenderFrame& frame, bool sameScene);
-    bool keptStillShows();
-    void planKeep();
-    void sortAndBound(const RenderFrame& frame, int width, int height);
+    bool planKeep();
+    std::size_t split(const RenderFrame& frame);
+    std::optional<PixelBox> movingBounds(const RenderFrame& frame, int width, int height) const;
 
     Plan plan_;
-    Looks current_, last_, kept_;
-    bool haveLast_ = false, haveKept_ = false;
+    Looks current_, last_;
+    Looks kept_;  // the layer's draws as kept; empty: no picture is kept
+    bool haveLast_ = false;
     RenderFrame lastSurroundings_;  // the view, sky and sun of the last frame; no draws
     int width_ = 0, height_ = 0;
     std::uint32_t target_ = 0;

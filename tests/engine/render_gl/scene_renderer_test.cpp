@@ -316,6 +316,10 @@ TEST_F(SceneRendererTest, TheStillLayerShownAgainGivesThePicturesOfDrawingAfresh
                 steps->push_back(drawer.lastStats().layer);
             if (!offscreen)
                 SDL_GL_SwapWindow(window_);
+            // A frame without a world between (as the benchmark's empty frames): the layer outlives it.
+            drawer.draw(RenderFrame{}, kWidth, kHeight);
+            if (!offscreen)
+                SDL_GL_SwapWindow(window_);
         }
         OffscreenTarget::unbind();
         return pictures;
