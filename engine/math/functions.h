@@ -36,6 +36,13 @@ float moveTowards(float current, float target, float maxDelta);
 Vec3 moveTowards(Vec3 current, Vec3 target, float maxDelta);
 
 float clamp01(float value);
+// The largest whole number not above `value`, for values within +-1e9 (clamp first): one conversion and
+// one compare, where std::floor is a long instruction sequence on the baseline x86-64 the game is built
+// for, and the physics step floors every box it files or looks up.
+inline std::int32_t floorToInt(float value) {
+    const auto toward = static_cast<std::int32_t>(value);  // rounds toward zero
+    return toward - (value < static_cast<float>(toward) ? 1 : 0);
+}
 // Linear interpolation with t clamped to [0, 1].
 float lerp(float a, float b, float t);
 Vec3 lerp(Vec3 a, Vec3 b, float t);

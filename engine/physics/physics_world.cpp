@@ -132,11 +132,22 @@ void PhysicsWorld::physicsStep(double step) {
     deliver();
 }
 
+Collider* PhysicsWorld::asCollider(Component& component) {
+    const std::type_info& type = typeid(component);
+    for (const auto& [known, collider] : colliderClasses_) {
+        if (known == &type)
+            return collider ? static_cast<Collider*>(&component) : nullptr;
+    }
+    auto* c = dynamic_cast<Collider*>(&component);
+    colliderClasses_.emplace_back(&type, c != nullptr);
+    return c;
+}
+
 // Each active body claims the colliders of its entity and of descendants that have no Body of their own.
 void PhysicsWorld::findBodies() {
     auto claim = [&](auto& self, Entity& e, Body& body) -> void {
         for (const auto& component : e.components()) {
-            if (auto* c = dynamic_cast<Collider*>(component.get()); c && c->index_ >= 0)
+            if (Collider* c = asCollider(*component); c && c->index_ >= 0)
                 c->bodyStep_ = stepCount_, c->body_ = &body;
         }
         for (const auto& child : e.children()) {
@@ -180,18 +191,32 @@ PhysicsWorld::Stamp PhysicsWorld::stampOf(const Collider& c) {
     return stamp;
 }
 
-bool PhysicsWorld::Stamp::matches(const Collider& c) const {
-    // Bit for bit, so that a NaN input still matches itself; one float at a time, as they were written.
-    if (depth > kChainDepth)
-        return false;
-    const Collider::ShapeInputs now = c.shapeInputs();
-    auto same = [](Vec3 x, Vec3 y) {
-        return std::bit_cast<std::uint32_t>(x.x) == std::bit_cast<std::uint32_t>(y.x) &&
-               std::bit_cast<std::uint32_t>(x.y) == std::bit_cast<std::uint32_t>(y.y) &&
-               std::bit_cast<std::uint32_t>(x.z) == std::bit_cast<std::uint32_t>(y.z);
+namespace {
+
+// Bit for bit, so that a NaN input still matches itself; one float at a time, as they were written.
+bool sameInputs(const Collider::ShapeInputs& x, const Collider::ShapeInputs& y) {
+    auto same = [](Vec3 a, Vec3 b) {
+        return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+               std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
+               std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
     };
-    if (!same(now.center, inputs.center) || !same(now.dimensions, inputs.dimensions) ||
-        now.extra != inputs.extra)
+    return same(x.center, y.center) && same(x.dimensions, y.dimensions) && x.extra == y.extra;
+}
+
+}  // namespace
+
+bool PhysicsWorld::Stamp::operator==(const Stamp& other) const {
+    if (depth > kChainDepth || depth != other.depth || !sameInputs(inputs, other.inputs))
+        return false;
+    for (std::uint32_t level = 0; level < depth; ++level) {
+        if (versions[level] != other.versions[level])
+            return false;
+    }
+    return true;
+}
+
+bool PhysicsWorld::Stamp::matches(const Collider& c) const {
+    if (depth > kChainDepth || !sameInputs(c.shapeInputs(), inputs))
         return false;
     const Transform* t = &c.entity().transform();
     for (std::uint32_t level = 0; level < depth; ++level, t = t->parent()) {
@@ -269,9 +294,11 @@ bool PhysicsWorld::refresh(std::uint32_t i) {
     }
     Body* body = c.bodyStep_ == stepCount_ ? c.body_ : nullptr;
     const bool dynamic = body && !body->isKinematic;
-    const bool sameShape = item.shaped && stamps_[i].matches(c);
+    // One stamp taken now serves both to compare and, when the shape changed, to keep.
+    const Stamp now = stampOf(c);
+    const bool sameShape = item.shaped && stamps_[i] == now;
     if (!sameShape) {
-        stamps_[i] = stampOf(c);
+        stamps_[i] = now;
         shapes_[i] = c.worldShape();
         boxes_[i] = boundsOf(shapes_[i]);
         item.shaped = true;

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core.h"
@@ -83,6 +85,9 @@ class PhysicsWorld final : public EngineSystem {
         std::uint32_t depth = 0;  // kChainDepth + 1: deeper than kept, never matches
         // Whether `c` would now give the shape this stamp was taken for.
         bool matches(const Collider& c) const;
+        // Whether two stamps were taken from the same inputs and transform versions (never when
+        // either chain was deeper than kept).
+        bool operator==(const Stamp& other) const;
     };
     static Stamp stampOf(const Collider& c);
     struct Pair {
@@ -102,6 +107,7 @@ class PhysicsWorld final : public EngineSystem {
     };
 
     void findBodies();
+    Collider* asCollider(Component& component);
     void integrate(float dt);
     void gather();
     bool refresh(std::uint32_t i);
@@ -131,6 +137,10 @@ class PhysicsWorld final : public EngineSystem {
     std::vector<std::uint32_t> freeSlots_;
     std::size_t colliderCount_ = 0;
     std::vector<Body*> bodies_;
+    // Whether each component class met so far is a collider, by its type: finding the bodies' colliders
+    // asks it of every component of every body each step, and a dynamic_cast costs a walk of the
+    // class's bases with a comparison of names for each.
+    std::vector<std::pair<const std::type_info*, bool>> colliderClasses_;
     std::uint64_t nextSequence_ = 0;
     std::uint64_t stepCount_ = 0;
 

@@ -100,9 +100,7 @@ class SpatialGrid {
 
 inline SpatialGrid::Cell SpatialGrid::cellOf(Vec3 p) const {
     // Clamped so that far-away or huge coordinates cannot overflow the cell numbers.
-    auto axis = [&](float v) {
-        return static_cast<std::int32_t>(std::floor(std::clamp(v * inverseCell_, -1e9f, 1e9f)));
-    };
+    auto axis = [&](float v) { return floorToInt(std::clamp(v * inverseCell_, -1e9f, 1e9f)); };
     return {axis(p.x), axis(p.y), axis(p.z)};
 }
 
