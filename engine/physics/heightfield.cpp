@@ -29,12 +29,14 @@ bool Heightfield::valid() const {
 }
 
 bool Heightfield::contains(float localX, float localZ) const {
-    return valid() && localX >= 0.f && localZ >= 0.f && localX <= width() && localZ <= depth();
+    return valid() && containsValid(localX, localZ);
 }
 
 float Heightfield::heightAt(float localX, float localZ) const {
-    if (!valid())
-        return 0.f;
+    return valid() ? heightAtValid(localX, localZ) : 0.f;
+}
+
+float Heightfield::heightAtValid(float localX, float localZ) const {
     const CellPoint p = locate(*this, localX, localZ);
     const float h00 = sample(p.column, p.row), h10 = sample(p.column + 1, p.row);
     const float h01 = sample(p.column, p.row + 1), h11 = sample(p.column + 1, p.row + 1);

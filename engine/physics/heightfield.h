@@ -29,6 +29,14 @@ struct Heightfield {
     float heightAt(float localX, float localZ) const;
     // The upward unit normal of the triangle under a local point (the world's up for an invalid field).
     Vec3 normalAt(float localX, float localZ) const;
+
+    // contains and heightAt for a field the caller knows is valid (a heightfield Shape's is): the
+    // contact tests ask them for every corner of every box on the ground, where checking the field
+    // each time cost a third of each answer.
+    bool containsValid(float localX, float localZ) const {
+        return localX >= 0.f && localZ >= 0.f && localX <= width() && localZ <= depth();
+    }
+    float heightAtValid(float localX, float localZ) const;
 };
 
 }  // namespace eyrie

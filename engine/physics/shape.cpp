@@ -272,12 +272,13 @@ float highestUnder(const Shape& hf, const CellRange& cells) {
     return hf.center.y + top;
 }
 
+// A heightfield Shape's field is valid (Shape::heightfield), so these skip checking it.
 bool overGrid(const Shape& hf, Vec3 p) {
-    return hf.field->contains(p.x - hf.center.x, p.z - hf.center.z);
+    return hf.field->containsValid(p.x - hf.center.x, p.z - hf.center.z);
 }
 
 float surfaceY(const Shape& hf, Vec3 p) {
-    return hf.center.y + hf.field->heightAt(p.x - hf.center.x, p.z - hf.center.z);
+    return hf.center.y + hf.field->heightAtValid(p.x - hf.center.x, p.z - hf.center.z);
 }
 
 Vec3 surfaceNormal(const Shape& hf, Vec3 p) {
