@@ -216,14 +216,7 @@ bool PhysicsWorld::Stamp::operator==(const Stamp& other) const {
 }
 
 bool PhysicsWorld::Stamp::matches(const Collider& c) const {
-    if (depth > kChainDepth || !sameInputs(c.shapeInputs(), inputs))
-        return false;
-    const Transform* t = &c.entity().transform();
-    for (std::uint32_t level = 0; level < depth; ++level, t = t->parent()) {
-        if (!t || t->version() != versions[level])
-            return false;
-    }
-    return !t;
+    return *this == stampOf(c);
 }
 
 // Brings every collider's shape and place up to date. Only colliders whose transform chain, own inputs,

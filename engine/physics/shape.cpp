@@ -236,8 +236,7 @@ CellRange cellsUnder(const Shape& hf, const Aabb& box) {
     if (x1 < 0.f || z1 < 0.f || x0 > f.width() || z0 > f.depth())
         return {};
     auto cell = [&](float v, int cells) {
-        return std::clamp(floorToInt(std::clamp(v / f.cellSize, -1.f, static_cast<float>(cells))), 0,
-                          cells - 1);
+        return floorToInt(std::clamp(v / f.cellSize, 0.f, static_cast<float>(cells - 1)));
     };
     return {cell(x0, f.columns - 1), cell(x1, f.columns - 1), cell(z0, f.rows - 1), cell(z1, f.rows - 1)};
 }

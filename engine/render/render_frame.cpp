@@ -268,6 +268,12 @@ bool sameSun(const SunValues& a, const SunValues& b) {
 
 }  // namespace
 
+void pointTo(const std::vector<MeshDraw>& draws, std::vector<const MeshDraw*>& out) {
+    out.clear();
+    for (const MeshDraw& draw : draws)
+        out.push_back(&draw);
+}
+
 bool sameLook(const MeshDraw& x, const MeshDraw& y) {
     return x.mesh == y.mesh && sameBits(x.model, y.model) && sameColour(x.tint, y.tint) &&
            x.shading == y.shading && x.transparent == y.transparent && x.fog == y.fog;

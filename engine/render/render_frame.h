@@ -74,6 +74,8 @@ struct RenderFrame {
 // the same meshes where they were with the same looks, the same particles and trails. Bit for bit, so
 // the least move counts.
 bool samePicture(const RenderFrame& a, const RenderFrame& b);
+// Fills `out` with a pointer to each of `draws`, in their order (kept lists reuse their memory).
+void pointTo(const std::vector<MeshDraw>& draws, std::vector<const MeshDraw*>& out);
 // Whether two draws give the same pixels: the same mesh where it was, with the same look.
 bool sameLook(const MeshDraw& a, const MeshDraw& b);
 // Whether two frames see the world from the same place under the same sky and sun, whatever they draw.

@@ -523,11 +523,8 @@ void SceneRenderer::drawWorld(const RenderFrame& frame, int width, int height) {
     const StillLayer::Plan* plan = stillLayer_ ? &impl.layer.next(frame, width, height, target) : nullptr;
     const StillLayer::Step step = plan ? plan->step : StillLayer::Step::Draw;
     stats_.layer = step;
-    if (!plan) {
-        impl.allOpaque.clear();
-        for (const MeshDraw& draw : frame.opaque)
-            impl.allOpaque.push_back(&draw);
-    }
+    if (!plan)
+        pointTo(frame.opaque, impl.allOpaque);
     // Everything when drawing afresh, else what is not in the layer.
     const std::vector<const MeshDraw*>& drawnAnew = plan ? plan->moving : impl.allOpaque;
 
@@ -570,9 +567,7 @@ void SceneRenderer::drawWorld(const RenderFrame& frame, int width, int height) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    impl.transparent.clear();
-    for (const MeshDraw& draw : frame.transparent)
-        impl.transparent.push_back(&draw);
+    pointTo(frame.transparent, impl.transparent);
     impl.drawMeshes(impl.transparent, values, stats_, false);
     impl.drawEffects(frame, values);
     glDepthMask(GL_TRUE);

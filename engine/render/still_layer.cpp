@@ -60,9 +60,7 @@ const StillLayer::Plan& StillLayer::next(const RenderFrame& frame, int width, in
     }
     if (plan_.step == Step::Draw) {
         plan_.still.clear();
-        plan_.moving.clear();
-        for (const MeshDraw& draw : frame.opaque)
-            plan_.moving.push_back(&draw);
+        pointTo(frame.opaque, plan_.moving);
     }
     lastMoving_ = plan_.step == Step::Draw ? std::nullopt : movingBounds(frame, width, height);
     std::swap(last_, current_);
