@@ -47,7 +47,7 @@ ScenarioFile readScenarioFile(const std::string& file) {
     } else {
         reason = "it cannot be read";
     }
-    return {"", "eyrie: --scenario expects a readable scenario file, got \"" + file + "\" (" + reason + ")"};
+    return {"", "eyrie: --scenario expects a readable scenario file, got " + quote(file) + " (" + reason + ")"};
 }
 
 // Scenarios keep their progress in memory unless --store names a file: they never touch the player's.
