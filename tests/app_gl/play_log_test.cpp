@@ -30,8 +30,16 @@ class PlayLog : public ::testing::Test {
     }
 
     // The built command's exit code; `terminal` is what it wrote to standard error. (One process per
-    // run: a process opens the game's window once.)
+    // run: a process opens the game's window once.) A busy display server sometimes does not answer
+    // the window's probe in time: such a run is tried again, twice at most.
     int play(const std::string& args, std::string& terminal) {
+        int code = runOnce(args, terminal);
+        for (int retry = 0; retry < 2 && noWindow(terminal); ++retry)
+            code = runOnce(args, terminal);
+        return code;
+    }
+
+    int runOnce(const std::string& args, std::string& terminal) {
         const std::string binary = EYRIE_BINARY_DIR "/app/eyrie";
         const fs::path err = dir_ / "stderr.txt";
         const std::string command = "XDG_STATE_HOME='" + (dir_ / "state").string() + "' '" + binary + "' " +
@@ -68,7 +76,10 @@ TEST_F(PlayLog, PlayKeepsInfoLinesInTheFileAndVerboseEchoesThem) {
     EXPECT_EQ(terminal.find(kInfoLine), std::string::npos) << terminal;
     EXPECT_NE(logFile().find(std::string(" info: ") + kInfoLine), std::string::npos) << logFile();
 
-    ASSERT_EQ(play("--verbose", terminal), 0) << terminal;
+    const int verbose = play("--verbose", terminal);
+    if (noWindow(terminal))
+        GTEST_SKIP() << "no display: " << terminal;
+    ASSERT_EQ(verbose, 0) << terminal;
     EXPECT_NE(terminal.find(kInfoLine), std::string::npos) << terminal;
 }
 
