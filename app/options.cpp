@@ -98,14 +98,16 @@ const std::vector<Flag>& flags() {
              return true;
          }},
         {"--autopilot", "", "",
-         "fly the eagle unattended in flying levels (it steers and sprints, and presses no buttons)",
+         "fly the eagle unattended in flying and fishing levels and the free-flight challenge (it steers, "
+         "sprints or boosts, and presses no UI buttons)",
          [](Options& o, std::string_view) { return o.autopilot = true; }},
         {"--check-content", "", "",
          "load every scene and template, report every problem; exit 0 only when there are none",
          [](Options& o, std::string_view) { return o.checkContent = true; }},
         {"--fullscreen", "", "", "open the window fullscreen (F11 or Alt+Enter toggles it)",
          [](Options& o, std::string_view) { return o.fullscreen = true; }},
-        {"--verbose", "", "", "also print what the sound library says while the audio device starts",
+        {"--verbose", "", "",
+         "print every log line (play shows warnings and errors only; the log file has all)",
          [](Options& o, std::string_view) { return o.verbose = true; }},
         {"--screenshot", "FILE", "a PNG file path",
          "draw the frames in a window, then write the last one to FILE as PNG and exit",

@@ -18,18 +18,18 @@ struct Options {
     int frames = 600;          // headless runs stop after this many frames
     bool framesGiven = false;  // windowed runs stop after `frames` only when the flag was given
     std::uint64_t seed = 1;
-    std::optional<std::string> store;       // progress file; the default file when absent
-    std::optional<std::string> scene;       // start scene; the build's start scene when absent
-    std::optional<std::string> scenario;    // scenario file to run headless
-    std::optional<std::string> content;     // the content folder; the installed one when absent
-    bool checkContent = false;              // check every scene and template, then exit
-    bool fullscreen = false;                // open the window fullscreen
-    std::optional<std::string> screenshot;  // PNG written after the last frame (a window is opened)
-    int benchFrames = 0;                    // > 0: time this many drawn frames and print the figures
+    std::optional<std::string> store;        // progress file; the default file when absent
+    std::optional<std::string> scene;        // start scene; the build's start scene when absent
+    std::optional<std::string> scenario;     // scenario file to run headless
+    std::optional<std::string> content;      // the content folder; the installed one when absent
+    bool checkContent = false;               // check every scene and template, then exit
+    bool fullscreen = false;                 // open the window fullscreen
+    std::optional<std::string> screenshot;   // PNG written after the last frame (a window is opened)
+    int benchFrames = 0;                     // > 0: time this many drawn frames and print the figures
     std::optional<std::string> benchScenes;  // with benchFrames: the cases to time (see play_benchmark.h)
-    std::string ads = "test";               // the simulated ad networks: "test", "fail" or "offline"
-    bool autopilot = false;                 // the unattended pilot flies the eagle from the start
-    bool verbose = false;                   // let the libraries' start-up messages through
+    std::string ads = "test";                // the simulated ad networks: "test", "fail" or "offline"
+    bool autopilot = false;                  // the unattended pilot flies the eagle from the start
+    bool verbose = false;                    // a play run echoes every log line, not only its warnings
 };
 
 // Either the options or the one-line message naming the bad flag and what it accepts.

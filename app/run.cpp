@@ -47,7 +47,7 @@ ScenarioFile readScenarioFile(const std::string& file) {
     } else {
         reason = "it cannot be read";
     }
-    return {"", "eyrie: --scenario expects a readable scenario file, got \"" + file + "\" (" + reason + ")"};
+    return {"", "eyrie: --scenario expects a readable scenario file, got " + quote(file) + " (" + reason + ")"};
 }
 
 // Scenarios keep their progress in memory unless --store names a file: they never touch the player's.
@@ -68,15 +68,16 @@ bool openStore(Engine& engine, const Options& options, std::ostream& err) {
         // The log has the whole story (paths included); the player is told in a toast.
         ToastPlugin* toast = ToastPlugin::instance(engine);
         if (!notice.empty()) {
-            engine.log().write(notice);
+            engine.log().error(notice);
             if (toast)
                 toast->showLongToast(
                     "Your saved progress could not be read: it was kept aside and a new game was started.");
         }
         Log* log = &engine.log();
         store->setErrorHandler([log, toast](const std::string& message) {
-            log->write(message);
-            if (toast && message.starts_with("Could not save"))
+            const bool unsaved = message.starts_with("Could not save");
+            log->write(message, unsaved ? LogLevel::Error : LogLevel::Warning);
+            if (toast && unsaved)
                 toast->showLongToast(
                     message.find("the disk is full") != std::string::npos
                         ? "The disk is full: your progress is kept and saved once there is room."
@@ -85,7 +86,8 @@ bool openStore(Engine& engine, const Options& options, std::ostream& err) {
         engine.setStore(std::move(store));
         return true;
     } catch (const StoreError& error) {
-        err << "eyrie: " << error.what() << '\n';
+        // The message names a path that came from outside (--store, the environment).
+        err << "eyrie: " << printable(error.what(), std::string::npos) << '\n';
         return false;
     }
 }
@@ -133,16 +135,30 @@ AdsSettings adsSettings(const Options& options, bool windowed) {
     return ads;
 }
 
+// Play keeps its terminal for warnings and errors (every line with --verbose) and its whole log in the
+// log file. Tool runs print what they always did and keep no file.
+void keepPlayLog(Log& log, const Options& options) {
+    if (!options.verbose)
+        log.setEchoLevel(LogLevel::Warning);
+    if (const auto file = logFilePath(environmentVariables()))
+        log.openFile(*file);
+    else
+        log.write(
+            "log: no log file this run (neither XDG_STATE_HOME nor HOME names a folder); the game "
+            "goes on without it");
+}
+
 // A run's engine with its modules, ad networks and pilot, before any content.
 std::unique_ptr<Engine> makeEngine(const Options& options, bool windowed) {
     EngineSettings settings;
     settings.seed = options.seed;
     settings.fixedFrameTime = kHeadlessFrameTime;
-    settings.verbose = options.verbose;
     auto engine = std::make_unique<Engine>(settings);
     // Only play is heard: tests, scenarios, screenshots and benchmarks mix silently.
-    const bool audible = windowed && !options.screenshot && options.benchFrames == 0;
-    prepareEngine(*engine, audible ? AudioOutput::Device : AudioOutput::Silent);
+    const bool playing = windowed && !options.screenshot && options.benchFrames == 0;
+    if (playing)
+        keepPlayLog(engine->log(), options);
+    prepareEngine(*engine, playing ? AudioOutput::Device : AudioOutput::Silent);
     installAds(*engine, adsSettings(options, windowed));
     Autopilot::install(*engine).setEngaged(options.autopilot);
     return engine;
@@ -177,7 +193,9 @@ Engine* restartRun(std::unique_ptr<Engine>& engine, Engine& old, const Options& 
     installRunPlatform(*engine, false);
     if (kept) {
         Log* log = &engine->log();
-        kept->setErrorHandler([log](const std::string& message) { log->write(message); });
+        kept->setErrorHandler([log](const std::string& message) {
+            log->write(message, message.starts_with("Could not save") ? LogLevel::Error : LogLevel::Warning);
+        });
         engine->setStore(std::move(kept));
         return engine.get();
     }
@@ -192,6 +210,17 @@ Engine* restartRun(std::unique_ptr<Engine>& engine, Engine& old, const Options& 
 }
 
 }  // namespace
+
+std::optional<std::filesystem::path> logFilePath(const EnvironmentLookup& environment) {
+    const std::filesystem::path inStateFolder = std::filesystem::path("eyrie") / "eyrie.log";
+    // As with the other XDG folders, a state home that is empty or relative is ignored.
+    if (const auto state = environment("XDG_STATE_HOME");
+        state && std::filesystem::path(*state).is_absolute())
+        return std::filesystem::path(*state) / inStateFolder;
+    if (const auto home = environment("HOME"); home && !home->empty())
+        return std::filesystem::path(*home) / ".local" / "state" / inStateFolder;
+    return std::nullopt;
+}
 
 int runEyrie(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const auto started = std::chrono::steady_clock::now();

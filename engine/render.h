@@ -1,6 +1,8 @@
-// Rendering: mesh data and the run's named meshes, materials with named colour properties, the
-// components the world is drawn from (mesh renderers, the sun, the sky and fog), the frame gathered
-// from them, and the OpenGL scene and overlay renderers that draw it in a window.
+// Rendering without OpenGL: mesh data and the run's named meshes, materials with named colour
+// properties, the components the world is drawn from (mesh renderers, the sun, the sky and fog, the
+// free camera) and the frame gathered from them, all of which headless runs use too. The OpenGL
+// renderers that draw the frame need a GL context and are included on their own:
+// engine/render/renderer.h (the window's renderer), scene_renderer.h and overlay_renderer.h.
 #pragma once
 
 #include "engine/render/free_camera.h"

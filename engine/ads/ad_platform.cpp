@@ -389,7 +389,7 @@ bool AdPlatform::clickNativeAd(const Entity& part, std::string* whyNot) {
             continue;
         const std::string_view name = nativeAdPartName(ad->clicks().back());
         note("primary native clicked " + std::string(name));
-        engine_.log().write("ads: native ad \"" + ad->headline() + "\" clicked on its " + std::string(name));
+        engine_.log().info("ads: native ad \"" + ad->headline() + "\" clicked on its " + std::string(name));
         return true;
     }
     if (whyNot)

@@ -31,9 +31,8 @@ AudioSystem::AudioSystem(Engine& engine, AudioOutput output) : engine_(engine), 
         return;
     std::string why;
     device_ = AudioDevice::open(why, driverMessages_);
-    if (engine_.settings().verbose)
-        for (const std::string& line : driverMessages_)
-            engine_.log().write("audio driver: " + line);
+    for (const std::string& line : driverMessages_)
+        engine_.log().info("audio driver: " + line);
     if (!device_) {
         output_ = AudioOutput::Silent;
         engine_.log().write("audio: no sound device could be opened (" + why + "); the game runs silent");

@@ -44,8 +44,8 @@ class AudioSystem : public EngineSystem {
 
     // The output in use: Device falls back to Silent when no device can be opened.
     AudioOutput output() const { return output_; }
-    // What the sound libraries printed while the device was being opened, kept out of the terminal
-    // (logged too when the engine is verbose).
+    // What the sound libraries printed while the device was being opened: kept off the terminal (the
+    // libraries write there directly) and logged as info lines instead.
     const std::vector<std::string>& driverMessages() const { return driverMessages_; }
     // Silences the device while the window has no focus (the game is paused then, so nothing mixes).
     // With the silent output only the flag changes.

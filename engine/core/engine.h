@@ -61,9 +61,6 @@ struct EngineSettings {
     int sceneLoadFrames = 4;  // frames an asynchronous load takes to reach 0.9
     int maxPhysicsStepsPerFrame = 10;
     bool echoLog = true;
-    // Also log what libraries under the engine print while starting (the sound driver's messages);
-    // otherwise they are kept out of the terminal.
-    bool verbose = false;
 };
 
 class Engine {
@@ -273,9 +270,8 @@ class Engine {
     std::string pendingScene_;  // a plain load requested this frame
     std::shared_ptr<SceneLoad> pendingLoad_;
     bool tearingDownScene_ = false;
-    bool inFrame_ = false;
-    std::vector<Entity*> transitioning_;  // entities whose activation change is running right now  // between
-                                          // the start of a frame and its end-of-frame phase
+    bool inFrame_ = false;                // between the start of a frame and its end-of-frame phase
+    std::vector<Entity*> transitioning_;  // entities whose activation change is running right now
 
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::unordered_map<std::type_index, EngineSystem*> systemsByType_;

@@ -44,7 +44,7 @@ void Routine::promise_type::unhandled_exception() {
     } catch (...) {
     }
     if (state && state->engine)
-        state->engine->log().write("routine stopped by an error: " + what);
+        state->engine->log().error("routine stopped by an error: " + what);
 }
 
 std::coroutine_handle<> Routine::NestedAwaiter::await_suspend(Handle parent) noexcept {

@@ -49,15 +49,38 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
            });
 }
 
-// The host inside an authority ("user@host:port", "[::1]:8080").
-std::string_view hostOf(std::string_view authority) {
-    if (const auto at = authority.rfind('@'); at != std::string_view::npos)
-        authority.remove_prefix(at + 1);
+// Why an authority ("host", "host:port", "[::1]:8080") is refused, or empty. User information
+// ("user@host") is refused outright: no link of the game needs it, and where it ends is read differently
+// by different programs (a browser ends the authority at a backslash, so it takes "http://x\@evil.com"
+// to "x"), so the host the log names could be another than the one the browser visits.
+std::string authorityRefusal(std::string_view authority) {
+    if (authority.find('\\') != std::string_view::npos)
+        return "it has a backslash before its path";
+    if (authority.find('@') != std::string_view::npos)
+        return "it names a user before its host";
+    std::string_view host = authority;
+    std::string_view afterHost;
     if (authority.starts_with('[')) {
         const auto close = authority.find(']');
-        return close == std::string_view::npos ? std::string_view{} : authority.substr(1, close - 1);
+        if (close == std::string_view::npos)
+            return "its bracketed host has no closing bracket";
+        host = authority.substr(1, close - 1);
+        afterHost = authority.substr(close + 1);
+        if (!afterHost.empty() && !afterHost.starts_with(':'))
+            return "it has text after its bracketed host";
+    } else if (const auto colon = authority.find(':'); colon != std::string_view::npos) {
+        host = authority.substr(0, colon);
+        afterHost = authority.substr(colon);
     }
-    return authority.substr(0, authority.find(':'));
+    if (host.empty())
+        return "it has no host";
+    // An empty port (a colon alone) means the scheme's own, as browsers read it.
+    const std::string_view port = afterHost.empty() ? afterHost : afterHost.substr(1);
+    if (port.size() > 5 ||
+        !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+        (!port.empty() && std::stoi(std::string(port)) > 65535))
+        return "its port is not a number from 0 to 65535";
+    return {};
 }
 
 }  // namespace
@@ -83,9 +106,7 @@ std::string urlRefusal(std::string_view url) {
         rest = url.substr(8);
     else
         return "only http and https links are opened";
-    if (hostOf(rest.substr(0, rest.find_first_of("/?#"))).empty())
-        return "it has no host";
-    return {};
+    return authorityRefusal(rest.substr(0, rest.find_first_of("/?#")));
 }
 
 Platform::Platform(Engine& engine, PlatformSettings settings)
@@ -108,7 +129,7 @@ LinkResult Platform::openLink(std::string_view url) {
         return LinkResult::Refused;
     }
     std::string link(url);
-    engine_.log().write("platform: open URL " + link);
+    engine_.log().info("platform: open URL " + link);
     LinkResult result = LinkResult::Recorded;
     if (settings_.launchBrowser)
         result = launch(link) ? LinkResult::Launched : LinkResult::NoLauncher;
@@ -153,11 +174,11 @@ void Platform::setSleepTimeout(SleepTimeout timeout) {
     if (timeout == sleepTimeout_)
         return;
     sleepTimeout_ = timeout;
-    engine_.log().write("platform: sleep timeout " + std::string(sleepTimeoutName(timeout)));
+    engine_.log().info("platform: sleep timeout " + std::string(sleepTimeoutName(timeout)));
 }
 
 void Platform::quit() {
-    engine_.log().write("platform: quit");
+    engine_.log().info("platform: quit");
     engine_.requestQuit();
 }
 

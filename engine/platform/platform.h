@@ -28,7 +28,8 @@ struct PlatformSettings {
 };
 
 // Why a link is refused, or empty when it may be opened: http:// or https:// (any case), a
-// non-empty host, and no spaces or control characters anywhere.
+// non-empty host with no user information ("user@") and no backslash before the path, a port (if
+// any) from 0 to 65535, and no spaces or control characters anywhere.
 std::string urlRefusal(std::string_view url);
 
 // What became of a link handed to openLink.

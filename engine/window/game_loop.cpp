@@ -108,8 +108,10 @@ LoopResult GameLoop::run(const LoopRun& run) {
         const bool last = run.frames > 0 && result.frames >= run.frames;
         if (last && !run.screenshot.empty()) {
             result.screenshotSaved = saveScreenshot(run.screenshot, result.screenshotError);
-            engine_.log().write(result.screenshotSaved ? "Screenshot saved to " + run.screenshot
-                                                       : "Screenshot not saved: " + result.screenshotError);
+            if (result.screenshotSaved)
+                engine_.log().info("Screenshot saved to " + run.screenshot);
+            else
+                engine_.log().write("Screenshot not saved: " + result.screenshotError);
         }
         surface_.swap();
         if (last)
@@ -393,10 +395,16 @@ void GameLoop::saveScreenshotToPictures() {
                             ec.message());
         return;
     }
-    const fs::path file = screenshotPath(environment_, std::time(nullptr));
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+    if (!surface_.readPixels(width, height, rgba)) {
+        engine_.log().write("Screenshot not saved: the picture could not be read back");
+        return;
+    }
     std::string error;
-    if (saveScreenshot(file, error))
-        engine_.log().write("Screenshot saved to " + file.string());
+    if (const auto file = writeNewScreenshot(folder, std::time(nullptr), width, height, rgba, error))
+        engine_.log().info("Screenshot saved to " + file->string());
     else
         engine_.log().write("Screenshot not saved: " + error);
 }

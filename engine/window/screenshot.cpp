@@ -1,13 +1,15 @@
 #include "engine/window/screenshot.h"
 
+#include <fcntl.h>
 #include <stb_image_write.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -17,15 +19,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// F12 tries the plain name and then "-2" up to this before it gives up.
+constexpr int kMaxScreenshotsPerName = 999;
+
 void appendBytes(void* context, void* data, int size) {
     auto* out = static_cast<std::vector<std::uint8_t>*>(context);
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     out->insert(out->end(), bytes, bytes + size);
 }
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 std::string trim(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\r");
@@ -42,39 +43,124 @@ std::string homeOf(const EnvironmentLookup& environment) {
 
 }  // namespace
 
-bool writePng(const fs::path& file, int width, int height, std::span<const std::uint8_t> rgba,
-              std::string& error) {
-    const std::string name = file.string();
+namespace {
+
+bool encodePng(const std::string& name, int width, int height, std::span<const std::uint8_t> rgba,
+               std::vector<std::uint8_t>& png, std::string& error) {
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) {
         error = "cannot write " + name + ": the picture has no pixels or the wrong number of them";
         return false;
     }
-    std::vector<std::uint8_t> png;
     if (!stbi_write_png_to_func(appendBytes, &png, width, height, 4, rgba.data(), width * 4)) {
         error = "cannot write " + name + ": the PNG could not be encoded";
         return false;
     }
+    return true;
+}
+
+bool folderIsThere(const fs::path& file, std::string& error) {
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
     std::error_code ec;
-    if (!fs::is_directory(folder, ec)) {
-        const bool exists = fs::exists(folder, ec);
-        error = "cannot write " + name + ": " + folder.string() +
-                (exists ? " is not a folder" : " does not exist");
-        return false;
+    if (fs::is_directory(folder, ec))
+        return true;
+    const bool exists = fs::exists(folder, ec);
+    error = "cannot write " + file.string() + ": " + folder.string() +
+            (exists ? " is not a folder" : " does not exist");
+    return false;
+}
+
+// The file opened for writing as `existing` allows, or -1 with the reason (`taken` when a new file was
+// asked for and the name is in use). O_NOFOLLOW refuses a link in the last place of the path; O_EXCL
+// alone already does for a new file. O_NONBLOCK keeps a pipe without a reader from holding the game;
+// what was opened is then checked to be a regular file before anything is cut or written.
+int openPicture(const fs::path& file, ExistingFile existing, bool& taken, std::string& error) {
+    const std::string name = file.string();
+    taken = false;
+    const int flags = existing == ExistingFile::Refuse
+                          ? O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC
+                          : O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    const int fd = ::open(name.c_str(), flags, 0666);
+    if (fd < 0) {
+        const int failure = errno;
+        taken = failure == EEXIST;
+        if (failure == ELOOP)
+            error = "cannot write " + name + ": it is a symbolic link";
+        else if (failure == ENXIO)
+            error = "cannot write " + name + ": it is not a regular file";
+        else
+            error = "cannot write " + name + ": " + std::strerror(failure);
+        return -1;
     }
-    errno = 0;
-    std::unique_ptr<std::FILE, FileCloser> out(std::fopen(name.c_str(), "wb"));
-    if (!out) {
-        error = "cannot write " + name + ": " + std::strerror(errno);
-        return false;
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        error = "cannot write " + name + ": it is not a regular file";
+        return -1;
     }
-    const bool written = std::fwrite(png.data(), 1, png.size(), out.get()) == png.size();
-    const bool closed = std::fclose(out.release()) == 0;
-    if (!written || !closed) {
+    if (existing == ExistingFile::ReplaceRegular && (fcntl(fd, F_SETFL, 0) != 0 || ftruncate(fd, 0) != 0)) {
         error = "cannot write " + name + ": " + std::strerror(errno);
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool writeEncoded(const fs::path& file, const std::vector<std::uint8_t>& png, ExistingFile existing,
+                  bool& taken, std::string& error) {
+    const int fd = openPicture(file, existing, taken, error);
+    if (fd < 0)
+        return false;
+    std::span<const std::uint8_t> rest = png;
+    int failure = 0;
+    while (!rest.empty()) {
+        const ssize_t written = ::write(fd, rest.data(), rest.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            failure = written < 0 ? errno : ENOSPC;
+            break;
+        }
+        rest = rest.subspan(static_cast<std::size_t>(written));
+    }
+    if (::close(fd) != 0 && failure == 0)
+        failure = errno;
+    if (failure != 0) {
+        error = "cannot write " + file.string() + ": " + std::strerror(failure);
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool writePng(const fs::path& file, int width, int height, std::span<const std::uint8_t> rgba,
+              std::string& error, ExistingFile existing) {
+    std::vector<std::uint8_t> png;
+    if (!encodePng(file.string(), width, height, rgba, png, error) || !folderIsThere(file, error))
+        return false;
+    bool taken = false;
+    return writeEncoded(file, png, existing, taken, error);
+}
+
+std::optional<fs::path> writeNewScreenshot(const fs::path& folder, std::time_t when, int width, int height,
+                                           std::span<const std::uint8_t> rgba, std::string& error) {
+    const std::string name = screenshotFileName(when);
+    const std::string stem = fs::path(name).stem().string();
+    std::vector<std::uint8_t> png;
+    if (!encodePng((folder / name).string(), width, height, rgba, png, error) ||
+        !folderIsThere(folder / name, error))
+        return std::nullopt;
+    for (int n = 1; n <= kMaxScreenshotsPerName; ++n) {
+        const fs::path file = n == 1 ? folder / name : folder / (stem + "-" + std::to_string(n) + ".png");
+        bool taken = false;
+        if (writeEncoded(file, png, ExistingFile::Refuse, taken, error))
+            return file;
+        if (!taken)
+            return std::nullopt;
+    }
+    error = "cannot write " + (folder / name).string() + ": that name and " +
+            std::to_string(kMaxScreenshotsPerName - 1) + " numbered ones are all taken";
+    return std::nullopt;
 }
 
 EnvironmentLookup environmentVariables() {
@@ -143,17 +229,6 @@ std::string screenshotFileName(std::time_t when) {
     char name[64];
     std::strftime(name, sizeof name, "eyrie-%Y%m%d-%H%M%S.png", &local);
     return name;
-}
-
-fs::path screenshotPath(const EnvironmentLookup& environment, std::time_t when) {
-    const fs::path folder = picturesFolder(environment);
-    const std::string name = screenshotFileName(when);
-    fs::path file = folder / name;
-    std::error_code ec;
-    const std::string stem = fs::path(name).stem().string();
-    for (int n = 2; fs::exists(file, ec) && n < 1000; ++n)
-        file = folder / (stem + "-" + std::to_string(n) + ".png");
-    return file;
 }
 
 }  // namespace eyrie

@@ -2,8 +2,13 @@
 // file name F12 gives them.
 //
 //   std::string error;
-//   auto file = screenshotPath(environmentVariables(), std::time(nullptr));   // ~/Pictures/eyrie-....png
-//   if (!writePng(file, width, height, rgba, error)) log.write(error);
+//   auto file = writeNewScreenshot(picturesFolder(environmentVariables()), std::time(nullptr), width,
+//                                  height, rgba, error);   // ~/Pictures/eyrie-....png, or none and why
+//   if (!writePng("shot.png", width, height, rgba, error)) log.write(error);
+//
+// A screenshot never writes through a symbolic link: a name chosen by the game (F12) is created
+// new, and a name given by the user (--screenshot FILE, a scenario's screenshot line) replaces only a
+// regular file. A link, even one pointing nowhere, a folder, a pipe or a device is refused.
 #pragma once
 
 #include <cstdint>
@@ -17,10 +22,17 @@
 
 namespace eyrie {
 
+// What writing a picture may do to a file of that name that is already there.
+enum class ExistingFile {
+    Refuse,          // the file is created new; any name that is taken (a dangling link too) is refused
+    ReplaceRegular,  // a regular file is replaced; anything else there is refused
+};
+
 // Writes rows from the top, 4 bytes per pixel, as a PNG. False with a one-line reason in `error` when
-// the file cannot be written (its folder is missing, no permission, the disk is full).
+// the file cannot be written (its folder is missing, no permission, the disk is full, the name is taken
+// by something it may not replace).
 bool writePng(const std::filesystem::path& file, int width, int height, std::span<const std::uint8_t> rgba,
-              std::string& error);
+              std::string& error, ExistingFile existing = ExistingFile::ReplaceRegular);
 
 // Looks up an environment variable (std::getenv in a real run; a table in tests).
 using EnvironmentLookup = std::function<std::optional<std::string>(std::string_view name)>;
@@ -38,8 +50,13 @@ std::filesystem::path picturesFolder(const EnvironmentLookup& environment);
 // "eyrie-YYYYMMDD-HHMMSS.png" for the local time `when`.
 std::string screenshotFileName(std::time_t when);
 
-// Where F12 saves: the pictures folder and the file name for `when`; "-2", "-3"... is added before
-// ".png" when a file of that name is already there (two shots within one second).
-std::filesystem::path screenshotPath(const EnvironmentLookup& environment, std::time_t when);
+// What F12 does once it has the picture: writes it into `folder` as a new file named for `when`, with
+// "-2", "-3"... added before ".png" while the name is taken (two shots within one second). Each name is
+// tried by creating it, so nothing already there is overwritten or followed. The file written, or
+// none with the reason in `error`.
+std::optional<std::filesystem::path> writeNewScreenshot(const std::filesystem::path& folder, std::time_t when,
+                                                        int width, int height,
+                                                        std::span<const std::uint8_t> rgba,
+                                                        std::string& error);
 
 }  // namespace eyrie

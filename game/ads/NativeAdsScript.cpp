@@ -34,7 +34,7 @@ void NativeAdsScript::RequestNativeAd() {
 }
 
 void NativeAdsScript::HandleUnifiedNativeAdLoaded(const AdObject&, const NativeAdArgs& args) {
-    engine().log().write("****************Native Ad  ----   loaded***********");
+    engine().log().info("****************Native Ad  ----   loaded***********");
     unifiedNativeAdLoaded = true;
     nativeAd = args.nativeAd;
     ShowNativeAd();
@@ -76,7 +76,7 @@ void NativeAdsScript::ShowNativeAd() {
 }
 
 void NativeAdsScript::HandleNativeAdFailedToLoad(const AdObject&, const AdFailedArgs& args) {
-    engine().log().write("Native ad failed to load: " + args.message);
+    engine().log().info("Native ad failed to load: " + args.message);
 }
 
 void NativeAdsScript::reflect(Reflector<NativeAdsScript>& r) {

@@ -37,7 +37,7 @@ void LifeControl::onTriggerEnter(Collider& other) {
             audio->PlayWaterSplashSound();
         if (!SplashEffect.empty())
             instantiate(SplashEffect, entity());
-        engine().log().write("Water");
+        engine().log().info("Water");
     }
 }
 

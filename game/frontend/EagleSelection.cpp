@@ -98,7 +98,7 @@ void EagleSelection::LeftFun() {
 }
 
 void EagleSelection::RightFun() {
-    engine().log().write(std::to_string(*activeObjectIdx));
+    engine().log().info(std::to_string(*activeObjectIdx));
     int index = *activeObjectIdx + 1;
     if (index >= static_cast<int>(eagleList.size()) || index < 0)
         index = 0;
@@ -129,7 +129,7 @@ void EagleSelection::showEagle(int index) {
 // ---- leaving
 
 void EagleSelection::NextBtnFun() {
-    engine().log().write("active index" + std::to_string(*activeObjectIdx));
+    engine().log().info("active index" + std::to_string(*activeObjectIdx));
     // The lock state of the eagle shown now: an arrow pressed earlier in this frame has changed the
     // eagle since the last per-frame refresh, and a locked eagle must never be picked.
     setLocks();

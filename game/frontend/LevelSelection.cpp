@@ -48,8 +48,8 @@ bool LevelSelection::IsLocked(std::int32_t level) const {
 bool LevelSelection::Choose(const std::string& levelName) {
     const std::optional<std::int32_t> level = ParseLevelName(levelName);
     if (!level) {
-        log(std::string(mode_.owner) + ": LoadLevel(\"" + levelName +
-            "\") ignored: " + *LevelNameProblem(levelName));
+        Engine::current().log().write(std::string(mode_.owner) + ": LoadLevel(\"" + levelName +
+                                      "\") ignored: " + *LevelNameProblem(levelName));
         return false;
     }
     f_.levelNum = *level;
@@ -144,7 +144,7 @@ std::optional<std::string> LevelSelection::LevelNameProblem(std::string_view lev
 }
 
 void LevelSelection::log(const std::string& line) const {
-    Engine::current().log().write(line);
+    Engine::current().log().info(line);
 }
 
 }  // namespace eyrie::game

@@ -49,7 +49,7 @@ bool AdsPluginScript::adsRemoved() const {
 }
 
 void AdsPluginScript::AddLog(const std::string& text) {
-    engine().log().write(text);
+    engine().log().info(text);
 }
 
 AdPlatform* AdsPluginScript::platform() {

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 
 #include "app/run.h"
@@ -231,6 +233,52 @@ TEST_F(CommandTest, MessagesEscapeControlCharactersInValues) {
     EXPECT_EQ(run({"--headless", "--scene", "Main\nMenu", "--store", store()}), kExitUsage);
     EXPECT_EQ(lines(err_.str()), 1) << err_.str();
     EXPECT_NE(err_.str().find("got \"Main\\nMenu\""), std::string::npos) << err_.str();
+}
+
+// Store messages name a path from outside; what reaches the terminal, through the log or the
+// command's own message, has its control characters escaped.
+TEST_F(CommandTest, StorePathsReachTheTerminalEscaped) {
+    const std::string folder = "odd\x1B[31m\rname";
+    const std::string shown = "odd\\x1B[31m\\rname";
+    write(folder + "/progress.db", "this is not a database");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"--headless", "--frames", "1", "--store", (dir_ / folder / "progress.db").string()}),
+              kExitOk);
+    const std::string terminal = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(terminal, testing::HasSubstr(shown + "/progress.db\" could not be read"));
+
+    write("a-file" + folder, "x");
+    EXPECT_EQ(run({"--headless", "--store", (dir_ / ("a-file" + folder) / "progress.db").string()}),
+              kExitUsage);
+    EXPECT_THAT(err_.str(),
+                testing::HasSubstr("Cannot create the folder \"" + (dir_ / ("a-file" + shown)).string()));
+    for (const std::string& text : {terminal, err_.str()}) {
+        EXPECT_EQ(text.find('\x1B'), std::string::npos) << text;
+        EXPECT_EQ(text.find('\r'), std::string::npos) << text;
+    }
+}
+
+// A play run's log file is in the user's state folder.
+TEST(LogFilePath, IsInTheStateFolder) {
+    struct Case {
+        std::map<std::string, std::string> environment;
+        std::optional<fs::path> file;
+    };
+    const Case cases[] = {
+        {{{"XDG_STATE_HOME", "/state"}, {"HOME", "/home/a"}}, "/state/eyrie/eyrie.log"},
+        {{{"XDG_STATE_HOME", "relative"}, {"HOME", "/home/a"}}, "/home/a/.local/state/eyrie/eyrie.log"},
+        {{{"XDG_STATE_HOME", ""}, {"HOME", "/home/a"}}, "/home/a/.local/state/eyrie/eyrie.log"},
+        {{{"HOME", "/home/a"}}, "/home/a/.local/state/eyrie/eyrie.log"},
+        {{{"HOME", ""}}, std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto lookup = [&](std::string_view name) -> std::optional<std::string> {
+            const auto found = c.environment.find(std::string(name));
+            return found == c.environment.end() ? std::nullopt : std::optional(found->second);
+        };
+        EXPECT_EQ(logFilePath(lookup), c.file) << (c.file ? c.file->string() : "none");
+    }
 }
 
 // ---------------------------------------------------------------- the built binary

@@ -71,10 +71,23 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"HttpsWithPathAndQuery", "https://store.example.com/apps/details?id=com.eyrie.game", true},
         UrlCase{"UpperCaseScheme", "HTTPS://EXAMPLE.COM/", true},
         UrlCase{"MixedCaseScheme", "hTTp://example.com", true},
-        UrlCase{"UserAndPort", "https://user@example.com:8080/x", true},
+        UrlCase{"HostAndPort", "https://example.com:8080/x", true},
+        UrlCase{"HighestPort", "https://example.com:65535", true},
+        UrlCase{"EmptyPort", "https://example.com:/x", true},
         UrlCase{"BracketedAddress", "http://[::1]:8080/", true},
-        UrlCase{"Ftp", "ftp://example.com/file", false}, UrlCase{"Javascript", "javascript:alert(1)", false},
-        UrlCase{"File", "file:///etc/passwd", false}, UrlCase{"Mailto", "mailto:someone@example.com", false},
+        UrlCase{"AtSignInPathAndQuery", "https://example.com/@me?to=a@b.c#@x", true},
+        UrlCase{"BackslashInPath", "https://example.com/a\\b", true},
+        UrlCase{"UserAndPort", "https://user@example.com:8080/x", false},
+        UrlCase{"UserAndPassword", "https://user:secret@example.com/", false},
+        UrlCase{"BackslashBeforeUser", "http://x\\@evil.com", false},
+        UrlCase{"BackslashInHost", "http://evil.com\\.example.com/", false},
+        UrlCase{"PortTooHigh", "https://example.com:65536/", false},
+        UrlCase{"PortNotANumber", "https://example.com:http/", false},
+        UrlCase{"TwoPorts", "https://example.com:80:80/", false},
+        UrlCase{"TextAfterBrackets", "http://[::1]x/", false},
+        UrlCase{"UnclosedBracket", "http://[::1/", false}, UrlCase{"Ftp", "ftp://example.com/file", false},
+        UrlCase{"Javascript", "javascript:alert(1)", false}, UrlCase{"File", "file:///etc/passwd", false},
+        UrlCase{"Mailto", "mailto:someone@example.com", false},
         UrlCase{"SchemeAsPrefixOfAnother", "httpsx://example.com", false},
         UrlCase{"OneSlash", "https:/example.com", false}, UrlCase{"Empty", "", false},
         UrlCase{"NoHost", "https://", false}, UrlCase{"NoHostBeforePath", "http:///path", false},
@@ -86,6 +99,17 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"Nul", std::string("https://example.com/\0x", 21), false},
         UrlCase{"OptionLike", "-x", false}),
     [](const ::testing::TestParamInfo<UrlCase>& info) { return std::string(info.param.name); });
+
+// Links a browser would take to another host than the one they seem to name say so.
+TEST(UrlRefusal, NamesTheUserTheBackslashOrThePort) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://user@example.com/", "it names a user before its host"},
+        {"http://x\\@evil.com", "it has a backslash before its path"},
+        {"https://example.com:99999/", "its port is not a number from 0 to 65535"},
+    };
+    for (const auto& [url, why] : cases)
+        EXPECT_EQ(urlRefusal(url), why) << url;
+}
 
 TEST_F(PlatformTest, RefusedLinesShowControlCharactersEscapedAndSayWhy) {
     Platform& platform = install();
@@ -151,8 +175,9 @@ TEST_F(PlatformTest, EachLinkSaysWhatBecameOfIt) {
         {true, "true", "ftp://example.com/", LinkResult::Refused},
     };
     for (const Case& c : cases) {
-        Platform& platform =
-            install({.applicationIdentifier = "com.eyrie.game", .launchBrowser = c.launchBrowser, .launcher = c.launcher});
+        Platform& platform = install({.applicationIdentifier = "com.eyrie.game",
+                                      .launchBrowser = c.launchBrowser,
+                                      .launcher = c.launcher});
         EXPECT_EQ(platform.openLink(c.url), c.result) << c.launcher << " " << c.url;
         EXPECT_TRUE(framesUntilReaped(platform));
         EXPECT_TRUE(platform.takeFailedLinks().empty()) << "only a launcher that fails hands its link back";
@@ -160,7 +185,8 @@ TEST_F(PlatformTest, EachLinkSaysWhatBecameOfIt) {
 }
 
 TEST_F(PlatformTest, ALauncherThatFailsHandsItsLinkBackOnceAndSaysSo) {
-    Platform& platform = install({.applicationIdentifier = "com.eyrie.game", .launchBrowser = true, .launcher = "false"});
+    Platform& platform =
+        install({.applicationIdentifier = "com.eyrie.game", .launchBrowser = true, .launcher = "false"});
     ASSERT_EQ(platform.openLink("https://example.com/one"), LinkResult::Launched);
     ASSERT_TRUE(framesUntilReaped(platform));
     EXPECT_EQ(platform.takeFailedLinks(), std::vector<std::string>{"https://example.com/one"});

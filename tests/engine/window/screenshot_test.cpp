@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 
 namespace eyrie::testing {
@@ -44,6 +45,11 @@ EnvironmentLookup table(std::map<std::string, std::string> values) {
 void writeFile(const fs::path& file, const std::string& text) {
     fs::create_directories(file.parent_path());
     std::ofstream(file) << text;
+}
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 TEST(PicturesFolder, ComesFromTheEnvironmentThenUserDirsThenHome) {
@@ -110,12 +116,72 @@ TEST(ScreenshotName, IsTheLocalTimeAndNeverOverwrites) {
     const std::time_t t = std::mktime(&when);
     EXPECT_EQ(screenshotFileName(t), "eyrie-20240307-090503.png");
 
+    // F12's new file takes the first free name; what already has a name, a dangling link too, is left
+    // as it is.
     TempFolder temp;
-    const auto environment = table({{"XDG_PICTURES_DIR", temp.path().string()}});
-    EXPECT_EQ(screenshotPath(environment, t), temp.path() / "eyrie-20240307-090503.png");
-    writeFile(temp.path() / "eyrie-20240307-090503.png", "x");
-    writeFile(temp.path() / "eyrie-20240307-090503-2.png", "x");
-    EXPECT_EQ(screenshotPath(environment, t), temp.path() / "eyrie-20240307-090503-3.png");
+    const std::vector<std::uint8_t> pixel = {1, 2, 3, 4};
+    const fs::path base = temp.path() / "eyrie-20240307-090503";
+    std::string error;
+    EXPECT_EQ(writeNewScreenshot(temp.path(), t, 1, 1, pixel, error), fs::path(base.string() + ".png"))
+        << error;
+    writeFile(base.string() + "-2.png", "x");
+    fs::create_symlink(temp.path() / "nowhere.png", base.string() + "-3.png");
+    EXPECT_EQ(writeNewScreenshot(temp.path(), t, 1, 1, pixel, error), fs::path(base.string() + "-4.png"))
+        << error;
+    EXPECT_EQ(readFile(base.string() + "-2.png"), "x");
+    EXPECT_FALSE(fs::exists(temp.path() / "nowhere.png"));
+
+    EXPECT_FALSE(writeNewScreenshot(temp.path() / "missing", t, 1, 1, pixel, error));
+    EXPECT_NE(error.find("does not exist"), std::string::npos) << error;
+}
+
+// What is already at the name: a regular file is replaced only when that is allowed; a link (dangling
+// or not), a folder or a pipe never is, and the link's target is never written. A pipe without a
+// reader must not hold the writer either.
+TEST(WritePng, WritesThroughNoLinkAndReplacesOnlyARegularFile) {
+    TempFolder temp;
+    const fs::path elsewhere = temp.path() / "elsewhere";
+    writeFile(elsewhere, "kept");
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;  // puts the thing at the name (nothing for "free")
+        const char* replacing;                      // the reason with ReplaceRegular; empty: written
+        const char* creating;                       // the reason with Refuse; empty: written
+    };
+    const Case cases[] = {
+        {"free", [](const fs::path&) {}, "", ""},
+        {"regular file", [](const fs::path& f) { writeFile(f, "old"); }, "", "File exists"},
+        {"link to a file", [&](const fs::path& f) { fs::create_symlink(elsewhere, f); }, "symbolic link",
+         "File exists"},
+        {"dangling link", [&](const fs::path& f) { fs::create_symlink(temp.path() / "nowhere", f); },
+         "symbolic link", "File exists"},
+        {"folder", [](const fs::path& f) { fs::create_directory(f); }, "Is a directory", "File exists"},
+        {"pipe", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); }, "not a regular file",
+         "File exists"},
+    };
+    const std::vector<std::uint8_t> pixel = {1, 2, 3, 4};
+    int n = 0;
+    for (const Case& c : cases) {
+        for (const ExistingFile existing : {ExistingFile::ReplaceRegular, ExistingFile::Refuse}) {
+            const std::string reason = existing == ExistingFile::Refuse ? c.creating : c.replacing;
+            SCOPED_TRACE(std::string(c.name) +
+                         (existing == ExistingFile::Refuse ? ", new file" : ", replacing"));
+            const fs::path file = temp.path() / ("shot" + std::to_string(n++) + ".png");
+            c.make(file);
+            std::string error;
+            const bool written = writePng(file, 1, 1, pixel, error, existing);
+            EXPECT_EQ(written, reason.empty()) << error;
+            if (reason.empty()) {
+                EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+                EXPECT_TRUE(readFile(file).starts_with("\x89PNG"));
+            } else {
+                EXPECT_NE(error.find("cannot write " + file.string() + ": "), std::string::npos) << error;
+                EXPECT_NE(error.find(reason), std::string::npos) << error;
+            }
+            EXPECT_EQ(readFile(elsewhere), "kept");
+            EXPECT_FALSE(fs::exists(temp.path() / "nowhere"));
+        }
+    }
 }
 
 TEST(WritePng, WritesPixelsThatReadBackTheSame) {
