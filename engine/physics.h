@@ -9,3 +9,4 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/shape.h"
 #include "engine/physics/spatial_grid.h"
+#include "engine/physics/trigger_events.h"

@@ -15,6 +15,7 @@ namespace eyrie {
 
 class Body;
 class PhysicsWorld;
+class TriggerEvents;
 
 class Collider : public Component {
   public:
@@ -48,6 +49,7 @@ class Collider : public Component {
 
   private:
     friend class PhysicsWorld;
+    friend class TriggerEvents;
 
     // Kept by the physics world while the collider is registered with it.
     std::uint64_t sequence_ = 0;  // registration order; 0 while not registered

@@ -14,8 +14,8 @@ constexpr float kCellWidths = 3.f;              // a grid cell spans this many t
 constexpr float kLargeCells = 4.f;              // wider than this many grid cells: kept out of the grid
 constexpr std::uint64_t kCellSizeRefresh = 64;  // steps between choices of the grid's cell size
 constexpr float kCellSizeSlack = 1.25f;         // a new choice within this factor keeps the grid as it is
-constexpr float kCandidateMargin = 0.1f;        // contact candidates are kept while a body moves less (widths)
-constexpr std::uint32_t kAhead = 16;             // loops over slots ask for the memory of this many slots on
+constexpr float kCandidateMargin = 0.1f;  // contact candidates are kept while a body moves less (widths)
+constexpr std::uint32_t kAhead = 16;      // loops over slots ask for the memory of this many slots on
 
 // Asks for memory a loop reads a few turns from now. In a crowded world the colliders, their entities
 // and the grid's cells are spread over far more memory than the caches hold, and waiting for each read
@@ -35,12 +35,6 @@ bool finite(const Aabb& box) {
 float widest(const Aabb& box) {
     const Vec3 e = box.extent();
     return std::max({e.x, e.y, e.z});
-}
-
-// Still taking part in the run: active, enabled and not destroyed. A destroyed component is hidden
-// from its entity's lookups at once, while its onDeactivate waits for the end of the frame.
-bool present(const Component& c) {
-    return c.isActiveAndEnabled() && !c.destroyRequested();
 }
 
 // Whether a ray may meet a box within `reach`: a slab test on the box grown by a little more than
@@ -100,7 +94,7 @@ void PhysicsWorld::remove(Collider& c) {
     --colliderCount_;
     c.index_ = -1, c.sequence_ = 0, c.body_ = nullptr, c.bodyStep_ = 0;
     // Its pairs end silently; if it comes back it starts afresh.
-    std::erase_if(pairs_, [&](const Pair& p) { return p.a == &c || p.b == &c; });
+    events_.forget(c);
 }
 
 void PhysicsWorld::add(Body& b) {
@@ -129,7 +123,7 @@ void PhysicsWorld::physicsStep(double step) {
     gather();
     resolve();
     findPairs();
-    deliver();
+    events_.deliver(found_, stepCount_);
 }
 
 Collider* PhysicsWorld::asCollider(Component& component) {
@@ -279,7 +273,7 @@ void PhysicsWorld::prefetchSlot(std::uint32_t i) const {
 bool PhysicsWorld::refresh(std::uint32_t i) {
     Item& item = items_[i];
     Collider& c = *item.collider;
-    if (!present(c)) {
+    if (!takesPartInPhysics(c)) {
         // Destroyed but not yet deactivated: it takes no part until it leaves.
         fixedGrid_.remove(i), movingGrid_.remove(i);
         item.place = Place::None, item.shaped = false, item.dirty = true;
@@ -502,7 +496,7 @@ void PhysicsWorld::moveBody(Body& body, const std::vector<std::uint32_t>& member
 // pairs with a dirty collider are tested.
 void PhysicsWorld::findPairs() {
     found_.clear();
-    for (const Pair& p : pairs_) {
+    for (const Pair& p : events_.pairs()) {
         const Item& x = items_[static_cast<std::size_t>(p.a->index_)];
         const Item& y = items_[static_cast<std::size_t>(p.b->index_)];
         if (!x.dirty && !y.dirty && x.place != Place::None && y.place != Place::None)
@@ -586,88 +580,6 @@ void PhysicsWorld::consider(std::uint32_t i, std::uint32_t j) {
     found_.push_back(p);
 }
 
-// ---------------------------------------------------------------- delivery
-
-void PhysicsWorld::deliver() {
-    // Compare with the last step: sorted lists merge into ended, new and continuing pairs.
-    std::vector<Event> exits, enters, stays;
-    std::size_t i = 0, j = 0;
-    while (i < pairs_.size() || j < found_.size()) {
-        if (j == found_.size() || (i < pairs_.size() && pairs_[i] < found_[j])) {
-            // Ended. A collider that is gone ends its pairs without a call on either side.
-            if (present(*pairs_[i].a) && present(*pairs_[i].b))
-                exits.push_back(eventFor(Hook::Exit, pairs_[i]));
-            ++i;
-        } else if (i == pairs_.size() || found_[j] < pairs_[i]) {
-            enters.push_back(eventFor(Hook::Enter, found_[j++]));
-        } else {
-            stays.push_back(eventFor(Hook::Stay, found_[j++]));
-            ++i;
-        }
-    }
-    pairs_.swap(found_);
-    for (const auto* list : {&exits, &enters, &stays}) {
-        for (const Event& event : *list)
-            deliver(event);
-    }
-}
-
-PhysicsWorld::Event PhysicsWorld::eventFor(Hook hook, const Pair& pair) const {
-    auto bodyEntity = [&](const Collider& c) -> Ref<Entity> {
-        const Body* body = c.bodyStep_ == stepCount_ ? c.body_ : nullptr;
-        if (!body || &body->entity() == &c.entity())
-            return nullptr;
-        return &body->entity();
-    };
-    return Event{hook, pair.a, pair.b, pair.first, pair.second, bodyEntity(*pair.a), bodyEntity(*pair.b)};
-}
-
-void PhysicsWorld::deliver(const Event& event) {
-    for (bool sideA : {true, false}) {
-        const Ref<Collider>& self = sideA ? event.a : event.b;
-        if (!self)
-            return;
-        Entity& own = self->entity();
-        if (!tell(event, own, sideA))
-            return;
-        const Ref<Entity>& bodyEntity = sideA ? event.bodyOfA : event.bodyOfB;
-        if (Entity* e = bodyEntity.get(); e && e != &own && !tell(event, *e, sideA))
-            return;
-    }
-}
-
-bool PhysicsWorld::tell(const Event& event, Entity& entity, bool sideA) {
-    auto alive = [](const Ref<Collider>& c, std::uint64_t sequence) {
-        // Same registration: a collider that left and came back has started afresh.
-        return c && c->sequence_ == sequence && present(*c);
-    };
-    // Components added by a handler are told from the next call on, like every other pass.
-    std::vector<Ref<Component>> receivers;
-    for (const auto& component : entity.components()) {
-        if (component->hooks() & kHookTrigger)
-            receivers.emplace_back(component.get());
-    }
-    for (const Ref<Component>& receiver : receivers) {
-        if (!alive(event.a, event.first) || !alive(event.b, event.second))
-            return false;
-        if (!receiver || !present(*receiver))
-            continue;
-        Collider& other = sideA ? *event.b : *event.a;
-        switch (event.hook) {
-            case Hook::Exit:
-                receiver->onTriggerExit(other);
-                break;
-            case Hook::Enter:
-                receiver->onTriggerEnter(other);
-                break;
-            case Hook::Stay:
-                receiver->onTriggerStay(other);
-                break;
-        }
-    }
-    return alive(event.a, event.first) && alive(event.b, event.second);
-}
-
 // ---------------------------------------------------------------- queries
 
 std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance,
@@ -680,7 +592,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
     float reach = maxDistance;
     for (std::uint32_t i = 0; i < colliders_.size(); ++i) {
         Collider* c = colliders_[i];
-        if (!c || (c->isTrigger && !includeTriggers) || !present(*c))
+        if (!c || (c->isTrigger && !includeTriggers) || !takesPartInPhysics(*c))
             continue;
         // The last step's shape while nothing it depends on has changed; otherwise where it is now.
         const bool cached = items_[i].shaped && stamps_[i].matches(*c);

@@ -17,6 +17,7 @@
 #include "engine/physics/body.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/spatial_grid.h"
+#include "engine/physics/trigger_events.h"
 
 namespace eyrie {
 
@@ -53,7 +54,7 @@ class PhysicsWorld final : public EngineSystem {
     std::size_t colliderCount() const { return colliderCount_; }
     std::size_t bodyCount() const { return bodies_.size(); }
     // Trigger pairs that overlapped at the last step.
-    std::size_t triggerPairCount() const { return pairs_.size(); }
+    std::size_t triggerPairCount() const { return events_.pairs().size(); }
 
     // Called by the components as they become active and inactive.
     void add(Collider& collider);
@@ -90,21 +91,7 @@ class PhysicsWorld final : public EngineSystem {
         bool operator==(const Stamp& other) const;
     };
     static Stamp stampOf(const Collider& c);
-    struct Pair {
-        std::uint64_t first = 0, second = 0;  // registration sequences, first < second
-        Collider* a = nullptr;                // the collider with sequence `first`
-        Collider* b = nullptr;
-        bool operator<(const Pair& o) const { return first != o.first ? first < o.first : second < o.second; }
-        bool operator==(const Pair& o) const { return first == o.first && second == o.second; }
-    };
-    enum class Hook { Exit, Enter, Stay };
-    // One trigger call for both sides of a pair, with handles taken before any handler runs.
-    struct Event {
-        Hook hook = Hook::Stay;
-        Ref<Collider> a, b;
-        std::uint64_t first = 0, second = 0;
-        Ref<Entity> bodyOfA, bodyOfB;  // the entities of their bodies, when not their own
-    };
+    using Pair = TriggerPair;
 
     void findBodies();
     Collider* asCollider(Component& component);
@@ -125,11 +112,6 @@ class PhysicsWorld final : public EngineSystem {
     void findPairs();
     void pairLarge(std::uint32_t big);
     void consider(std::uint32_t i, std::uint32_t j);
-    void deliver();
-    Event eventFor(Hook hook, const Pair& pair) const;
-    void deliver(const Event& event);
-    // Tells the trigger-hook components of `entity`; false once either collider is gone.
-    static bool tell(const Event& event, Entity& entity, bool sideA);
 
     Vec3 gravity_ = kDefaultGravity;
     float fallFloor_ = kDefaultFallFloor;
@@ -151,16 +133,16 @@ class PhysicsWorld final : public EngineSystem {
     std::vector<Aabb> boxes_;
     // Per-step lists of slots, kept to reuse their memory.
     std::vector<std::uint32_t> moving_, large_, triggers_, dirty_, candidates_;
-    std::vector<std::size_t> candidateEnds_;       // per member of the body being resolved
-    std::size_t fixedTriggers_ = 0, movingTriggers_ = 0;  // triggers in each grid this step
+    std::vector<std::size_t> candidateEnds_;                 // per member of the body being resolved
+    std::size_t fixedTriggers_ = 0, movingTriggers_ = 0;     // triggers in each grid this step
     std::vector<std::vector<std::uint32_t>> membersByBody_;  // dynamic items, indexed like bodies_
     SpatialGrid fixedGrid_;        // colliders without a dynamic body, kept between steps
     SpatialGrid movingGrid_;       // colliders of dynamic bodies, kept between steps like the fixed ones
     float cellSize_ = 0.f;         // 0: not chosen yet
     std::size_t cellSizeFor_ = 0;  // the collider count cellSize_ was chosen for
 
-    std::vector<Pair> pairs_;  // overlapping trigger pairs of the last step, sorted
-    std::vector<Pair> found_;
+    TriggerEvents events_;     // holds the overlapping trigger pairs of the last step
+    std::vector<Pair> found_;  // this step's, handed to events_
 };
 
 // Installs the physics system (once; later calls return the same one). Colliders and bodies already

@@ -1,6 +1,8 @@
 // World-space collision shapes and the geometric tests on them: bounds, overlap, contact (how far and
 // which way to push one shape out of another) and ray casts. Colliders describe themselves as a Shape
 // each physics step; the tests here know nothing of entities, so they can be checked on their own.
+// The shapes and their bounds are in shape.cpp, each test in its own file (overlap.cpp, contact.cpp,
+// ray.cpp), and the geometry they share in shape_geometry.h.
 //
 //   Shape ball = Shape::sphere({0, 1, 0}, 0.5f);
 //   Shape crate = Shape::box({0, 0, 0}, {1, 1, 1}, Quat{});
