@@ -28,8 +28,9 @@ void createParentFolders(const fs::path& file) {
     std::error_code failure;
     fs::create_directories(folder, failure);
     if (failure) {
-        throw StoreError("Cannot create the folder \"" + folder.string() +
-                         "\" for the progress store: " + failure.message());
+        const std::string reason = store_detail::plainReason(failure.value());
+        throw StoreError(
+            "Cannot create the folder \"" + folder.string() + "\" for the progress store: " + reason, reason);
     }
 }
 
