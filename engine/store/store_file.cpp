@@ -543,7 +543,7 @@ std::string plainReason(int systemError) {
         case EROFS:
             return "read-only file system";
         case ENOTDIR:
-            return "a part of its path is a file, not a folder";
+            return "a folder on its path is a file";
         case ENOENT:
             return "its folder does not exist";
         case ENOSPC:
