@@ -84,6 +84,57 @@ std::string unsupportedFormatBytes(const TempFolder& folder) {
     return bytes;
 }
 
+// One flipped bit turns "TotalEarning" into "totalEarning": every page still reads well, so SQLite's quick
+// check passes, but the key now sorts after "UnlockedLevel" and the game's lookups would never find it.
+std::string keyOrderFlippedBytes(const TempFolder& folder) {
+    const fs::path scratch = folder.file("scratch.db");
+    {
+        auto store = ProgressStore::open(scratch);
+        store->setInt("Level", 7);
+        store->setInt("TotalEarning", 4200);
+        store->setInt("UnlockedLevel", 3);
+    }
+    std::string bytes = readBytes(scratch);
+    const size_t at = bytes.find("TotalEarning");
+    if (at == std::string::npos || bytes.find("TotalEarning", at + 1) != std::string::npos) {
+        throw std::logic_error("the store should hold the key once");
+    }
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x20);
+    writeBytes(scratch, bytes);
+    if (RawDatabase(scratch).answer("PRAGMA quick_check") != "ok") {
+        throw std::logic_error("the flipped bit should pass the quick check");
+    }
+    fs::remove(scratch);
+    return bytes;
+}
+
+// A real store with something of another program's beside the game's table.
+std::string storeWithATriggerBytes(const TempFolder& folder) {
+    const fs::path scratch = folder.file("scratch.db");
+    ProgressStore::open(scratch)->setInt("coins", 12);
+    RawDatabase(scratch).run(
+        "CREATE TRIGGER forget AFTER INSERT ON progress BEGIN DELETE FROM progress; END");
+    std::string bytes = readBytes(scratch);
+    fs::remove(scratch);
+    return bytes;
+}
+
+// What a store's write-ahead log holds while the store is open, as a kill leaves it.
+std::string storeLogBytes(const TempFolder& folder) {
+    const fs::path scratch = folder.file("scratch.db");
+    std::string log;
+    {
+        auto store = ProgressStore::open(scratch);
+        store->setInt("coins", 40);
+        log = readBytes(scratch.string() + "-wal");
+    }
+    fs::remove(scratch);
+    if (log.empty()) {
+        throw std::logic_error("the open store should have a write-ahead log");
+    }
+    return log;
+}
+
 // "progress.db.unreadable-YYYYMMDD-HHMMSS" followed by `counter` (such as "-2").
 bool isAsideName(const fs::path& file, std::string_view counter) {
     const std::string name = file.filename().string();
@@ -105,6 +156,7 @@ bool isAsideName(const fs::path& file, std::string_view counter) {
 struct BadFile {
     const char* name;
     std::string (*bytes)(const TempFolder&);
+    std::string (*log)(const TempFolder&) = nullptr;  // a write-ahead log beside it, if any
 
     friend void PrintTo(const BadFile& file, std::ostream* out) { *out << file.name; }
 };
@@ -115,15 +167,22 @@ TEST_P(BadStoreFile, IsMovedAsideUnchangedWithANoticeAndAFreshStoreWorks) {
     TempFolder folder;
     const fs::path file = folder.file("progress.db");
     const std::string bytes = GetParam().bytes(folder);
+    const std::string log = GetParam().log ? GetParam().log(folder) : std::string();
     writeBytes(file, bytes);
+    if (!log.empty()) {
+        writeBytes(file.string() + "-wal", log);
+    }
 
     std::string notice;
     auto store = ProgressStore::open(file, &notice);
 
     const std::vector<fs::path> aside = folder.asideFiles();
-    ASSERT_EQ(aside.size(), 1u);
+    ASSERT_EQ(aside.size(), 1u) << notice;
     EXPECT_TRUE(isAsideName(aside[0], "")) << aside[0];
     EXPECT_EQ(readBytes(aside[0]), bytes);
+    if (!log.empty()) {
+        EXPECT_EQ(readBytes(aside[0].string() + "-wal"), log);
+    }
     EXPECT_THAT(notice, HasSubstr("\"" + file.string() + "\""));
     EXPECT_THAT(notice, HasSubstr("\"" + aside[0].string() + "\""));
     EXPECT_EQ(notice.find('\n'), std::string::npos);
@@ -156,7 +215,27 @@ INSTANTIATE_TEST_SUITE_P(
                 }},
         BadFile{"TruncatedStore", truncatedStoreBytes}, BadFile{"StoreCutTo5000Bytes", cutTo5000Bytes},
         BadFile{"BitFlippedStore", bitFlippedBytes}, BadFile{"StoreWithAZeroedPage", zeroedPageBytes},
-        BadFile{"UnsupportedFileFormat", unsupportedFormatBytes}),
+        BadFile{"UnsupportedFileFormat", unsupportedFormatBytes},
+        BadFile{"KeyOrderBrokenByAFlippedBit", keyOrderFlippedBytes},
+        BadFile{"ViewNamedProgress",
+                [](const TempFolder& folder) {
+                    return databaseBytes(folder,
+                                         "CREATE TABLE entries (key TEXT, kind TEXT, int_value INTEGER,"
+                                         " text_value TEXT);"
+                                         "INSERT INTO entries VALUES ('coins', 'integer', 12, NULL);"
+                                         "CREATE VIEW progress AS SELECT * FROM entries;");
+                }},
+        BadFile{"ProgressTableOfTheSameColumnsWithRowids",
+                [](const TempFolder& folder) {
+                    return databaseBytes(folder,
+                                         "CREATE TABLE progress (key TEXT PRIMARY KEY NOT NULL, kind TEXT,"
+                                         " int_value INTEGER, text_value TEXT);"
+                                         "INSERT INTO progress VALUES ('coins', 'integer', 12, NULL);");
+                }},
+        BadFile{"StoreWithAnotherProgramsTrigger", storeWithATriggerBytes},
+        BadFile{"OneByteFile", [](const TempFolder&) { return std::string("X"); }},
+        BadFile{"EmptyFileWithAWriteAheadLog", [](const TempFolder&) { return std::string(); },
+                storeLogBytes}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The write-ahead log beside a damaged store holds its latest commits, so it goes aside with the store.
