@@ -120,14 +120,27 @@ std::optional<uintmax_t> leftoverLogSize(const fs::path& file) {
     return size;
 }
 
-// Once judged, the file opens for writing. An existing file is opened for writing by hand first, so that
-// what stops it is told plainly: SQLite would quietly fall back to reading only.
-Database openForWriting(const fs::path& file) {
-    if (const int descriptor = ::open(file.c_str(), O_RDWR | O_CLOEXEC); descriptor >= 0) {
-        ::close(descriptor);
-    } else if (errno != ENOENT) {
+// The store's folder must be written to (the write-ahead log and its index live beside the file, and a
+// file that is not a store is moved aside in it), and so must the file once it is judged a store. Both
+// are tried by hand before SQLite opens anything for it, so that what stops them is told plainly: SQLite
+// quietly falls back to reading only, and reports the error of that fallback.
+void checkFolderWritable(const fs::path& file) {
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
         cannotOpen(file, errno);
     }
+}
+
+// A missing file is created empty, as SQLite would create it; nothing is written into an existing one.
+void checkFileWritable(const fs::path& file) {
+    const int descriptor = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (descriptor < 0) {
+        cannotOpen(file, errno);
+    }
+    ::close(descriptor);
+}
+
+Database openForWriting(const fs::path& file) {
     Database db = openDatabase(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (sqlite3_db_readonly(db.get(), "main") == 1) {
         throw StoreError(
@@ -482,6 +495,7 @@ std::variant<OpenedStore, UnreadableFile> openStoreFile(const fs::path& file) {
         case Found::NotADatabase:
             return UnreadableFile{"it is not an SQLite database"};
         case Found::Database:
+            checkFolderWritable(file);
             try {
                 std::optional<std::string> problem;
                 try {
@@ -505,6 +519,8 @@ std::variant<OpenedStore, UnreadableFile> openStoreFile(const fs::path& file) {
             break;
     }
     // Judged a store (or nothing is there yet): only now is anything written.
+    checkFolderWritable(file);
+    checkFileWritable(file);
     Database db = openForWriting(file);
     try {
         prepareForWriting(db.get());

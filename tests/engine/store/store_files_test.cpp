@@ -2,8 +2,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
+
 #include <cctype>
 #include <ctime>
+#include <optional>
 #include <random>
 
 #include "engine/store.h"
@@ -17,6 +23,7 @@ using test_names::PrintTo;
 
 namespace fs = std::filesystem;
 using store_test::LockHolder;
+using store_test::Pipe;
 using store_test::RawDatabase;
 using store_test::readBytes;
 using store_test::TempFolder;
@@ -334,34 +341,169 @@ TEST(ProgressStoreFiles, StartsFreshWithoutNoticeWhereNothingCanBeLost) {
     }
 }
 
-TEST(ProgressStoreFiles, ThrowsWhenNoStoreCanBeCreated) {
-    TempFolder folder;
-    writeBytes(folder.file("blocker"), "a file where a folder should be");
-    fs::create_directory(folder.file("folder"));
-    for (const fs::path& file : {folder.file("blocker") / "progress.db", folder.file("folder")}) {
-        SCOPED_TRACE(file);
-        try {
-            ProgressStore::open(file);
-            ADD_FAILURE() << "no StoreError";
-        } catch (const StoreError& error) {
-            EXPECT_THAT(error.what(), HasSubstr(file.parent_path().filename().string()));
-        }
-    }
-    EXPECT_EQ(readBytes(folder.file("blocker")), "a file where a folder should be");
-    EXPECT_TRUE(fs::is_directory(folder.file("folder")));
-    EXPECT_TRUE(folder.asideFiles().empty());
+// A store with a value in it, as the game leaves it.
+fs::path makeStore(const fs::path& file) {
+    ProgressStore::open(file)->setInt("coins", 4);
+    return file;
 }
 
-TEST(ProgressStoreFiles, ThrowsWhenTheFolderIsNotWritable) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not apply to root";
+// Runs `body` in a child process and returns the text it sends back, or nothing when the child could not
+// set its case up (it ends with kCannotSetUp). The child may drop its privileges or mount file systems of
+// its own without the test program noticing.
+constexpr int kCannotSetUp = 77;
+std::optional<std::string> inChild(const std::function<std::string()>& body) {
+    Pipe answer;
+    store_test::ChildProcess child([&] {
+        answer.closeRead();
+        const std::string text = body();
+        return answer.writeAll(text.data(), text.size()) ? 0 : 1;
+    });
+    answer.closeWrite();
+    std::string text;
+    while (answer.readUntil(SIZE_MAX, std::chrono::seconds(20), text)) {
     }
-    TempFolder folder;
-    const fs::path locked = folder.file("locked");
-    fs::create_directory(locked);
-    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_THROW(ProgressStore::open(locked / "progress.db"), StoreError);
-    fs::permissions(locked, fs::perms::owner_all);
+    const int status = child.wait();
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kCannotSetUp) {
+        return std::nullopt;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    return text;
+}
+
+// Opens the store and tells what happened: the error's reason, whether its message names the file, and
+// whether the file (if there was one) still holds what it held.
+std::string tryToOpen(const fs::path& file) {
+    std::error_code failure;
+    const bool regular = fs::is_regular_file(file, failure);
+    const std::string before = regular ? readBytes(file) : std::string();
+    std::string told;
+    try {
+        ProgressStore::open(file);
+        told = "opened";
+    } catch (const StoreError& error) {
+        told = error.reason();
+        if (std::string(error.what()).find(file.string()) == std::string::npos &&
+            std::string(error.what()).find(file.parent_path().string()) == std::string::npos) {
+            told += " (the message names no path: " + std::string(error.what()) + ")";
+        }
+    }
+    if (regular && readBytes(file) != before) {
+        told += " (the file was changed)";
+    }
+    return told;
+}
+
+// Takes this process down to an unprivileged user, so that permissions hold as they do for a player.
+void becomeUnprivileged() {
+    if (geteuid() != 0) {
+        return;
+    }
+    const passwd* nobody = getpwnam("nobody");
+    const uid_t user = nobody != nullptr ? nobody->pw_uid : 65534;
+    const gid_t group = nobody != nullptr ? nobody->pw_gid : 65534;
+    if (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(user) != 0) {
+        _exit(kCannotSetUp);
+    }
+}
+
+// Where no store can be opened at all, the error says why in a player's words, names the path, and
+// leaves everything there as it was. Permissions do not hold for root, so the store is opened as an
+// unprivileged user in a child process (the modes also stop the owner, for a developer who is not root).
+TEST(ProgressStoreFiles, WhereNoStoreCanBeOpenedTheReasonIsPlainAndNothingIsTouched) {
+    struct Case {
+        const char* name;
+        fs::path (*prepare)(const TempFolder&);
+        bool unprivileged;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a folder in its place",
+         [](const TempFolder& f) {
+             fs::create_directory(f.file("progress.db"));
+             return f.file("progress.db");
+         },
+         false, "it is a folder"},
+        {"a file where its folder should be",
+         [](const TempFolder& f) {
+             writeBytes(f.file("blocker"), "a file where a folder should be");
+             return f.file("blocker") / "progress.db";
+         },
+         false, "a folder on its path is a file"},
+        {"a store the player may not write",
+         [](const TempFolder& f) {
+             const fs::path file = makeStore(f.file("progress.db"));
+             fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+             return file;
+         },
+         true, "permission denied"},
+        {"a store the player may not read",
+         [](const TempFolder& f) {
+             const fs::path file = makeStore(f.file("progress.db"));
+             fs::permissions(file, fs::perms::none);
+             return file;
+         },
+         true, "permission denied"},
+        {"a folder the player may not write in",
+         [](const TempFolder& f) {
+             const fs::path locked = f.file("locked");
+             fs::create_directory(locked);
+             fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                         fs::perms::others_exec);
+             return locked / "progress.db";
+         },
+         true, "permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        fs::permissions(folder.path(), fs::perms::all);  // every user may reach into it
+        const fs::path file = c.prepare(folder);
+        const auto told = inChild([&] {
+            if (c.unprivileged) {
+                becomeUnprivileged();
+            }
+            return tryToOpen(file);
+        });
+        ASSERT_TRUE(told) << "the child could not take an unprivileged user's place";
+        EXPECT_EQ(*told, c.reason);
+        EXPECT_TRUE(folder.asideFiles().empty());
+        for (const auto& entry : fs::recursive_directory_iterator(folder.path())) {
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
+        }
+    }
+}
+
+// A read-only file system, made in the child's own mount namespace: a tmpfs is mounted over the scratch
+// folder, given its files, and mounted again read-only.
+TEST(ProgressStoreFiles, AReadOnlyFileSystemIsCalledByItsName) {
+    struct Case {
+        const char* name;
+        bool storeThere;
+    };
+    const Case cases[] = {{"a store on it", true}, {"no store yet", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const fs::path file = folder.file("progress.db");
+        const auto told = inChild([&] {
+            if (unshare(CLONE_NEWNS) != 0 ||
+                mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                mount("tmpfs", folder.path().c_str(), "tmpfs", 0, nullptr) != 0) {
+                _exit(kCannotSetUp);
+            }
+            if (c.storeThere) {
+                makeStore(file);
+            }
+            if (mount(nullptr, folder.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+                _exit(kCannotSetUp);
+            }
+            return tryToOpen(file);
+        });
+        if (!told) {
+            GTEST_SKIP() << "this process may not mount a file system of its own";
+        }
+        EXPECT_EQ(*told, "read-only file system");
+    }
 }
 
 // A file another program holds locked may well be a good store: it must be left where it is.
