@@ -277,6 +277,31 @@ TEST(ProgressStoreFiles, TheJournalOfADamagedStoreIsMovedAlongWithIt) {
     EXPECT_TRUE(store->keys().empty());
 }
 
+// A kill while a store was being set aside can leave its write-ahead log behind without the file; SQLite
+// would delete it as soon as a fresh store is created in its place.
+TEST(ProgressStoreFiles, AWriteAheadLogLeftWithoutItsFileIsKeptAside) {
+    TempFolder folder;
+    const fs::path file = folder.file("progress.db");
+    const std::string log = storeLogBytes(folder);
+    writeBytes(file.string() + "-wal", log);
+
+    std::string notice;
+    auto store = ProgressStore::open(file, &notice);
+
+    EXPECT_THAT(notice, HasSubstr("write-ahead log"));
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(folder.path())) {
+        if (readBytes(entry.path()) == log) {
+            kept.push_back(entry.path());
+        }
+    }
+    ASSERT_EQ(kept.size(), 1u) << notice;
+    EXPECT_THAT(notice, HasSubstr("\"" + kept[0].string() + "\""));
+    store->setInt("coins", 3);
+    store.reset();
+    EXPECT_EQ(ProgressStore::open(file)->getInt("coins"), 3);
+}
+
 std::string stampAt(std::time_t when) {
     std::tm local{};
     localtime_r(&when, &local);
@@ -504,6 +529,44 @@ TEST(ProgressStoreFiles, AReadOnlyFileSystemIsCalledByItsName) {
         }
         EXPECT_EQ(*told, "read-only file system");
     }
+}
+
+// Where the file system cannot do WAL, a store keeps SQLite's rollback journal, and a kill in the middle of
+// a commit leaves that journal hot: it must be played back, not taken for damage, and the store reads as
+// it was before the commit.
+TEST(ProgressStoreFiles, AStoreKilledInTheMiddleOfARollbackCommitOpensAsItWasBefore) {
+    TempFolder folder;
+    const fs::path file = makeStore(folder.file("progress.db"));
+    RawDatabase(file).run("PRAGMA journal_mode = DELETE");
+    Pipe started;
+    store_test::ChildProcess writer([&] {
+        started.closeRead();
+        RawDatabase db(file);
+        // A small cache makes SQLite write changed pages into the file itself before the commit.
+        db.run(
+            "PRAGMA cache_size = 2; BEGIN;"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
+            " INSERT INTO progress SELECT 'level ' || i, 'text', NULL, printf('%.100c', 'x') FROM n;"
+            "UPDATE progress SET int_value = 99 WHERE key = 'coins';");
+        const char ready = 1;
+        started.writeAll(&ready, 1);
+        pause();
+        return 0;
+    });
+    started.closeWrite();
+    std::string ready;
+    started.readUntil(1, std::chrono::seconds(20), ready);
+    ASSERT_EQ(ready.size(), 1u) << "the writer did not get into its commit";
+    writer.killNow();
+    writer.wait();
+    ASSERT_TRUE(fs::exists(file.string() + "-journal")) << "the kill left no journal to play back";
+
+    std::string notice;
+    const auto store = ProgressStore::open(file, &notice);
+    EXPECT_EQ(notice, "");
+    EXPECT_EQ(store->getInt("coins"), 4);
+    EXPECT_EQ(store->keys(), std::vector<std::string>{"coins"});
+    EXPECT_TRUE(folder.asideFiles().empty());
 }
 
 // A file another program holds locked may well be a good store: it must be left where it is.
