@@ -50,8 +50,10 @@ ScenarioFile readScenarioFile(const std::string& file) {
     return {"", "eyrie: --scenario expects a readable scenario file, got " + quote(file) + " (" + reason + ")"};
 }
 
+}  // namespace
+
 // Scenarios keep their progress in memory unless --store names a file: they never touch the player's.
-bool openStore(Engine& engine, const Options& options, std::ostream& err) {
+bool openRunStore(Engine& engine, const Options& options, std::ostream& err, bool windowed) {
     if (options.scenario && !options.store) {
         return true;
     }
@@ -86,11 +88,23 @@ bool openStore(Engine& engine, const Options& options, std::ostream& err) {
         engine.setStore(std::move(store));
         return true;
     } catch (const StoreError& error) {
-        // The message names a path that came from outside (--store, the environment).
-        err << "eyrie: " << printable(error.what(), std::string::npos) << '\n';
-        return false;
+        if (!windowed) {
+            // The message names a path that came from outside (--store, the environment).
+            err << "eyrie: " << printable(error.what(), std::string::npos) << '\n';
+            return false;
+        }
+        // A player in front of a window can still play; what they do is simply not kept, and they are told.
+        engine.log().write("eyrie: " + std::string(error.what()) +
+                           "; progress is kept in memory for this run only");
+        engine.setStore(ProgressStore::inMemory());
+        if (ToastPlugin* toast = ToastPlugin::instance(engine))
+            toast->showLongToast("Progress will not be kept this time\nThe save file cannot be opened: " +
+                                 error.reason());
+        return true;
     }
 }
+
+namespace {
 
 int runHeadless(Engine& engine, const std::string& scene, int frames, std::ostream& err) {
     std::vector<std::string> errors;
@@ -200,7 +214,7 @@ Engine* restartRun(std::unique_ptr<Engine>& engine, Engine& old, const Options& 
         return engine.get();
     }
     std::ostringstream problem;
-    if (!openStore(*engine, options, problem)) {
+    if (!openRunStore(*engine, options, problem, false)) {
         *whyNot = problem.str();
         while (!whyNot->empty() && whyNot->back() == '\n')
             whyNot->pop_back();
@@ -269,7 +283,7 @@ int runEyrie(const std::vector<std::string>& args, std::ostream& out, std::ostre
         err << *message << '\n';
         return kExitUsage;
     }
-    if (!openStore(*engine, options, err)) {
+    if (!openRunStore(*engine, options, err, windowed)) {
         return kExitUsage;
     }
     const std::string scene = options.scene.value_or(startScene);

@@ -11,7 +11,13 @@
 
 #include "engine/window/screenshot.h"
 
+namespace eyrie {
+class Engine;
+}
+
 namespace eyrie::app {
+
+struct Options;
 
 // Exit codes of the command.
 inline constexpr int kExitOk = 0;
@@ -25,5 +31,12 @@ std::optional<std::filesystem::path> logFilePath(const EnvironmentLookup& enviro
 
 // `args` are the arguments after the program name; `out` and `err` stand for standard output and error.
 int runEyrie(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// Opens the run's progress store (--store, else the default file; scenarios and benchmarks keep theirs in
+// memory unless --store names one). A file that had to be kept aside is told in the log and on screen. A
+// store that cannot be opened at all stops a headless run: false, with the reason on `err`. A window
+// starts on an in-memory store instead and tells the player once, on screen, that progress will not be
+// kept and why.
+bool openRunStore(Engine& engine, const Options& options, std::ostream& err, bool windowed);
 
 }  // namespace eyrie::app

@@ -1,5 +1,7 @@
-// What the progress store costs the game: opening a store file of typical size and reading the values a scene
-// needs at start-up (target: at most 2 ms), and committing one value.
+// What the progress store costs the game: opening a store file and reading the values a scene needs at
+// start-up (target: at most 2 ms for a store of typical size, 30 keys in a few pages; the open looks at the
+// file, judges it read-only with SQLite's full integrity check and its schema, then opens it for writing),
+// and committing one value. A store of 1,000 keys (some 30 pages) shows how the check grows with the file.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -50,7 +52,7 @@ class StoreFile {
 
 // Includes closing the store again, so each round starts from a closed file as the game does.
 void BM_OpenStoreAndRead20Keys(benchmark::State& state) {
-    const StoreFile storeFile(30);
+    const StoreFile storeFile(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         const auto store = eyrie::ProgressStore::open(storeFile.file());
         size_t read = 0;
@@ -61,7 +63,7 @@ void BM_OpenStoreAndRead20Keys(benchmark::State& state) {
         benchmark::DoNotOptimize(read);
     }
 }
-BENCHMARK(BM_OpenStoreAndRead20Keys)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenStoreAndRead20Keys)->Arg(30)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_WriteOneInteger(benchmark::State& state) {
     const StoreFile storeFile(30);

@@ -20,7 +20,14 @@ namespace eyrie {
 // No store could be opened or created (folder not writable, file locked by another program...).
 class StoreError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    // `message` is the whole story, paths included; `reason` the few plain words of why, for the player
+    // ("permission denied", "read-only file system"). Without one the message serves as the reason.
+    explicit StoreError(const std::string& message, std::string reason = {})
+        : std::runtime_error(message), reason_(reason.empty() ? message : std::move(reason)) {}
+    const std::string& reason() const { return reason_; }
+
+  private:
+    std::string reason_;
 };
 
 namespace store_detail {
@@ -35,14 +42,18 @@ class ProgressStore {
     enum class Kind { Absent, Integer, Text };
 
     static std::unique_ptr<ProgressStore> inMemory();
-    // Opens or creates the store file (creating parent folders). A file that exists but is not a valid store
-    // (not an SQLite database, a damaged one that fails SQLite's integrity check, a header this SQLite cannot
-    // use, or a database without our table layout) is never overwritten: it is renamed
-    // aside to "<file>.unreadable-<YYYYMMDD-HHMMSS>" (with a counter if that exists), `notice` receives one
+    // Opens or creates the store file (creating parent folders). The file is judged before anything writes
+    // to it, read-only: a file that exists but is not a valid store (not an SQLite database, however short;
+    // a damaged one that fails SQLite's full integrity check; a header this SQLite cannot use; a database
+    // whose schema is not exactly the game's one table; an empty file with a write-ahead log beside it)
+    // is never overwritten: it is renamed, byte for byte as it was and with its journals, aside to
+    // "<file>.unreadable-<YYYYMMDD-HHMMSS>" (with a counter if that exists), `notice` receives one
     // clear line naming both paths (standard error when `notice` is null; left as it was when nothing is
-    // moved), and a fresh store is created.
-    // Throws StoreError with a clear message when no store can be created at all, or when the file is locked
-    // by another program for longer than the busy time-out (a locked file is left untouched).
+    // moved), and a fresh store is created. Only then is the file prepared for writing.
+    // Throws StoreError with a clear message and a plain reason when no store can be opened or created at
+    // all (a folder in its place, permission denied, a read-only file system, a file where a folder of its
+    // path should be), or when the file is locked by another program for longer than the busy time-out (a
+    // locked file is left untouched).
     static std::unique_ptr<ProgressStore> open(const std::filesystem::path& file,
                                                std::string* notice = nullptr);
     // $XDG_DATA_HOME/eyrie/progress.db, falling back to $HOME/.local/share/eyrie/progress.db

@@ -16,8 +16,23 @@ using store_detail::Value;
 
 namespace {
 
+// The store sits below the engine's log, so its own fallback to the terminal escapes what the log would:
+// a path from outside may hold control characters that must not reach the terminal raw.
 void writeToStandardError(const std::string& message) {
-    std::cerr << message << '\n';
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string shown;
+    shown.reserve(message.size());
+    for (const char c : message) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 0xF];
+        } else {
+            shown += c;
+        }
+    }
+    std::cerr << shown << '\n';
 }
 
 void createParentFolders(const fs::path& file) {
@@ -28,8 +43,9 @@ void createParentFolders(const fs::path& file) {
     std::error_code failure;
     fs::create_directories(folder, failure);
     if (failure) {
-        throw StoreError("Cannot create the folder \"" + folder.string() +
-                         "\" for the progress store: " + failure.message());
+        const std::string reason = store_detail::plainReason(failure.value());
+        throw StoreError(
+            "Cannot create the folder \"" + folder.string() + "\" for the progress store: " + reason, reason);
     }
 }
 

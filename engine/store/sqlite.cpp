@@ -5,7 +5,8 @@ namespace eyrie::store_detail {
 namespace {
 
 [[noreturn]] void fail(sqlite3* db, int code) {
-    throw SqliteFailure(code, db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+    throw SqliteFailure(code, db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code),
+                        db != nullptr ? sqlite3_system_errno(db) : 0);
 }
 
 }  // namespace

@@ -23,12 +23,16 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 // An SQLite call that failed, with its result code so callers can tell a damaged file from a locked one.
 class SqliteFailure : public std::runtime_error {
   public:
-    SqliteFailure(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
+    SqliteFailure(int code, const std::string& message, int systemError = 0)
+        : std::runtime_error(message), code_(code), systemError_(systemError) {}
     int code() const { return code_; }
     int primaryCode() const { return code_ & 0xff; }
+    // The operating system's error number behind the failure (errno), or 0 when SQLite gave none.
+    int systemError() const { return systemError_; }
 
   private:
     int code_;
+    int systemError_;
 };
 
 Statement prepare(sqlite3* db, std::string_view sql);

@@ -41,12 +41,19 @@ struct UnreadableFile {
     std::string reason;
 };
 
-// Opens or creates the store file. Throws StoreError when it cannot be opened at all or is locked.
+// Opens or creates the store file: looks at it with plain system calls, judges it through a read-only
+// connection, and only a file judged a store is opened for writing. Throws StoreError when it cannot be
+// opened at all or is locked.
 std::variant<OpenedStore, UnreadableFile> openStoreFile(const std::filesystem::path& file);
 
 // Renames the file, and the SQLite journal files beside it, to a free "<file>.unreadable-<stamp>" name
-// without ever replacing an existing file. Returns the new path; throws StoreError when the file cannot be
-// moved.
+// without ever replacing an existing file; when only journals are left (the file itself is missing), they
+// alone go aside. Returns the new path of the file (of its first journal when the file is missing); throws
+// StoreError when the file cannot be moved.
 std::filesystem::path moveAside(const std::filesystem::path& file);
+
+// Why a file could not be opened or created, in a few plain words for the player, from the operating
+// system's error number: "it is a folder", "permission denied", "read-only file system"...
+std::string plainReason(int systemError);
 
 }  // namespace eyrie::store_detail

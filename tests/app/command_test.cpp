@@ -12,7 +12,11 @@
 #include <optional>
 #include <sstream>
 
+#include "app/options.h"
 #include "app/run.h"
+#include "engine/ads.h"
+#include "engine/core.h"
+#include "engine/store.h"
 #include "tests/support/content_fixture.h"
 
 namespace eyrie::app {
@@ -194,6 +198,30 @@ TEST_F(CommandTest, AnUnreadableStoreIsMovedAsideAndTheRunGoesOn) {
             ++asides;
     }
     EXPECT_EQ(asides, 1);
+}
+
+// A store that cannot be opened at all stops a headless run with the plain reason; a window starts on
+// an in-memory store instead, and the player is told once, on screen, that progress will not be kept.
+TEST_F(CommandTest, AStoreThatCannotBeOpenedStopsAHeadlessRunButNotAWindow) {
+    fs::create_directory(store());
+    EXPECT_EQ(run({"--headless", "--frames", "1", "--store", store()}), kExitUsage);
+    EXPECT_THAT(err_.str(), testing::HasSubstr("\"" + store() + "\": it is a folder"));
+
+    Engine engine{{.echoLog = false}};
+    installAds(engine, {.delivery = AdsDelivery::Held, .viewer = AdsViewer::Nobody});
+    Options options;
+    options.store = store();
+    std::ostringstream err;
+    ASSERT_TRUE(openRunStore(engine, options, err, true));
+    EXPECT_EQ(engine.store().path(), fs::path());
+    engine.store().setInt("coins", 3);
+    EXPECT_EQ(engine.store().getInt("coins"), 3);
+    const std::vector<std::string> toasts = ToastPlugin::instance(engine)->history();
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0],
+              "Progress will not be kept this time\nThe save file cannot be opened: it is a folder");
+    EXPECT_EQ(engine.log().count(store()), 1);
+    EXPECT_TRUE(fs::is_directory(store()));
 }
 
 TEST_F(CommandTest, ScenariosKeepProgressInMemoryUnlessAStoreIsNamed) {

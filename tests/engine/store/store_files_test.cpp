@@ -2,8 +2,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
+
 #include <cctype>
 #include <ctime>
+#include <optional>
 #include <random>
 
 #include "engine/store.h"
@@ -17,6 +23,7 @@ using test_names::PrintTo;
 
 namespace fs = std::filesystem;
 using store_test::LockHolder;
+using store_test::Pipe;
 using store_test::RawDatabase;
 using store_test::readBytes;
 using store_test::TempFolder;
@@ -84,6 +91,57 @@ std::string unsupportedFormatBytes(const TempFolder& folder) {
     return bytes;
 }
 
+// One flipped bit turns "TotalEarning" into "totalEarning": every page still reads well, so SQLite's quick
+// check passes, but the key now sorts after "UnlockedLevel" and the game's lookups would never find it.
+std::string keyOrderFlippedBytes(const TempFolder& folder) {
+    const fs::path scratch = folder.file("scratch.db");
+    {
+        auto store = ProgressStore::open(scratch);
+        store->setInt("Level", 7);
+        store->setInt("TotalEarning", 4200);
+        store->setInt("UnlockedLevel", 3);
+    }
+    std::string bytes = readBytes(scratch);
+    const size_t at = bytes.find("TotalEarning");
+    if (at == std::string::npos || bytes.find("TotalEarning", at + 1) != std::string::npos) {
+        throw std::logic_error("the store should hold the key once");
+    }
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x20);
+    writeBytes(scratch, bytes);
+    if (RawDatabase(scratch).answer("PRAGMA quick_check") != "ok") {
+        throw std::logic_error("the flipped bit should pass the quick check");
+    }
+    fs::remove(scratch);
+    return bytes;
+}
+
+// A real store with something of another program's beside the game's table.
+std::string storeWithATriggerBytes(const TempFolder& folder) {
+    const fs::path scratch = folder.file("scratch.db");
+    ProgressStore::open(scratch)->setInt("coins", 12);
+    RawDatabase(scratch).run(
+        "CREATE TRIGGER forget AFTER INSERT ON progress BEGIN DELETE FROM progress; END");
+    std::string bytes = readBytes(scratch);
+    fs::remove(scratch);
+    return bytes;
+}
+
+// What a store's write-ahead log holds while the store is open, as a kill leaves it.
+std::string storeLogBytes(const TempFolder& folder) {
+    const fs::path scratch = folder.file("scratch.db");
+    std::string log;
+    {
+        auto store = ProgressStore::open(scratch);
+        store->setInt("coins", 40);
+        log = readBytes(scratch.string() + "-wal");
+    }
+    fs::remove(scratch);
+    if (log.empty()) {
+        throw std::logic_error("the open store should have a write-ahead log");
+    }
+    return log;
+}
+
 // "progress.db.unreadable-YYYYMMDD-HHMMSS" followed by `counter` (such as "-2").
 bool isAsideName(const fs::path& file, std::string_view counter) {
     const std::string name = file.filename().string();
@@ -105,6 +163,7 @@ bool isAsideName(const fs::path& file, std::string_view counter) {
 struct BadFile {
     const char* name;
     std::string (*bytes)(const TempFolder&);
+    std::string (*log)(const TempFolder&) = nullptr;  // a write-ahead log beside it, if any
 
     friend void PrintTo(const BadFile& file, std::ostream* out) { *out << file.name; }
 };
@@ -115,15 +174,22 @@ TEST_P(BadStoreFile, IsMovedAsideUnchangedWithANoticeAndAFreshStoreWorks) {
     TempFolder folder;
     const fs::path file = folder.file("progress.db");
     const std::string bytes = GetParam().bytes(folder);
+    const std::string log = GetParam().log ? GetParam().log(folder) : std::string();
     writeBytes(file, bytes);
+    if (!log.empty()) {
+        writeBytes(file.string() + "-wal", log);
+    }
 
     std::string notice;
     auto store = ProgressStore::open(file, &notice);
 
     const std::vector<fs::path> aside = folder.asideFiles();
-    ASSERT_EQ(aside.size(), 1u);
+    ASSERT_EQ(aside.size(), 1u) << notice;
     EXPECT_TRUE(isAsideName(aside[0], "")) << aside[0];
     EXPECT_EQ(readBytes(aside[0]), bytes);
+    if (!log.empty()) {
+        EXPECT_EQ(readBytes(aside[0].string() + "-wal"), log);
+    }
     EXPECT_THAT(notice, HasSubstr("\"" + file.string() + "\""));
     EXPECT_THAT(notice, HasSubstr("\"" + aside[0].string() + "\""));
     EXPECT_EQ(notice.find('\n'), std::string::npos);
@@ -156,7 +222,27 @@ INSTANTIATE_TEST_SUITE_P(
                 }},
         BadFile{"TruncatedStore", truncatedStoreBytes}, BadFile{"StoreCutTo5000Bytes", cutTo5000Bytes},
         BadFile{"BitFlippedStore", bitFlippedBytes}, BadFile{"StoreWithAZeroedPage", zeroedPageBytes},
-        BadFile{"UnsupportedFileFormat", unsupportedFormatBytes}),
+        BadFile{"UnsupportedFileFormat", unsupportedFormatBytes},
+        BadFile{"KeyOrderBrokenByAFlippedBit", keyOrderFlippedBytes},
+        BadFile{"ViewNamedProgress",
+                [](const TempFolder& folder) {
+                    return databaseBytes(folder,
+                                         "CREATE TABLE entries (key TEXT, kind TEXT, int_value INTEGER,"
+                                         " text_value TEXT);"
+                                         "INSERT INTO entries VALUES ('coins', 'integer', 12, NULL);"
+                                         "CREATE VIEW progress AS SELECT * FROM entries;");
+                }},
+        BadFile{"ProgressTableOfTheSameColumnsWithRowids",
+                [](const TempFolder& folder) {
+                    return databaseBytes(folder,
+                                         "CREATE TABLE progress (key TEXT PRIMARY KEY NOT NULL, kind TEXT,"
+                                         " int_value INTEGER, text_value TEXT);"
+                                         "INSERT INTO progress VALUES ('coins', 'integer', 12, NULL);");
+                }},
+        BadFile{"StoreWithAnotherProgramsTrigger", storeWithATriggerBytes},
+        BadFile{"OneByteFile", [](const TempFolder&) { return std::string("X"); }},
+        BadFile{"EmptyFileWithAWriteAheadLog", [](const TempFolder&) { return std::string(); },
+                storeLogBytes}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The write-ahead log beside a damaged store holds its latest commits, so it goes aside with the store.
@@ -189,6 +275,31 @@ TEST(ProgressStoreFiles, TheJournalOfADamagedStoreIsMovedAlongWithIt) {
     EXPECT_EQ(readBytes(aside[0]), damaged);
     EXPECT_EQ(readBytes(aside[0].string() + "-wal"), log);
     EXPECT_TRUE(store->keys().empty());
+}
+
+// A kill while a store was being set aside can leave its write-ahead log behind without the file; SQLite
+// would delete it as soon as a fresh store is created in its place.
+TEST(ProgressStoreFiles, AWriteAheadLogLeftWithoutItsFileIsKeptAside) {
+    TempFolder folder;
+    const fs::path file = folder.file("progress.db");
+    const std::string log = storeLogBytes(folder);
+    writeBytes(file.string() + "-wal", log);
+
+    std::string notice;
+    auto store = ProgressStore::open(file, &notice);
+
+    EXPECT_THAT(notice, HasSubstr("write-ahead log"));
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(folder.path())) {
+        if (readBytes(entry.path()) == log) {
+            kept.push_back(entry.path());
+        }
+    }
+    ASSERT_EQ(kept.size(), 1u) << notice;
+    EXPECT_THAT(notice, HasSubstr("\"" + kept[0].string() + "\""));
+    store->setInt("coins", 3);
+    store.reset();
+    EXPECT_EQ(ProgressStore::open(file)->getInt("coins"), 3);
 }
 
 std::string stampAt(std::time_t when) {
@@ -255,34 +366,207 @@ TEST(ProgressStoreFiles, StartsFreshWithoutNoticeWhereNothingCanBeLost) {
     }
 }
 
-TEST(ProgressStoreFiles, ThrowsWhenNoStoreCanBeCreated) {
-    TempFolder folder;
-    writeBytes(folder.file("blocker"), "a file where a folder should be");
-    fs::create_directory(folder.file("folder"));
-    for (const fs::path& file : {folder.file("blocker") / "progress.db", folder.file("folder")}) {
-        SCOPED_TRACE(file);
-        try {
-            ProgressStore::open(file);
-            ADD_FAILURE() << "no StoreError";
-        } catch (const StoreError& error) {
-            EXPECT_THAT(error.what(), HasSubstr(file.parent_path().filename().string()));
-        }
-    }
-    EXPECT_EQ(readBytes(folder.file("blocker")), "a file where a folder should be");
-    EXPECT_TRUE(fs::is_directory(folder.file("folder")));
-    EXPECT_TRUE(folder.asideFiles().empty());
+// A store with a value in it, as the game leaves it.
+fs::path makeStore(const fs::path& file) {
+    ProgressStore::open(file)->setInt("coins", 4);
+    return file;
 }
 
-TEST(ProgressStoreFiles, ThrowsWhenTheFolderIsNotWritable) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not apply to root";
+// Runs `body` in a child process and returns the text it sends back, or nothing when the child could not
+// set its case up (it ends with kCannotSetUp). The child may drop its privileges or mount file systems of
+// its own without the test program noticing.
+constexpr int kCannotSetUp = 77;
+std::optional<std::string> inChild(const std::function<std::string()>& body) {
+    Pipe answer;
+    store_test::ChildProcess child([&] {
+        answer.closeRead();
+        const std::string text = body();
+        return answer.writeAll(text.data(), text.size()) ? 0 : 1;
+    });
+    answer.closeWrite();
+    std::string text;
+    while (answer.readUntil(SIZE_MAX, std::chrono::seconds(20), text)) {
     }
+    const int status = child.wait();
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kCannotSetUp) {
+        return std::nullopt;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    return text;
+}
+
+// Opens the store and tells what happened: the error's reason, whether its message names the file, and
+// whether the file (if there was one) still holds what it held.
+std::string tryToOpen(const fs::path& file) {
+    std::error_code failure;
+    const bool regular = fs::is_regular_file(file, failure);
+    const std::string before = regular ? readBytes(file) : std::string();
+    std::string told;
+    try {
+        ProgressStore::open(file);
+        told = "opened";
+    } catch (const StoreError& error) {
+        told = error.reason();
+        if (std::string(error.what()).find(file.string()) == std::string::npos &&
+            std::string(error.what()).find(file.parent_path().string()) == std::string::npos) {
+            told += " (the message names no path: " + std::string(error.what()) + ")";
+        }
+    }
+    if (regular && readBytes(file) != before) {
+        told += " (the file was changed)";
+    }
+    return told;
+}
+
+// Takes this process down to an unprivileged user, so that permissions hold as they do for a player.
+void becomeUnprivileged() {
+    if (geteuid() != 0) {
+        return;
+    }
+    const passwd* nobody = getpwnam("nobody");
+    const uid_t user = nobody != nullptr ? nobody->pw_uid : 65534;
+    const gid_t group = nobody != nullptr ? nobody->pw_gid : 65534;
+    if (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(user) != 0) {
+        _exit(kCannotSetUp);
+    }
+}
+
+// Where no store can be opened at all, the error says why in a player's words, names the path, and
+// leaves everything there as it was. Permissions do not hold for root, so the store is opened as an
+// unprivileged user in a child process (the modes also stop the owner, for a developer who is not root).
+TEST(ProgressStoreFiles, WhereNoStoreCanBeOpenedTheReasonIsPlainAndNothingIsTouched) {
+    struct Case {
+        const char* name;
+        fs::path (*prepare)(const TempFolder&);
+        bool unprivileged;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a folder in its place",
+         [](const TempFolder& f) {
+             fs::create_directory(f.file("progress.db"));
+             return f.file("progress.db");
+         },
+         false, "it is a folder"},
+        {"a file where its folder should be",
+         [](const TempFolder& f) {
+             writeBytes(f.file("blocker"), "a file where a folder should be");
+             return f.file("blocker") / "progress.db";
+         },
+         false, "a folder on its path is a file"},
+        {"a store the player may not write",
+         [](const TempFolder& f) {
+             const fs::path file = makeStore(f.file("progress.db"));
+             fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+             return file;
+         },
+         true, "permission denied"},
+        {"a store the player may not read",
+         [](const TempFolder& f) {
+             const fs::path file = makeStore(f.file("progress.db"));
+             fs::permissions(file, fs::perms::none);
+             return file;
+         },
+         true, "permission denied"},
+        {"a folder the player may not write in",
+         [](const TempFolder& f) {
+             const fs::path locked = f.file("locked");
+             fs::create_directory(locked);
+             fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                         fs::perms::others_exec);
+             return locked / "progress.db";
+         },
+         true, "permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        fs::permissions(folder.path(), fs::perms::all);  // every user may reach into it
+        const fs::path file = c.prepare(folder);
+        const auto told = inChild([&] {
+            if (c.unprivileged) {
+                becomeUnprivileged();
+            }
+            return tryToOpen(file);
+        });
+        ASSERT_TRUE(told) << "the child could not take an unprivileged user's place";
+        EXPECT_EQ(*told, c.reason);
+        EXPECT_TRUE(folder.asideFiles().empty());
+        for (const auto& entry : fs::recursive_directory_iterator(folder.path())) {
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
+        }
+    }
+}
+
+// A read-only file system, made in the child's own mount namespace: a tmpfs is mounted over the scratch
+// folder, given its files, and mounted again read-only.
+TEST(ProgressStoreFiles, AReadOnlyFileSystemIsCalledByItsName) {
+    struct Case {
+        const char* name;
+        bool storeThere;
+    };
+    const Case cases[] = {{"a store on it", true}, {"no store yet", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const fs::path file = folder.file("progress.db");
+        const auto told = inChild([&] {
+            if (unshare(CLONE_NEWNS) != 0 ||
+                mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                mount("tmpfs", folder.path().c_str(), "tmpfs", 0, nullptr) != 0) {
+                _exit(kCannotSetUp);
+            }
+            if (c.storeThere) {
+                makeStore(file);
+            }
+            if (mount(nullptr, folder.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+                _exit(kCannotSetUp);
+            }
+            return tryToOpen(file);
+        });
+        if (!told) {
+            GTEST_SKIP() << "this process may not mount a file system of its own";
+        }
+        EXPECT_EQ(*told, "read-only file system");
+    }
+}
+
+// Where the file system cannot do WAL, a store keeps SQLite's rollback journal, and a kill in the middle of
+// a commit leaves that journal hot: it must be played back, not taken for damage, and the store reads as
+// it was before the commit.
+TEST(ProgressStoreFiles, AStoreKilledInTheMiddleOfARollbackCommitOpensAsItWasBefore) {
     TempFolder folder;
-    const fs::path locked = folder.file("locked");
-    fs::create_directory(locked);
-    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_THROW(ProgressStore::open(locked / "progress.db"), StoreError);
-    fs::permissions(locked, fs::perms::owner_all);
+    const fs::path file = makeStore(folder.file("progress.db"));
+    RawDatabase(file).run("PRAGMA journal_mode = DELETE");
+    Pipe started;
+    store_test::ChildProcess writer([&] {
+        started.closeRead();
+        RawDatabase db(file);
+        // A small cache makes SQLite write changed pages into the file itself before the commit.
+        db.run(
+            "PRAGMA cache_size = 2; BEGIN;"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
+            " INSERT INTO progress SELECT 'level ' || i, 'text', NULL, printf('%.100c', 'x') FROM n;"
+            "UPDATE progress SET int_value = 99 WHERE key = 'coins';");
+        const char ready = 1;
+        started.writeAll(&ready, 1);
+        pause();
+        return 0;
+    });
+    started.closeWrite();
+    std::string ready;
+    started.readUntil(1, std::chrono::seconds(20), ready);
+    ASSERT_EQ(ready.size(), 1u) << "the writer did not get into its commit";
+    writer.killNow();
+    writer.wait();
+    ASSERT_TRUE(fs::exists(file.string() + "-journal")) << "the kill left no journal to play back";
+
+    std::string notice;
+    const auto store = ProgressStore::open(file, &notice);
+    EXPECT_EQ(notice, "");
+    EXPECT_EQ(store->getInt("coins"), 4);
+    EXPECT_EQ(store->keys(), std::vector<std::string>{"coins"});
+    EXPECT_TRUE(folder.asideFiles().empty());
 }
 
 // A file another program holds locked may well be a good store: it must be left where it is.

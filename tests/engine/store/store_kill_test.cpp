@@ -14,7 +14,10 @@ namespace {
 
 using store_test::ChildProcess;
 using store_test::Pipe;
+using store_test::RawDatabase;
+using store_test::readBytes;
 using store_test::TempFolder;
+using store_test::writeBytes;
 
 // The counter goes up by one per round; after each committed round the child reports the value.
 int writeCountersForever(const std::filesystem::path& file, const Pipe& reports) {
@@ -82,6 +85,81 @@ TEST(ProgressStoreKill, EveryReportedWriteSurvivesSigkill) {
         previous = counter;
     }
     EXPECT_TRUE(folder.asideFiles().empty());
+}
+
+// Another program's database in WAL mode, so that judging it leaves journals that go aside with it.
+std::string foreignDatabaseBytes(const TempFolder& folder) {
+    const auto scratch = folder.file("scratch.db");
+    RawDatabase(scratch).run(
+        "PRAGMA journal_mode = WAL;"
+        "CREATE TABLE entries (key TEXT, kind TEXT, int_value INTEGER, text_value TEXT);"
+        "INSERT INTO entries VALUES ('coins', 'integer', 12, NULL);"
+        "CREATE VIEW progress AS SELECT * FROM entries;");
+    std::string bytes = readBytes(scratch);
+    std::filesystem::remove(scratch);
+    return bytes;
+}
+
+// How many files in the folder hold exactly `bytes`.
+int copiesOf(const TempFolder& folder, const std::string& bytes) {
+    int copies = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        copies += entry.is_regular_file() && readBytes(entry.path()) == bytes ? 1 : 0;
+    }
+    return copies;
+}
+
+// A child puts a file that is not a store in the store's place, again and again, and opens the store,
+// which sets the file aside each time; it is killed at a random moment, in the middle of judging, moving
+// aside or creating the fresh store. Every file it was given must still be there, whole, and the store
+// must open well afterwards.
+TEST(ProgressStoreKill, AKillWhileAFileIsSetAsideLosesNothing) {
+    std::mt19937 random(20270104);
+    std::uniform_int_distribution<int> jitterMicroseconds(0, 999);
+    for (const int delayMilliseconds : {0, 1, 3, 8, 20}) {
+        const auto delay = std::chrono::milliseconds(delayMilliseconds) +
+                           std::chrono::microseconds(jitterMicroseconds(random));
+        SCOPED_TRACE("killed " + std::to_string(delay.count()) + " us after the first report");
+        TempFolder folder;
+        const auto file = folder.file("progress.db");
+        const std::string foreign = foreignDatabaseBytes(folder);
+
+        Pipe reports;
+        ChildProcess child([&] {
+            reports.closeRead();
+            for (int32_t given = 1;; ++given) {
+                writeBytes(file, foreign);
+                if (!reports.writeAll(&given, sizeof given)) {
+                    return 4;
+                }
+                std::string notice;
+                ProgressStore::open(file, &notice);
+                if (notice.empty()) {
+                    return 5;
+                }
+            }
+        });
+        reports.closeWrite();
+        std::string received;
+        reports.readUntil(sizeof(int32_t), std::chrono::seconds(20), received);
+        ASSERT_GE(received.size(), sizeof(int32_t)) << "the child reported nothing";
+        reports.readUntil(SIZE_MAX, delay, received);
+        child.killNow();
+        const int status = child.wait();
+        while (reports.readUntil(SIZE_MAX, std::chrono::seconds(5), received)) {
+        }
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "child ended with status " << status;
+
+        const int given = highestReported(received);
+        EXPECT_GE(copiesOf(folder, foreign), given);
+        std::string notice;
+        auto store = ProgressStore::open(file, &notice);
+        store->setInt("coins", 1);
+        store.reset();
+        EXPECT_EQ(ProgressStore::open(file)->getInt("coins"), 1);
+        EXPECT_GE(copiesOf(folder, foreign), given);
+    }
 }
 
 }  // namespace

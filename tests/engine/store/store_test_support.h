@@ -95,6 +95,20 @@ class RawDatabase {
         }
     }
 
+    // The first column of the first row `sql` gives, as text.
+    std::string answer(const char* sql) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK) {
+            throw std::runtime_error(std::string(sql) + ": " + sqlite3_errmsg(db_));
+        }
+        std::string text;
+        if (sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0) != nullptr) {
+            text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        }
+        sqlite3_finalize(statement);
+        return text;
+    }
+
   private:
     sqlite3* db_ = nullptr;
 };
