@@ -1,4 +1,6 @@
 // Opening files that are not a store, files that are locked or cannot be used, and writes that fail.
+#include <iostream>
+#include <sstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -244,6 +246,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"EmptyFileWithAWriteAheadLog", [](const TempFolder&) { return std::string(); },
                 storeLogBytes}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Without a caller to take the notice, the store says it on standard error itself, and a path from
+// outside must not carry control characters to the terminal raw.
+TEST(ProgressStoreFiles, ANoticeOnStandardErrorHasItsControlCharactersEscaped) {
+    TempFolder folder;
+    const fs::path file = folder.file("progress\x1b[31m\r.db");
+    writeBytes(file, "X");
+    std::ostringstream captured;
+    std::streambuf* const terminal = std::cerr.rdbuf(captured.rdbuf());
+    auto store = ProgressStore::open(file, nullptr);
+    std::cerr.rdbuf(terminal);
+
+    const std::string said = captured.str();
+    EXPECT_THAT(said, HasSubstr("progress\\x1B[31m\\x0D.db"));
+    EXPECT_EQ(said.find('\x1b'), std::string::npos);
+    EXPECT_EQ(said.find('\r'), std::string::npos);
+    EXPECT_EQ(said.find('\n'), said.size() - 1);
+}
 
 // The write-ahead log beside a damaged store holds its latest commits, so it goes aside with the store.
 TEST(ProgressStoreFiles, TheJournalOfADamagedStoreIsMovedAlongWithIt) {
