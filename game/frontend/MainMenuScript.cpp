@@ -59,10 +59,12 @@ void MainMenuScript::onStart() {
 
 // Runs only while this screen's script object is active, that is while the main menu is the screen.
 // A press of Escape that closed a dialog (the settings' close button names the key) is that dialog's
-// and does not open the exit dialog as well, neither in that frame nor while it is held.
+// and does not open the exit dialog as well, neither in that frame nor while it is held. Nor does
+// Escape open it while play leads on to mode selection: the menu is being left.
 void MainMenuScript::onFrame() {
     const UiSystem* ui = UiSystem::of(engine());
-    if (engine().input().getKey("Escape") && !(ui && ui->keyTaken("Escape")))
+    const bool leaving = ui && MainMenuPanel && ui->pressesHeld(*MainMenuPanel);
+    if (engine().input().getKey("Escape") && !(ui && ui->keyTaken("Escape")) && !leaving)
         showExitDialogue();
     LinkNotice::Poll(engine());
 }
@@ -76,6 +78,10 @@ void MainMenuScript::PlayButton() {
         isfirsttimeplay = true;
     }
     AudioScript::PlayClick();
+    // For the half second before mode selection shows, the menu takes no more presses: a second
+    // button (settings, exit) would open its dialog over the next screen.
+    if (UiSystem* ui = UiSystem::of(engine()); ui && MainMenuPanel)
+        ui->holdPresses(*MainMenuPanel);
     startRoutine(WaitForPlay());
 }
 
@@ -146,8 +152,8 @@ void MainMenuScript::openLink(std::string_view setting, std::string_view page) {
     Platform* platform = Platform::of(engine());
     if (!platform)
         return;
-    LinkNotice::Open(engine(), linkOf(ContentLibrary::of(engine()), setting, platform->applicationIdentifier()),
-                     page);
+    LinkNotice::Open(engine(),
+                     linkOf(ContentLibrary::of(engine()), setting, platform->applicationIdentifier()), page);
 }
 
 std::vector<std::string> MainMenuScript::CheckLinks(const ContentLibrary& content) {
