@@ -4,6 +4,7 @@
 
 #include "engine/content.h"
 #include "engine/platform.h"
+#include "game/ads/NativeAdsScript.h"
 #include "game/services/AdsPluginScript.h"
 #include "game/services/AudioScript.h"
 #include "game/services/GameSettings.h"
@@ -41,6 +42,16 @@ void showSwitch(const Ref<Button>& button, std::string_view name, bool on,
     if (sprites && sprites->size() >= 2)
         if (Image* image = button->entity().get<Image>())
             image->sprite = (*sprites)[on ? 0 : 1];
+}
+
+// The native ad panel somewhere inside a dialog, shown or not.
+NativeAdsScript* nativeAdPanelIn(Entity& root) {
+    if (NativeAdsScript* panel = root.get<NativeAdsScript>())
+        return panel;
+    for (const auto& child : root.children())
+        if (NativeAdsScript* panel = nativeAdPanelIn(*child))
+            return panel;
+    return nullptr;
 }
 
 }  // namespace
@@ -115,9 +126,14 @@ void MainMenuScript::Exitbtn() {
     showExitDialogue();
 }
 
+// Showing the dialog activates its native ad panel, which asks for an ad; a dialog shown while its
+// panel has none and waits for none (its requests failed) has it ask again.
 void MainMenuScript::showExitDialogue() {
     show(ExitDialogue);
     replayPopIn(ExitDialogue);
+    if (ExitDialogue)
+        if (NativeAdsScript* panel = nativeAdPanelIn(*ExitDialogue))
+            panel->RequestIfEmpty();
 }
 
 void MainMenuScript::YesButton() {
