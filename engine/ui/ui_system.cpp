@@ -456,7 +456,8 @@ std::vector<const Button*> sortedList(const std::vector<Button*>& list) {
 }  // namespace
 
 // Runs after the pointer, before the keys, on the frame's layout. A usable button (active, enabled,
-// interactable, of some size) is either reachable or covered; focus may rest only on a reachable,
+// interactable, of some size, its screen not being left) is reachable (seen and reached by a touch),
+// veiled (reached but not seen) or covered (not reached); focus may rest only on a reachable,
 // focusable one.
 void UiSystem::updateFocus() {
     std::vector<Button*> reachableList;  // seen and reached
