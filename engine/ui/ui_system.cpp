@@ -45,6 +45,12 @@ bool live(const Entity& e) {
     return e.activeInHierarchy() && !e.destroyRequested();
 }
 
+// How much of a button must show (its groups' alpha, through the veils drawn over it) for the player
+// to see it: below this it is faded out or hidden under a fade, and the focus does not rest on it.
+constexpr float kSeenAlpha = 0.5f;
+// Graphics fainter than this hide nothing.
+constexpr float kVeilAlpha = 0.01f;
+
 }  // namespace
 
 // ---------------------------------------------------------------- draw items
@@ -111,12 +117,10 @@ void UiSystem::detach(UiComponent& c) {
                 clear(node->group);
             break;
         case UiPart::Button:
+            // The focus and a held press stay: a button hidden and shown again within one frame never
+            // left the screen the player sees. The next beginFrame drops them if it is still gone.
             if (node)
                 clear(node->button);
-            if (pressed_.get() == &c)
-                pressed_.reset();
-            if (selected_.get() == &c)
-                selected_.reset();
             break;
         case UiPart::Graphic:
             if (node)
@@ -165,10 +169,24 @@ void UiSystem::layout() {
     drawList_.clear();
     hitTargets_.clear();
     navTargets_.clear();
+    veils_.clear();
     const std::vector<Canvas*> roots = rootCanvases();
     for (std::size_t i = 0; i < roots.size(); ++i)
         layoutCanvas(*roots[i], static_cast<int>(i));
+    lookThroughVeils();
     laying_ = false;
+}
+
+// Each button's alpha, dimmed by every veil drawn after it over its centre.
+void UiSystem::lookThroughVeils() {
+    if (veils_.empty())
+        return;
+    for (NavTarget& t : navTargets_) {
+        for (const Veil& v : veils_) {
+            if (v.drawIndex >= t.drawEnd && v.screenRect.contains(t.centre))
+                t.alpha *= 1 - v.alpha;
+        }
+    }
 }
 
 const std::vector<UiDrawItem>& UiSystem::drawList() {
@@ -212,6 +230,8 @@ void UiSystem::layoutEntity(Entity& entity, const Node* node, const Frame& paren
 }
 
 void UiSystem::layoutParts(Entity& entity, const Node* node, Frame frame, const Rect2D& screen) {
+    if (!frame.held && !heldScreens_.empty() && heldHere(entity))
+        frame.held = true;
     if (node) {
         if (node->group) {
             frame.alpha *= clamp01(node->group->alpha);
@@ -223,9 +243,10 @@ void UiSystem::layoutParts(Entity& entity, const Node* node, Frame frame, const 
             // A laid-out button is active and enabled (only those are attached).
             navTargets_.push_back({node->button, screen.centre(), frame.canvasRank,
                                    screen.size.x > 0 && screen.size.y > 0,
-                                   node->button->interactable && frame.interactable});
+                                   node->button->interactable && frame.interactable && !frame.held,
+                                   frame.alpha, drawList_.size() + node->graphics.size()});
             if (frame.blocks)
-                hitTargets_.push_back({&entity, screen, node->button});
+                hitTargets_.push_back({&entity, screen, node->button, frame.held});
         }
         emitGraphics(*node, entity, screen, frame);
     }
@@ -269,9 +290,13 @@ void UiSystem::emitGraphics(const Node& node, const Entity& entity, const Rect2D
         item.colour.a *= frame.alpha;
         item.scale = std::abs(frame.scale.y);
         item.canvasSortOrder = frame.sortOrder;
+        const bool touched = g->raycastTarget && frame.blocks;
+        if (touched)
+            hitTargets_.push_back({&entity, screen, frame.button, frame.held});
+        else if (!frame.button && item.kind != GraphicKind::Label && item.colour.a > kVeilAlpha &&
+                 screen.size.x > 0 && screen.size.y > 0)
+            veils_.push_back({screen, clamp01(item.colour.a), drawList_.size()});
         drawList_.push_back(item);
-        if (g->raycastTarget && frame.blocks)
-            hitTargets_.push_back({&entity, screen, frame.button});
     }
 }
 
@@ -282,7 +307,7 @@ UiHit UiSystem::hitTest(Vec2 p) const {
     if (!top)
         return {};
     Button* b = top->button;
-    const bool pressable = b && b->isActiveAndEnabled() && b->isInteractable();
+    const bool pressable = b && !top->held && b->isActiveAndEnabled() && b->isInteractable();
     return {top->entity, pressable ? b : nullptr};
 }
 
@@ -306,7 +331,27 @@ bool UiSystem::click(Button& button, std::string* whyNot) {
         return fail("the button is disabled");
     if (!button.isInteractable())
         return fail("the button is not interactable");
+    if (pressesHeld(button.entity()))
+        return fail("the button's screen is being left");
     return button.press();
+}
+
+void UiSystem::holdPresses(Entity& screen) {
+    if (!heldHere(screen))
+        heldScreens_.emplace_back(&screen);
+}
+
+bool UiSystem::heldHere(const Entity& entity) const {
+    return std::any_of(heldScreens_.begin(), heldScreens_.end(),
+                       [&entity](const Ref<Entity>& held) { return held.get() == &entity; });
+}
+
+bool UiSystem::pressesHeld(const Entity& entity) const {
+    for (const Entity* e = &entity; e; e = e->parent()) {
+        if (heldHere(*e))
+            return live(*e);
+    }
+    return false;
 }
 
 Button* UiSystem::selected() const {
@@ -348,6 +393,8 @@ void UiSystem::beginFrame() {
     // A press is taken until the key goes up; a new press starts untaken.
     std::erase_if(keysTaken_,
                   [&in](const std::string& key) { return !in.getKey(key) || in.getKeyDown(key); });
+    // A screen that was left (hidden) takes presses again when it is shown next.
+    std::erase_if(heldScreens_, [](const Ref<Entity>& held) { return !held || !live(*held); });
     layout();
     handlePointer();
     updateFocus();
@@ -357,6 +404,8 @@ void UiSystem::beginFrame() {
 void UiSystem::handlePointer() {
     const InputLayer& in = engine_.input();
     const Vec2 p(in.pointerX(), in.pointerY());
+    if (pressed_ && !laidOut(pressed_.get()))
+        pressed_.reset();  // the button left the screen while the pointer held it
     if (in.getPointerDown(0))
         pressed_ = hitTest(p).button;
     if (in.getPointerUp(0)) {
@@ -407,38 +456,51 @@ std::vector<const Button*> sortedList(const std::vector<Button*>& list) {
 }  // namespace
 
 // Runs after the pointer, before the keys, on the frame's layout. A usable button (active, enabled,
-// interactable, of some size) is either reachable or covered; focus may rest only on a reachable,
+// interactable, of some size, its screen not being left) is reachable (seen and reached by a touch),
+// veiled (reached but not seen) or covered (not reached); focus may rest only on a reachable,
 // focusable one.
 void UiSystem::updateFocus() {
-    std::vector<Button*> reachableList;
-    std::vector<Button*> coveredList;
+    std::vector<Button*> reachableList;  // seen and reached
+    std::vector<Button*> touchedList;    // reached by a touch at its centre, seen or not
+    std::vector<Button*> coveredList;    // under a dialog or panel that takes the touches
+    std::vector<Button*> veiledList;     // reached, but faded out or under a fade
     for (const NavTarget& t : navTargets_) {
         if (!t.sized || !t.usable)
             continue;
-        (navigable(t) ? reachableList : coveredList).push_back(t.button);
+        if (!reaches(t)) {
+            coveredList.push_back(t.button);
+            continue;
+        }
+        touchedList.push_back(t.button);
+        (t.alpha >= kSeenAlpha ? reachableList : veiledList).push_back(t.button);
     }
     std::vector<const Button*> reachable = sortedList(reachableList);
+    std::vector<const Button*> touched = sortedList(touchedList);
     std::vector<const Button*> covered = sortedList(coveredList);
+    std::vector<const Button*> veiled = sortedList(veiledList);
     // A dialog or panel opened over buttons the player could reach: its own buttons take the focus
-    // as they appear (a dialog that pops in may reach its full size a few frames later).
+    // as they appear (a dialog that pops in may reach its full size a few frames later, or come in
+    // under a fade). A fade is no dialog: what it hid is simply seen again when it lifts.
     if (std::any_of(covered.begin(), covered.end(),
-                    [this](const Button* b) { return holds(reachableBefore_, b); }))
+                    [this](const Button* b) { return holds(touchedBefore_, b); }))
         focusPending_ = true;
     if (covered.empty())
         focusPending_ = false;
 
     Button* current = selected_.get();
     if (current && !holds(reachable, current)) {
-        // Hidden, covered or unusable: never keeps the focus. A covered one gets it back later.
-        if (holds(covered, current))
+        // Hidden, covered, veiled or unusable: never keeps the focus. A covered or veiled one gets it
+        // back once it can be seen and reached again.
+        if (holds(covered, current) || holds(veiled, current))
             focusHistory_.push_back(current);
         selected_.reset();
     }
-    if (!selected_)  // also when the selection's entity went inactive (it left the UI at once)
+    if (!selected_)  // also when the selection's entity went inactive
         restoreFocus(reachable);
     if (focusPending_)
         focusOpenedCover();
     reachableBefore_ = std::move(reachable);
+    touchedBefore_ = std::move(touched);
 }
 
 // Gives the focus to the best of the buttons that became reachable since the last frame: the opened
@@ -477,7 +539,8 @@ void UiSystem::restoreFocus(const std::vector<const Button*>& reachable) {
 }
 
 // Each key that went down presses the top-most reachable button naming it (the last one laid out,
-// as the last one drawn is on top); a button hidden under a panel is not reachable.
+// as the last one drawn is on top); a button hidden under a panel is not reachable. A fade does not
+// stop a shortcut: the player knows the key without seeing the button (a back key during a fade-in).
 void UiSystem::pressShortcuts() {
     const InputLayer& in = engine_.input();
     std::vector<std::string> keys;
@@ -490,7 +553,7 @@ void UiSystem::pressShortcuts() {
     for (const std::string& key : keys) {
         Button* target = nullptr;
         for (auto it = navTargets_.rbegin(); it != navTargets_.rend() && !target; ++it) {
-            if (it->button->shortcut == key && navigable(*it))
+            if (it->button->shortcut == key && reaches(*it))
                 target = it->button;
         }
         if (target) {
@@ -510,12 +573,22 @@ bool UiSystem::ranksAbove(const NavTarget& a, const NavTarget& b) {
     return a.centre.x < b.centre.x;
 }
 
-bool UiSystem::navigable(const NavTarget& t) const {
-    // Reachable as a pointer press at its centre would be: not hidden under a panel or a modal.
+bool UiSystem::laidOut(const Button* button) const {
+    return std::any_of(navTargets_.begin(), navTargets_.end(),
+                       [button](const NavTarget& t) { return t.button == button; });
+}
+
+bool UiSystem::reaches(const NavTarget& t) const {
+    // As a pointer press at its centre would: not hidden under a panel or a modal.
     if (!t.usable)
         return false;
     const HitTarget* top = topAt(t.centre);
     return top && top->button == t.button;
+}
+
+bool UiSystem::navigable(const NavTarget& t) const {
+    // Seen (not faded out, not under a fade) and reached.
+    return t.alpha >= kSeenAlpha && reaches(t);
 }
 
 void UiSystem::navigate(Vec2 direction) {
@@ -559,8 +632,10 @@ void UiSystem::sceneChanged() {
     selected_.reset();
     pressedInside_ = false;
     reachableBefore_.clear();
+    touchedBefore_.clear();
     focusHistory_.clear();
     focusPending_ = false;
+    heldScreens_.clear();
 }
 
 // ---------------------------------------------------------------- installing

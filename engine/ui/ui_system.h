@@ -8,8 +8,12 @@
 // (press the selected button). render() lays out again so the rects read after a frame are current.
 //
 // Focus (the selected button) belongs to what the player can see and reach: a button that is hidden,
-// or covered by a dialog or panel, loses it; a dialog or panel that opens over buttons takes it; when
-// that dialog goes, it returns to the button that had it before.
+// faded out, veiled by a fade or shade drawn over it, or covered by a dialog or panel, loses it; a
+// dialog or panel that opens over buttons takes it; when that dialog goes, it returns to the button
+// that had it before. The UI looks at the screen as each frame leaves it: a button hidden and shown
+// again within one frame (a screen refreshing itself) keeps the focus and a press held on it.
+//
+// A screen being left (its change runs over a few frames) takes no more presses: holdPresses(screen).
 #pragma once
 
 #include <cstdint>
@@ -67,6 +71,12 @@ class UiSystem : public EngineSystem {
     // Presses the button as a pointer would if it can be pressed; otherwise false and `whyNot` says why.
     bool click(Button& button, std::string* whyNot = nullptr);
 
+    // The screen under `screen` is being left: until that entity next goes inactive (or the scene
+    // changes), none of its buttons takes a press (pointer, keys, shortcut or click) or the focus.
+    void holdPresses(Entity& screen);
+    // Whether `entity` lies in a screen whose presses are held.
+    bool pressesHeld(const Entity& entity) const;
+
     // The button navigation has selected (the renderer highlights it); null when none, and null while
     // it cannot be reached (covered since the last focus update).
     Button* selected() const;
@@ -104,6 +114,7 @@ class UiSystem : public EngineSystem {
         float alpha = 1;
         bool blocks = true;
         bool interactable = true;  // no enclosing group forbids interaction
+        bool held = false;         // inside a screen being left
         Button* button = nullptr;  // the nearest enclosing button
         std::int32_t sortOrder = 0;
         int canvasRank = 0;
@@ -112,13 +123,23 @@ class UiSystem : public EngineSystem {
         const Entity* entity;
         Rect2D screenRect;
         Button* button;
+        bool held;  // the button's screen is being left: the press is absorbed
     };
     struct NavTarget {
         Button* button;
         Vec2 centre;
         int canvasRank;
-        bool sized;   // a zero-size rectangle is never reached nor counted as covered
-        bool usable;  // interactable, and no enclosing group forbids it, as laid out
+        bool sized;           // a zero-size rectangle is never reached nor counted as covered
+        bool usable;          // interactable, no enclosing group forbids it, its screen is not being left
+        float alpha;          // the enclosing groups' alpha; then how much of it shows through the veils
+        std::size_t drawEnd;  // draw-list index just after the button's own graphics
+    };
+    // A graphic that is seen but takes no touches (a fade, a shade) and is not part of a button: what
+    // lies beneath it shows through only as much as its alpha leaves.
+    struct Veil {
+        Rect2D screenRect;
+        float alpha;
+        std::size_t drawIndex;
     };
 
     const Node* nodeOf(const Entity& entity) const;
@@ -129,6 +150,8 @@ class UiSystem : public EngineSystem {
     void layoutParts(Entity& entity, const Node* node, Frame frame, const Rect2D& screen);
     void layoutChildren(Entity& entity, const Frame& frame);
     void emitGraphics(const Node& node, const Entity& entity, const Rect2D& screen, const Frame& frame);
+    void lookThroughVeils();
+    bool heldHere(const Entity& entity) const;
     ButtonState buttonState(const Button& button, bool groupsAllow) const;
     void handlePointer();
     void handleNavigation();
@@ -139,6 +162,8 @@ class UiSystem : public EngineSystem {
     void pressShortcuts();
     void takeKey(const std::string& key);
     bool navigable(const NavTarget& target) const;
+    bool reaches(const NavTarget& target) const;
+    bool laidOut(const Button* button) const;
     const HitTarget* topAt(Vec2 point) const;
     static bool ranksAbove(const NavTarget& a, const NavTarget& b);
     bool focusable(const NavTarget& target) const { return target.button->focusable && navigable(target); }
@@ -152,13 +177,16 @@ class UiSystem : public EngineSystem {
     bool laying_ = false;            // inside layout(): hit tests would see half the screen
     Button* highlighted_ = nullptr;  // the selection as layout() began, for the tint while laying out
     std::vector<NavTarget> navTargets_;
-    Ref<Button> pressed_;         // pressed by pointer 0 and not yet released
-    Ref<Button> selected_;        // by keyboard / gamepad navigation
-    bool pressedInside_ = false;  // the pointer still holds pressed_ and is over it
+    std::vector<Veil> veils_;
+    std::vector<Ref<Entity>> heldScreens_;  // screens being left
+    Ref<Button> pressed_;                   // pressed by pointer 0 and not yet released
+    Ref<Button> selected_;                  // by keyboard / gamepad navigation
+    bool pressedInside_ = false;            // the pointer still holds pressed_ and is over it
 
     // Focus bookkeeping, from one beginFrame to the next. reachableBefore_ is sorted by address and
     // only compared, never followed (a button in it may be gone).
-    std::vector<const Button*> reachableBefore_;  // usable buttons a press at their centre reached
+    std::vector<const Button*> reachableBefore_;  // usable buttons seen and reached
+    std::vector<const Button*> touchedBefore_;    // usable buttons a press at their centre reached
     std::vector<Ref<Button>> focusHistory_;       // selections a cover took the focus from, oldest first
     bool focusPending_ = false;                   // a cover opened and none of its buttons has focus yet
     std::vector<std::string> keysTaken_;          // held keys whose press went to a button

@@ -10,7 +10,14 @@ void NativeAdsScript::onCreate() {
 
 // Right after creation too, so the first activation asks twice.
 void NativeAdsScript::onActivate() {
+    failedSinceActivation = false;
     if (!unifiedNativeAdLoaded)
+        RequestNativeAd();
+}
+
+void NativeAdsScript::RequestIfEmpty() {
+    // A failure waits for the next activation, as it always has; only a reply that never came is asked again.
+    if (!nativeAd && !unifiedNativeAdLoaded && inFlight == 0 && !failedSinceActivation)
         RequestNativeAd();
 }
 
@@ -22,18 +29,29 @@ void NativeAdsScript::RequestNativeAd() {
     const std::shared_ptr<NativeAdLoader> adLoader =
         platform->primary().createNativeAdLoader(MedaitionSetting::vornaNativeAdId(), true);
     const Ref<NativeAdsScript> self(this);
-    adLoader->OnUnifiedNativeAdLoaded.add([self](const AdObject& sender, const NativeAdArgs& args) {
-        if (self)
+    // The panel may be gone when the network answers (its scene was left); the engine outlives it.
+    Engine* engine = &this->engine();
+    adLoader->OnUnifiedNativeAdLoaded.add([self, engine](const AdObject& sender, const NativeAdArgs& args) {
+        if (self) {
             self->HandleUnifiedNativeAdLoaded(sender, args);
+            return;
+        }
+        engine->log().info("Native ad dropped: \"" + (args.nativeAd ? args.nativeAd->headline() : "") +
+                            "\" arrived after its panel had gone");
     });
-    adLoader->OnAdFailedToLoad.add([self](const AdObject& sender, const AdFailedArgs& args) {
-        if (self)
+    adLoader->OnAdFailedToLoad.add([self, engine](const AdObject& sender, const AdFailedArgs& args) {
+        if (self) {
             self->HandleNativeAdFailedToLoad(sender, args);
+            return;
+        }
+        engine->log().info("Native ad failure dropped: " + args.message + " (its panel had gone)");
     });
+    ++inFlight;
     adLoader->loadAd(AdRequest{{MedaitionSetting::testAdDeviceId()}});
 }
 
 void NativeAdsScript::HandleUnifiedNativeAdLoaded(const AdObject&, const NativeAdArgs& args) {
+    --inFlight;
     engine().log().info("****************Native Ad  ----   loaded***********");
     unifiedNativeAdLoaded = true;
     nativeAd = args.nativeAd;
@@ -76,6 +94,8 @@ void NativeAdsScript::ShowNativeAd() {
 }
 
 void NativeAdsScript::HandleNativeAdFailedToLoad(const AdObject&, const AdFailedArgs& args) {
+    --inFlight;
+    failedSinceActivation = true;
     engine().log().info("Native ad failed to load: " + args.message);
 }
 
@@ -89,6 +109,9 @@ void NativeAdsScript::reflect(Reflector<NativeAdsScript>& r) {
     r.field("nativeAdBodyText", &NativeAdsScript::nativeAdBodyText);
     r.property<bool>(
         "unifiedNativeAdLoaded", [](const NativeAdsScript& s) { return s.unifiedNativeAdLoaded; }, nullptr);
+    r.property<std::int32_t>(
+        "requestsInFlight", [](const NativeAdsScript& s) { return s.inFlight; }, nullptr);
+    r.method("RequestIfEmpty", &NativeAdsScript::RequestIfEmpty);
     r.property<std::string>(
         "nativeAd",
         [](const NativeAdsScript& s) { return s.nativeAd ? s.nativeAd->headline() : std::string(); },

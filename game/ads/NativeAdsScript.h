@@ -5,6 +5,11 @@
 // logo, the headline and the body with the ad so that touches on them are the ad's clicks. It goes
 // around the ad service: it reads only the identifiers, builds its own request without the service's
 // child-directed configuration, and does not consult "RemoveAds".
+//
+// A reply can come after the panel has gone with its scene (the dialog was opened and the scene left
+// before the network answered): it is dropped, and the log says what was dropped. A dialog shown
+// while its panel has no ad, waits for none and has not failed since it was activated asks once more
+// (RequestIfEmpty); a failure still waits for the panel's next activation.
 #pragma once
 
 #include <memory>
@@ -28,6 +33,12 @@ class NativeAdsScript : public Component {
     // The ad on the panel, if one arrived (tests and the inspector read it).
     const std::shared_ptr<NativeAd>& shownAd() const { return nativeAd; }
     bool waitingToShow() const { return unifiedNativeAdLoaded; }
+    // Requests not answered yet.
+    int requestsInFlight() const { return inFlight; }
+
+    // Asks for an ad when the panel shows none and waits for none (every earlier request failed):
+    // what its dialog calls each time it is shown.
+    void RequestIfEmpty();
 
     void onCreate() override;
     void onActivate() override;
@@ -42,6 +53,8 @@ class NativeAdsScript : public Component {
 
     std::shared_ptr<NativeAd> nativeAd;
     bool unifiedNativeAdLoaded = false;
+    int inFlight = 0;
+    bool failedSinceActivation = false;  // a failed load is not asked again until the panel is shown anew
 };
 
 }  // namespace eyrie::game

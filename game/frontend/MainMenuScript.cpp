@@ -4,6 +4,7 @@
 
 #include "engine/content.h"
 #include "engine/platform.h"
+#include "game/ads/NativeAdsScript.h"
 #include "game/services/AdsPluginScript.h"
 #include "game/services/AudioScript.h"
 #include "game/services/GameSettings.h"
@@ -43,6 +44,16 @@ void showSwitch(const Ref<Button>& button, std::string_view name, bool on,
             image->sprite = (*sprites)[on ? 0 : 1];
 }
 
+// The native ad panel somewhere inside a dialog, shown or not.
+NativeAdsScript* nativeAdPanelIn(Entity& root) {
+    if (NativeAdsScript* panel = root.get<NativeAdsScript>())
+        return panel;
+    for (const auto& child : root.children())
+        if (NativeAdsScript* panel = nativeAdPanelIn(*child))
+            return panel;
+    return nullptr;
+}
+
 }  // namespace
 
 // ---- start-up and the back key
@@ -59,10 +70,12 @@ void MainMenuScript::onStart() {
 
 // Runs only while this screen's script object is active, that is while the main menu is the screen.
 // A press of Escape that closed a dialog (the settings' close button names the key) is that dialog's
-// and does not open the exit dialog as well, neither in that frame nor while it is held.
+// and does not open the exit dialog as well, neither in that frame nor while it is held. Nor does
+// Escape open it while play leads on to mode selection: the menu is being left.
 void MainMenuScript::onFrame() {
     const UiSystem* ui = UiSystem::of(engine());
-    if (engine().input().getKey("Escape") && !(ui && ui->keyTaken("Escape")))
+    const bool leaving = ui && MainMenuPanel && ui->pressesHeld(*MainMenuPanel);
+    if (engine().input().getKey("Escape") && !(ui && ui->keyTaken("Escape")) && !leaving)
         showExitDialogue();
     LinkNotice::Poll(engine());
 }
@@ -76,6 +89,10 @@ void MainMenuScript::PlayButton() {
         isfirsttimeplay = true;
     }
     AudioScript::PlayClick();
+    // For the half second before mode selection shows, the menu takes no more presses: a second
+    // button (settings, exit) would open its dialog over the next screen.
+    if (UiSystem* ui = UiSystem::of(engine()); ui && MainMenuPanel)
+        ui->holdPresses(*MainMenuPanel);
     startRoutine(WaitForPlay());
 }
 
@@ -109,9 +126,14 @@ void MainMenuScript::Exitbtn() {
     showExitDialogue();
 }
 
+// Showing the dialog activates its native ad panel, which asks for an ad; a dialog shown while its
+// panel has none and waits for none (its requests failed) has it ask again.
 void MainMenuScript::showExitDialogue() {
     show(ExitDialogue);
     replayPopIn(ExitDialogue);
+    if (ExitDialogue)
+        if (NativeAdsScript* panel = nativeAdPanelIn(*ExitDialogue))
+            panel->RequestIfEmpty();
 }
 
 void MainMenuScript::YesButton() {
@@ -146,8 +168,8 @@ void MainMenuScript::openLink(std::string_view setting, std::string_view page) {
     Platform* platform = Platform::of(engine());
     if (!platform)
         return;
-    LinkNotice::Open(engine(), linkOf(ContentLibrary::of(engine()), setting, platform->applicationIdentifier()),
-                     page);
+    LinkNotice::Open(engine(),
+                     linkOf(ContentLibrary::of(engine()), setting, platform->applicationIdentifier()), page);
 }
 
 std::vector<std::string> MainMenuScript::CheckLinks(const ContentLibrary& content) {

@@ -1,6 +1,7 @@
 // Shared set-up for the animation tests: stand-ins with the shapes of the UI group ("UiGroup", a
-// float alpha), the UI rectangle ("UiRect", a 2D anchored position) and the sound source
-// ("SoundSource", a float volume) registered under those names, a
+// float alpha and whether it blocks touches), the UI image ("Image", whether it takes touches), the
+// UI rectangle ("UiRect", a 2D anchored position) and the sound source ("SoundSource", a float
+// volume) registered under those names, a
 // component with methods for clip events, and an engine with the animation system installed.
 #pragma once
 
@@ -16,7 +17,17 @@ namespace eyrie::animtest {
 class FakeGroup : public Component {
   public:
     float alpha = 1;
-    static void reflect(Reflector<FakeGroup>& r) { r.field("alpha", &FakeGroup::alpha); }
+    bool blocksRaycasts = true;
+    static void reflect(Reflector<FakeGroup>& r) {
+        r.field("alpha", &FakeGroup::alpha);
+        r.field("blocksRaycasts", &FakeGroup::blocksRaycasts);
+    }
+};
+
+class FakeImage : public Component {
+  public:
+    bool raycastTarget = true;
+    static void reflect(Reflector<FakeImage>& r) { r.field("raycastTarget", &FakeImage::raycastTarget); }
 };
 
 class FakeRect : public Component {
@@ -62,6 +73,7 @@ class Dial : public Component {
 inline void registerFixtureTypes() {
     registerAnimationTypes();
     TypeRegistry::global().add<FakeGroup>("UiGroup");
+    TypeRegistry::global().add<FakeImage>("Image");
     TypeRegistry::global().add<FakeRect>("UiRect");
     TypeRegistry::global().add<FakeSource>("SoundSource");
     TypeRegistry::global().add<Dial>("Dial");

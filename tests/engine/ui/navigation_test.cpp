@@ -1,5 +1,8 @@
 // Keyboard / gamepad navigation between buttons, and what the renderer reads: draw order, effective
 // alpha and button tints.
+#include <functional>
+#include <ostream>
+
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace eyrie::testing {
@@ -7,7 +10,7 @@ namespace {
 
 // Top, Mid and Bottom in a column, Side to the right of Mid, and Hidden below Bottom under a cover.
 class NavigationTest : public UiTest {
-  protected:
+  public:  // case tables reach in
     Entity& root = canvas();
     Button& top = button("Top", root, {.size = {100, 50}, .position = {0, 100}});
     Button& mid = button("Mid", root, {.size = {100, 50}});
@@ -46,6 +49,7 @@ TEST_F(NavigationTest, NonInteractableButtonsAreSkippedAndASelectionThatStopsBei
 
     bottom.entity().setActive(false);
     EXPECT_EQ(selectedName(), "none");
+    engine.frame();  // the screen the player saw had no Bottom
     bottom.entity().setActive(true);
     engine.frame();
     EXPECT_EQ(selectedName(), "none");
@@ -86,6 +90,153 @@ TEST_F(NavigationTest, AShortcutKeyPressesTheTopMostReachableButtonNamingIt) {
     key("Escape");
     key("Return");  // nothing is selected, and Return names no button
     EXPECT_EQ(total(), 2);
+}
+
+// A full-screen fade drawn over everything that takes no touches, at the given alpha.
+Image& fade(NavigationTest& t, float alpha) {
+    Entity& e = t.element("Fade", t.root, {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {0, 0}});
+    Image& image = e.add<Image>();
+    image.raycastTarget = false;
+    image.colour.a = alpha;
+    return image;
+}
+
+// A screen that refreshes itself each frame hides and shows its buttons again (a shop's buy button):
+// the player never saw the button go, so its focus and a press held on it stay.
+TEST_F(NavigationTest, AButtonHiddenAndShownAgainWithinAFrameKeepsTheFocusAndAHeldPress) {
+    ui.select(&mid);
+    engine.frame();
+    mid.entity().setActive(false);
+    mid.entity().setActive(true);
+    engine.frame();
+    EXPECT_EQ(selectedName(), "Mid");
+    key("Return");
+    EXPECT_EQ(clicks["Mid"], 1);
+
+    const Vec2 centre = mid.entity().get<UiRect>()->screenRect().centre();
+    pressAt(centre);
+    mid.entity().setActive(false);
+    mid.entity().setActive(true);
+    releaseAt(centre);
+    EXPECT_EQ(clicks["Mid"], 2);
+
+    pressAt(centre);  // hidden for a frame while held: that press is over
+    mid.entity().setActive(false);
+    engine.frame();
+    mid.entity().setActive(true);
+    releaseAt(centre);
+    EXPECT_EQ(clicks["Mid"], 2);
+}
+
+// What lies over Mid or around it, and whether Mid can still hold the focus: the focus rests only on
+// a button the player can see.
+struct SeenCase {
+    const char* name;
+    std::function<void(NavigationTest&)> change;
+    bool keepsFocus;
+    const char* afterDown;  // the selection after Down
+};
+
+void PrintTo(const SeenCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SeenTest : public NavigationTest, public ::testing::WithParamInterface<SeenCase> {};
+
+TEST_P(SeenTest, TheFocusRestsOnlyOnAButtonThePlayerSees) {
+    ui.select(&mid);
+    engine.frame();
+    GetParam().change(*this);
+    engine.frame();
+    EXPECT_EQ(selectedName(), GetParam().keepsFocus ? "Mid" : "none");
+    key("Return");
+    EXPECT_EQ(clicks["Mid"], GetParam().keepsFocus ? 1 : 0);
+    key("Down");  // a seen button is reached by the arrows, one under a fade is not
+    EXPECT_EQ(selectedName(), GetParam().afterDown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ui, SeenTest,
+    ::testing::Values(SeenCase{"FaintFade", [](NavigationTest& t) { fade(t, 0.3f); }, true, "Bottom"},
+                      SeenCase{"DarkFade", [](NavigationTest& t) { fade(t, 0.6f); }, false, "none"},
+                      SeenCase{"TwoFadesTogether",
+                               [](NavigationTest& t) {
+                                   fade(t, 0.35f);
+                                   fade(t, 0.35f);
+                               },
+                               false, "none"},
+                      SeenCase{"FadeInAGroupThatIgnoresTouches",
+                               [](NavigationTest& t) {
+                                   Image& f = fade(t, 1);
+                                   f.raycastTarget = true;
+                                   f.entity().add<UiGroup>().blocksRaycasts = false;
+                               },
+                               false, "none"},
+                      SeenCase{"FadeOnACanvasBeneath",
+                               [](NavigationTest& t) {
+                                   Entity& under = t.canvas("Under", -1);
+                                   t.element("Fade", under,
+                                             {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {0, 0}})
+                                       .add<Image>()
+                                       .raycastTarget = false;
+                               },
+                               true, "Bottom"},
+                      SeenCase{"ItsOwnIcon",
+                               [](NavigationTest& t) {
+                                   Image& icon = t.element("Icon", t.mid.entity()).add<Image>();
+                                   icon.raycastTarget = false;
+                               },
+                               true, "Bottom"},
+                      SeenCase{"FadedOutGroup",
+                               [](NavigationTest& t) {
+                                   t.mid.entity().add<UiGroup>().alpha = 0.2f;
+                                   t.bottom.entity().add<UiGroup>().alpha = 0.2f;
+                               },
+                               false, "Top"}),
+    [](const ::testing::TestParamInfo<SeenCase>& info) { return std::string(info.param.name); });
+
+TEST_F(NavigationTest, TheFocusComesBackWhenAFadeLifts) {
+    ui.select(&mid);
+    engine.frame();
+    Image& veil = fade(*this, 1);
+    engine.frame();
+    EXPECT_EQ(selectedName(), "none");
+    veil.colour.a = 0.1f;
+    engine.frame();
+    EXPECT_EQ(selectedName(), "Mid");
+}
+
+// A screen being left (its change takes a few frames): nothing of it takes a press any more, and the
+// hold ends once the screen has been hidden.
+TEST_F(NavigationTest, AScreenBeingLeftTakesNoPressesUntilItIsShownAgain) {
+    Entity& screen = element("Screen", root, {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {0, 0}});
+    Button& play = button("Play", screen, {.size = {100, 50}, .position = {-300, 0}});
+    Button& settings = button("Settings", screen, {.size = {100, 50}, .position = {-300, -100}});
+    settings.shortcut = "Tab";
+    ui.select(&play);
+    engine.frame();
+    ui.holdPresses(screen);
+    EXPECT_TRUE(ui.pressesHeld(settings.entity()));
+    EXPECT_FALSE(ui.pressesHeld(mid.entity()));
+
+    key("Return");
+    tap(settings.entity().get<UiRect>()->screenRect().centre());
+    key("Tab");
+    std::string whyNot;
+    EXPECT_FALSE(ui.click(settings, &whyNot));
+    EXPECT_EQ(whyNot, "the button's screen is being left");
+    EXPECT_EQ(clicks["Play"] + clicks["Settings"], 0);
+    EXPECT_EQ(selectedName(), "none");
+    key("Up");  // the arrows reach what stays
+    EXPECT_EQ(selectedName(), "Top");
+    tap(mid.entity().get<UiRect>()->screenRect().centre());
+    EXPECT_EQ(clicks["Mid"], 1);
+
+    screen.setActive(false);
+    engine.frame();
+    screen.setActive(true);
+    key("Tab");
+    EXPECT_EQ(clicks["Settings"], 1);
 }
 
 // A dialog over the whole screen with Yes and No, hidden at first; its card may pop in from nothing.
@@ -136,6 +287,24 @@ TEST_F(DialogFocusTest, FocusWaitsForADialogThatPopsInAndGoesToItsMainChoice) {
     dialog.setActive(false);
     engine.frame();
     EXPECT_EQ(selectedName(), "none");
+}
+
+// A screen that comes in from black: a dialog opened during the fade takes the focus once it is seen,
+// and a shortcut key needs no sight of its button.
+TEST_F(DialogFocusTest, ADialogOpenedUnderAFadeTakesTheFocusOnceTheFadeLifts) {
+    ui.select(&mid);
+    engine.frame();
+    Image& veil = fade(*this, 1);
+    no.shortcut = "Escape";
+    dialog.setActive(true);
+    engine.frame();
+    EXPECT_EQ(selectedName(), "none");
+    veil.colour.a = 0.2f;
+    engine.frame();
+    EXPECT_EQ(selectedName(), "Yes");
+    veil.colour.a = 1;
+    key("Escape");
+    EXPECT_EQ(clicks["No"], 1);
 }
 
 TEST_F(DialogFocusTest, ACoveredSelectionIsNeitherShownNorPressedEvenBeforeTheNextFrame) {

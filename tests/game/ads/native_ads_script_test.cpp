@@ -3,7 +3,10 @@
 #include "game/ads/NativeAdsScript.h"
 
 #include <algorithm>
+#include <ostream>
+#include <string>
 
+#include "game/frontend/MainMenuScript.h"
 #include "game/services/MedaitionSetting.h"
 #include "game/services/ProgressKeys.h"
 #include "tests/game/support/gameplay_run.h"
@@ -161,6 +164,72 @@ TEST_F(NativePanel, TouchesOnRegisteredPartsAreTheAdsClicksAndTheStoreIsNot) {
     // The dialog closed, its parts take no touches.
     showDialog(false);
     EXPECT_FALSE(ads->pointerPressed(centreOf("Headline"), screen));
+}
+
+// The dialog opened and the scene left before the network answered: the replies find no panel. They
+// are dropped, and the log says what was dropped.
+struct DroppedCase {
+    const char* name;
+    bool fills;
+    const char* line;
+};
+
+void PrintTo(const DroppedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DroppedReply : public NativePanel, public ::testing::WithParamInterface<DroppedCase> {};
+
+TEST_P(DroppedReply, IsLoggedWhenItsPanelHasGoneWithItsScene) {
+    open();
+    showDialog(true);
+    ASSERT_EQ(nativeRequests().size(), 2u);
+    if (!GetParam().fills)
+        ads->setFail("No fill");
+    start("GamePlay");
+    engine.log().clear();
+    ads->deliverPending();
+    EXPECT_EQ(engine.log().count(GetParam().line), 2);
+    EXPECT_EQ(engine.log().count(kLoaded), 0);
+    EXPECT_EQ(engine.log().count("Native ad failed to load"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NativePanel, DroppedReply,
+    ::testing::Values(DroppedCase{"Ad", true, "arrived after its panel had gone"},
+                      DroppedCase{"Failure", false,
+                                  "Native ad failure dropped: No fill (its panel had gone)"}),
+    [](const ::testing::TestParamInfo<DroppedCase>& info) { return std::string(info.param.name); });
+
+// A failed load is not asked again while the dialog stays up, however often it is shown again; the
+// next time the dialog opens (its panel is activated anew) it asks again, and the ad fills the panel.
+TEST_F(NativePanel, AFailedLoadIsAskedAgainWhenTheDialogOpensAnewNotWhileItStaysUp) {
+    open();
+    auto& menu = *at("MMenuScript").get<game::MainMenuScript>();
+    ads->setFail("No fill");
+    menu.Exitbtn();
+    EXPECT_EQ(nativeRequests().size(), 2u) << "the first showing asks twice, no more";
+    EXPECT_EQ(panel().requestsInFlight(), 2);
+    ads->deliverPending();
+    EXPECT_EQ(panel().requestsInFlight(), 0);
+    EXPECT_EQ(alpha(), 0);
+
+    engine.input().feedKey("Escape", true);  // the back key again, held: the dialog is shown again
+    engine.runFrames(5);
+    engine.input().feedKey("Escape", false);
+    engine.frame();
+    menu.Exitbtn();
+    EXPECT_EQ(nativeRequests().size(), 2u) << "a failure waits for the panel's next activation";
+
+    showDialog(false);  // the dialog is closed and opened again
+    showDialog(true);
+    EXPECT_EQ(nativeRequests().size(), 3u);
+    ads->setFill();
+    ads->deliverPending();
+    EXPECT_EQ(engine.log().count(kLoaded), 1);
+    EXPECT_EQ(alpha(), 1);
+    menu.Exitbtn();
+    EXPECT_EQ(nativeRequests().size(), 3u) << "the panel has its ad";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // on every screen and dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -104,6 +105,167 @@ TEST_F(MenuKeys, EscapeOnTheSettingsDialogClosesItAndOpensNothingBeneath) {
     key("Escape");  // the next press is the main menu's own
     EXPECT_TRUE(shown("Canvas/Exit Dialogue"));
     EXPECT_EQ(focused(), "Canvas/Exit Dialogue/Card/No Button");  // its main choice: Return does not quit
+}
+
+// Play leads on to mode selection half a second later; until then the main menu takes no more presses
+// of any kind, so no dialog of it opens over the next screen. Back on the main menu, it takes them again.
+TEST_F(MenuKeys, WhilePlayLeadsOnTheMainMenuTakesNoMorePresses) {
+    const std::string menu = "Canvas/Main Menu Panel/";
+    engine.runSeconds(1);  // the scene's fade has gone
+    key("Down");
+    ASSERT_EQ(focused(), menu + "Play Button");
+    key("Return");
+    EXPECT_EQ(focused(), "none") << "nothing of a screen being left has the focus";
+    const Vec2 settings = at(menu + "Settings Button").get<UiRect>()->screenRect().centre();
+    engine.input().feedPointerPosition(settings.x, settings.y);
+    engine.input().feedPointerButton(0, true);
+    engine.frame();
+    engine.input().feedPointerButton(0, false);
+    engine.frame();
+    key("Down");
+    key("Return");
+    key("Escape");
+    std::string whyNot;
+    EXPECT_FALSE(ui().click(*at(menu + "Exit Button").get<Button>(), &whyNot));
+    EXPECT_EQ(whyNot, "the button's screen is being left");
+    engine.runSeconds(0.6);
+    EXPECT_TRUE(shown("Canvas/Mode Selection Panel"));
+    EXPECT_FALSE(shown("Canvas/Settings Dialogue"));
+    EXPECT_FALSE(shown("Canvas/Exit Dialogue"));
+    EXPECT_FALSE(shown("Canvas/Main Menu Panel"));
+
+    click("Canvas/Mode Selection Panel/Back Button");
+    ASSERT_TRUE(shown("Canvas/Main Menu Panel"));
+    click(menu + "Settings Button");
+    EXPECT_TRUE(shown("Canvas/Settings Dialogue"));
+}
+
+// The free-flight menu with the keys: a phase chosen, the screen fades to black over the menu and the
+// challenge loads 5 s later. From the choice on, the fade takes every press and nothing beneath it
+// has the focus, so no outline is drawn on the black and Back (Escape) cannot leave instead.
+TEST_F(KeysRun, AChosenPhaseFadesTheFreeFlightMenuAndItTakesNoMorePresses) {
+    start("FreeFlightMenu");
+    engine.runSeconds(0.5);
+    key("Right");
+    key("Right");
+    ASSERT_EQ(focused(), "Canvas/Phases/Feather Hunt Button");
+    key("Return");
+    EXPECT_EQ(focused(), "none");
+    for (double t = 0; t < 4; t += 0.5) {
+        engine.runSeconds(0.5);
+        ASSERT_EQ(engine.activeSceneName(), "FreeFlightMenu");
+        EXPECT_EQ(focused(), "none") << t << " s after the choice";
+        key("Down");
+        EXPECT_EQ(focused(), "none");
+    }
+    key("Escape");
+    const Vec2 back = at("Canvas/Back Button").get<UiRect>()->screenRect().centre();
+    engine.input().feedPointerPosition(back.x, back.y);
+    engine.input().feedPointerButton(0, true);
+    engine.frame();
+    engine.input().feedPointerButton(0, false);
+    EXPECT_EQ(frameUntilSceneChanges(120), "FreeFlight");
+}
+
+// The eagle shop refreshes its arrows, lock and buy button every frame. Every button it shows is
+// reached with the arrows (here: from where the player starts, the keys pressed and where the focus
+// lands, on the locked second eagle), and the focus is drawn on whatever has it.
+struct ShopCase {
+    const char* name;
+    const char* start;              // a button of the shop's panel
+    std::vector<const char*> keys;  // arrows, then Return last where it presses
+    const char* focusedAfter;
+    const char* shownAfter;  // "" when nothing opens
+};
+
+void PrintTo(const ShopCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ShopArrows : public MenuKeys, public ::testing::WithParamInterface<ShopCase> {
+  protected:
+    static constexpr const char* kShop = "Canvas/Eagle Selection Panel/";
+    void openOnTheSecondEagle() {
+        click("Canvas/Main Menu Panel/Eagles Button");
+        click(std::string(kShop) + "Right Button");
+        engine.runSeconds(0.5);
+        ASSERT_TRUE(shown(std::string(kShop) + "Buy Button"));
+    }
+    // The shop's buttons the player can see now.
+    std::vector<Button*> shopButtons() {
+        std::vector<Button*> out;
+        for (Button* b : engine.findAll<Button>()) {
+            if (b->entity().path().rfind(kShop, 0) == 0 && b->entity().parent() == &at(kShop))
+                out.push_back(b);
+        }
+        return out;
+    }
+};
+
+TEST_P(ShopArrows, ReachTheButtonTheyPointAt) {
+    const ShopCase& c = GetParam();
+    openOnTheSecondEagle();
+    ui().select(at(std::string(kShop) + c.start).get<Button>());
+    engine.frame();
+    for (const char* k : c.keys) {
+        key(k);
+        engine.frame();  // a few frames of the shop refreshing itself
+    }
+    EXPECT_EQ(focused(), c.focusedAfter[0] ? std::string(kShop) + c.focusedAfter : "none");
+    if (*c.shownAfter) {
+        EXPECT_TRUE(shown(std::string(kShop) + c.shownAfter));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LockedEagle, ShopArrows,
+    ::testing::Values(ShopCase{"NextLeftIsBuy", "Next Button", {"Left"}, "Buy Button", ""},
+                      ShopCase{"BuyTakesReturn",
+                               "Next Button",
+                               {"Left", "Return"},
+                               "Insufficient Cash/Card/Ok Button",
+                               "Insufficient Cash"},
+                      ShopCase{"BuyLeftIsBack", "Buy Button", {"Left"}, "Back Button", ""},
+                      ShopCase{"BackRightIsBuy", "Back Button", {"Right"}, "Buy Button", ""},
+                      ShopCase{"BuyRightIsNext", "Buy Button", {"Right"}, "Next Button", ""},
+                      ShopCase{"NextUpIsTheRightArrow", "Next Button", {"Up"}, "Right Button", ""},
+                      ShopCase{"RightArrowUpIsTheAd", "Right Button", {"Up"}, "Watch Ad Button", ""},
+                      ShopCase{"LeftArrowRightIsTheRightArrow", "Left Button", {"Right"}, "Right Button", ""},
+                      ShopCase{"RightArrowLeftIsTheLeftArrow", "Right Button", {"Left"}, "Left Button", ""}),
+    [](const ::testing::TestParamInfo<ShopCase>& info) { return std::string(info.param.name); });
+
+// Whatever the shop shows (an owned eagle at an end, a locked one between), each of its buttons is
+// reached from each other one by the arrows alone.
+TEST_F(ShopArrows, EveryButtonShownIsReachedFromEveryOther) {
+    click("Canvas/Main Menu Panel/Eagles Button");
+    for (int eagle = 0; eagle < 6; ++eagle) {
+        engine.runSeconds(0.3);
+        const std::vector<Button*> buttons = shopButtons();
+        std::vector<std::string> names;
+        for (Button* b : buttons)
+            if (b->entity().activeInHierarchy())
+                names.push_back(b->entity().path());
+        ASSERT_GE(names.size(), 4u);
+        for (const std::string& from : names) {
+            std::vector<std::string> reached{from};
+            for (std::size_t i = 0; i < reached.size(); ++i) {
+                for (const char* arrow : {"Up", "Down", "Left", "Right"}) {
+                    ui().select(at(reached[i]).get<Button>());
+                    engine.frame();
+                    key(arrow);
+                    const std::string to = focused();
+                    if (to != "none" && std::find(reached.begin(), reached.end(), to) == reached.end())
+                        reached.push_back(to);
+                }
+            }
+            for (const std::string& to : names)
+                EXPECT_NE(std::find(reached.begin(), reached.end(), to), reached.end())
+                    << "eagle " << eagle + 1 << ": " << to << " is not reached from " << from;
+        }
+        ui().select(nullptr);
+        if (eagle < 5)
+            click(std::string(kShop) + "Right Button");
+    }
 }
 
 // Escape (B) on each screen and dialog, reached by pressing through the real menus.

@@ -2,8 +2,10 @@
 // position the game asks for (top-right in the menus, top in a flying level; a banner stays on screen
 // into the next scene, so every screen meets both): no banner covers a piece of the screen, and no
 // two pieces of the screen overlap. A piece is an element that draws something and lies directly on
-// a full-screen layer (the canvas, a panel or a dialog's backdrop); what lies under a dialog's
-// backdrop is not the screen any more and is not looked at.
+// a full-screen layer (the canvas, a panel or a dialog's backdrop), or a text placed in the world
+// (the free flight's points and clocks) where the main camera shows it; what lies under a dialog's
+// backdrop is not the screen any more and is not looked at. The screens include the flights' badges
+// that show only while the view has climbed or dived past the horizon.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,7 +16,10 @@
 
 #include "engine/ads.h"
 #include "game/fishing/FishHuntingLevelManager.h"
+#include "game/flying/CameraRotation.h"
 #include "game/flying/LevelManagerScript.h"
+#include "game/freeflight/GameLogic.h"
+#include "game/freeflight/TextShadow.h"
 #include "game/services/ProgressKeys.h"
 #include "tests/game/support/gameplay_run.h"
 
@@ -66,6 +71,11 @@ class LayoutRun : public GameplayRun {
                 first = i;
         }
         std::vector<Piece> found;
+        // Texts in the world are drawn beneath the whole canvas: a full-screen layer hides them too.
+        const bool layered = fullScreen(items.empty() ? Rect2D{} : items[first].screenRect, screen) &&
+                             items[first].colour.a >= 0.5f;
+        if (!layered)
+            worldTextPieces(found);
         for (std::size_t i = first; i < items.size(); ++i) {
             const UiDrawItem& item = items[i];
             if (item.colour.a < 0.02f || fullScreen(item.screenRect, screen))
@@ -112,6 +122,41 @@ class LayoutRun : public GameplayRun {
     }
 
   private:
+    // Each text in the world that the main camera shows, with what its letters take on the screen
+    // (as for a label: 0.6 of its pixel size per letter, 1.2 per line), placed about its point as
+    // its anchor says. A shadow copy beneath a text is part of that text.
+    void worldTextPieces(std::vector<Piece>& found) {
+        const Camera* camera = Camera::main(engine);
+        if (!camera)
+            return;
+        const Vec2 screen = engine.screenSize();
+        const CameraView view = camera->view();
+        for (const WorldText* text : ui().worldTexts()) {
+            if (text->text.empty() || text->colour.a < 0.02f || text->entity().get<game::TextShadow>())
+                continue;
+            const Vec3 at = camera->worldToScreenPoint(text->entity().transform().position());
+            if (at.z <= view.nearPlane)
+                continue;
+            const float unit = screen.y / (2 * std::tan(glm::radians(view.fieldOfViewDegrees) / 2) * at.z);
+            const float pixels = static_cast<float>(text->fontSize) * text->characterSize * unit;
+            std::size_t longest = 0;
+            std::size_t lines = 1;
+            std::size_t run = 0;
+            for (const char ch : text->text) {
+                run = ch == '\n' ? 0 : run + 1;
+                lines += ch == '\n' ? 1 : 0;
+                longest = std::max(longest, run);
+            }
+            const Vec2 size{0.6f * pixels * static_cast<float>(longest),
+                            1.2f * pixels * static_cast<float>(lines)};
+            const int anchor = static_cast<int>(text->anchor());
+            const float across[] = {0, 0.5f, 1};
+            const float up[] = {1, 0.5f, 0};  // upper: the point is the text's top
+            const Vec2 min{at.x - size.x * across[anchor % 3], at.y - size.y * up[anchor / 3]};
+            found.push_back({&text->entity(), {min, size}, true});
+        }
+    }
+
     // A piece's rectangle; for a text, what its letters take of it (about 0.6 of the font size per
     // letter, 1.2 of it per line), placed as its alignment says: a text box wider than its text may
     // reach over its neighbours.
@@ -162,7 +207,9 @@ class LayoutRun : public GameplayRun {
 struct ScreenCase {
     const char* name;
     const char* scene;
-    std::function<void(LayoutRun&)> open;  // from the scene's first frame to the screen
+    std::function<void(LayoutRun&)> open;              // from the scene's first frame to the screen
+    std::function<void(LayoutRun&)> before = nullptr;  // on the loaded scene, before its first frame
+    double settle = 1;  // seconds run once the screen is open (dialogs pop in, panels settle)
 };
 
 void PrintTo(const ScreenCase& c, std::ostream* out) {
@@ -180,9 +227,12 @@ TEST_P(ScreenLayout, IsCleanAtEverySizeWithABannerAtEachPosition) {
             engine.registerScene(scene, [](Engine&, auto&, auto&) { return true; });
     }
     start(c.scene);
+    if (c.before)
+        c.before(*this);
     engine.frame();
     c.open(*this);
-    engine.runSeconds(1);  // dialogs popped in, panels settled
+    engine.runSeconds(c.settle);
+    ASSERT_EQ(engine.activeSceneName(), c.scene) << "the screen was left before it was looked at";
     std::vector<std::string> found;
     for (const Vec2& size : kSizes) {
         engine.setScreenSize(size);
@@ -222,6 +272,28 @@ void callManager(LayoutRun& r, void (Manager::*operation)()) {
     }
     (managers.front()->*operation)();
     r.engine.runSeconds(3);
+}
+
+// The flight's view turned far down (positive pitch) or up and held there: the horizon is off the
+// screen and its badge shows.
+void look(LayoutRun& r, float pitch) {
+    for (game::CameraRotation* rotation : r.engine.findAll<game::CameraRotation>())
+        rotation->pitch = pitch;
+    r.engine.frame();
+    r.engine.clock().setTimeScale(0);  // held there: the eagle does not dive into the ground
+}
+
+// The free flight started at a phase, its message shown from the first frame.
+std::function<void(LayoutRun&)> phase(int gameMode) {
+    return [gameMode](LayoutRun& r) {
+        game::GameLogic* logic = r.engine.findFirst<game::GameLogic>();
+        ASSERT_NE(logic, nullptr);
+        logic->gameMode = gameMode;
+        logic->GL_Mes_View = false;
+    };
+}
+game::GameLogic& logic(LayoutRun& r) {
+    return *r.engine.findFirst<game::GameLogic>();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -274,7 +346,43 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         ScreenCase{"FishingFlight", "FishingGameplay", [](LayoutRun& r) { r.engine.runSeconds(1); }},
         ScreenCase{"FishingCompleted", "FishingGameplay",
-                   [](LayoutRun& r) { callManager(r, &game::FishHuntingLevelManager::LevelCompleted); }}),
+                   [](LayoutRun& r) { callManager(r, &game::FishHuntingLevelManager::LevelCompleted); }},
+        // The flights' horizon badges, with the hint and the objective banner they share the top with.
+        ScreenCase{"FlightHorizonAbove", "GamePlay",
+                   [](LayoutRun& r) {
+                       fly(r);
+                       look(r, 80);
+                   }},
+        ScreenCase{"FlightHorizonBelow", "GamePlay",
+                   [](LayoutRun& r) {
+                       fly(r);
+                       look(r, -80);
+                   }},
+        ScreenCase{"FishingHorizonAbove", "FishingGameplay", [](LayoutRun& r) { look(r, 80); }},
+        ScreenCase{"FishingHorizonBelow", "FishingGameplay", [](LayoutRun& r) { look(r, -80); }},
+        // The free flight: its menu, each phase's message with the points text, the feather clock,
+        // the turbo clock, the pause panel and the logo at the end.
+        ScreenCase{"FreeFlightMenu", "FreeFlightMenu", none},
+        ScreenCase{"FreeFlightExplore", "FreeFlight", none, phase(0)},
+        ScreenCase{"FreeFlightFeathers", "FreeFlight", none, phase(1)},
+        ScreenCase{"FreeFlightFeatherClock", "FreeFlight", [](LayoutRun& r) { r.engine.runSeconds(6.5); },
+                   phase(1)},
+        ScreenCase{"FreeFlightRace", "FreeFlight", none, phase(2)},
+        ScreenCase{"FreeFlightTurbo", "FreeFlight",
+                   [](LayoutRun& r) {
+                       logic(r).turbo = true;
+                       logic(r).TimeBonus = 5;
+                   },
+                   phase(2)},
+        ScreenCase{"FreeFlightPause", "FreeFlight",
+                   [](LayoutRun& r) {
+                       r.engine.input().feedKey("Escape", true);
+                       r.engine.frame();
+                       r.engine.input().feedKey("Escape", false);
+                   },
+                   phase(0)},
+        ScreenCase{"FreeFlightLogo", "FreeFlight", [](LayoutRun& r) { logic(r).ShowEnding = true; }, phase(2),
+                   0.5}),
     [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
