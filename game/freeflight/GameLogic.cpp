@@ -406,12 +406,21 @@ void GameLogic::clearLines() {
 void GameLogic::MainMenu() {
     show(PanelFading, true);
     playMusicFade("FadeOutMusic");
+    holdPausePanel();
     Option(kLeaveAfter, 0);
 }
 
 void GameLogic::Restart() {
     show(PanelFading, true);
+    holdPausePanel();
     Option(kLeaveAfter, engine().activeSceneIndex());
+}
+
+// For the second before the scene goes, the pause panel takes no more presses: a second Restart or
+// Main Menu would start a second load over the first.
+void GameLogic::holdPausePanel() {
+    if (UiSystem* ui = UiSystem::of(engine()); ui && PausePanel)
+        ui->holdPresses(*PausePanel);
 }
 
 void GameLogic::Option(float waitTime, std::int32_t LV_idx) {

@@ -130,6 +130,7 @@ class GameLogic : public Component {
 
     Routine spawnRoutine(float waitTime, std::int32_t idxNum);
     Routine optionRoutine(float waitTime, std::int32_t LV_idx);
+    void holdPausePanel();
     Routine resetRoutine(std::int32_t idxNum);
 };
 

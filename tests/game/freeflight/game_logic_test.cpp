@@ -359,6 +359,23 @@ TEST_F(FreeFlightTest, EscapePausesWithCursorAndPanelAndResumesAndLeavingWhilePa
     EXPECT_GT(engine.clock().time(), 0.99);
 }
 
+// Restart or Main Menu on the pause panel leads on a second later; until then the panel takes no more
+// presses, so a second choice cannot start a second load over the first.
+TEST_F(FreeFlightTest, AfterAChoiceOnThePausePanelItTakesNoMorePresses) {
+    startAt(0);
+    engine.input().feedKey("Escape", true);
+    engine.frame();
+    engine.input().feedKey("Escape", false);
+    ASSERT_TRUE(shown("Canvas/Pause Panel"));
+    UiSystem& ui = *UiSystem::of(engine);
+    ASSERT_TRUE(ui.click(*at("Canvas/Pause Panel/Card/Restart Button").get<Button>()));
+    engine.frame();
+    std::string whyNot;
+    EXPECT_FALSE(ui.click(*at("Canvas/Pause Panel/Card/Menu Button").get<Button>(), &whyNot));
+    EXPECT_EQ(whyNot, "the button's screen is being left");
+    EXPECT_EQ(frameUntilSceneChanges(70), "FreeFlight") << "the restart, not the main menu";
+}
+
 TEST_F(FreeFlightTest, AFallPutsThePlayerBackAndReloadsUnlessALoadWasAskedFor) {
     startAt(0);
     runTo(3);
