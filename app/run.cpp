@@ -10,7 +10,7 @@
 #include "app/engine_modules.h"
 #include "app/options.h"
 #include "app/problems_screen.h"
-#include "app/scenario.h"
+#include "app/scenario/runner.h"
 #include "app/scenes.h"
 #include "app/text.h"
 #include "app/windowed_run.h"

@@ -2,7 +2,7 @@
 // sounds played since a mark; the log's order; the mixer's and the ad networks' reports; animator
 // parameters and live trail and particle counts; ad clicks; and a restart on the same progress. One
 // small stage scene holds a speaker, a bird with an animator, a trail, a burst, a camera and a canvas.
-#include "app/scenario.h"
+#include "app/scenario/runner.h"
 #include "app/text.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // The scenario runner against tiny scenes built here: a Probe component with fields of every kind,
 // callable methods and a record of the input it saw each frame; and a Menu whose expressions walk
 // records, lists and references into other objects and components.
-#include "app/scenario.h"
+#include "app/scenario/runner.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "app/scenario_expression.h"
+#include "app/scenario/expressions.h"
 #include "engine/gui.h"
 #include "engine/ui.h"
 #include "tests/app/scenario_failure_check.h"

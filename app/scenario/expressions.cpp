@@ -1,4 +1,4 @@
-#include "app/scenario_expression.h"
+#include "app/scenario/expressions.h"
 #include "app/text.h"
 
 #include <algorithm>

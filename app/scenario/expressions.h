@@ -11,7 +11,7 @@
 #include <string>
 #include <variant>
 
-#include "app/scenario_script.h"
+#include "app/scenario/parser.h"
 #include "engine/core.h"
 
 namespace eyrie::app::scenario {

@@ -1,4 +1,4 @@
-#include "app/scenario_script.h"
+#include "app/scenario/parser.h"
 #include "app/text.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "app/scenario.h"
+#include "app/scenario/runner.h"
 #include "app/autopilot.h"
 #include "app/text.h"
 
@@ -6,8 +6,8 @@
 #include <cmath>
 #include <ostream>
 
-#include "app/scenario_expression.h"
-#include "app/scenario_script.h"
+#include "app/scenario/expressions.h"
+#include "app/scenario/parser.h"
 #include "engine/ads.h"
 #include "engine/audio.h"
 #include "engine/gui.h"
