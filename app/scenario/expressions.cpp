@@ -627,7 +627,12 @@ Place timePlace(Engine& engine, const std::string& member) {
     if (member == "scale") {
         return Place{[clock](ValueKind) { return Value(clock->timeScale()); },
                      [clock](const Value& v) -> std::optional<Problem> {
-                         clock->setTimeScale(std::get<float>(v));
+                         // The clock would quietly clamp a scale out of its range; a line says so.
+                         const float scale = std::get<float>(v);
+                         if (!(scale >= 0 && scale <= Clock::kMaxTimeScale))
+                             return Problem{"a time scale from 0 to " + formatNumber(Clock::kMaxTimeScale),
+                                            describeValue(v)};
+                         clock->setTimeScale(scale);
                          return std::nullopt;
                      },
                      ValueKind::Float};
@@ -1003,15 +1008,27 @@ std::variant<Value, Problem> combine(const Value& a, char op, const Value& b) {
         }
         const double u = toNumber(a), v = toNumber(b);
         const double r = op == '+' ? u + v : op == '-' ? u - v : op == '*' ? u * v : u / v;
+        // A result no number of the engine can hold fails rather than going on as infinity.
+        if (!std::isfinite(r) || std::fabs(r) > std::numeric_limits<float>::max())
+            return Problem{"a result from -3.4e38 to 3.4e38",
+                           describeValue(a) + " " + op + " " + describeValue(b)};
         return Value(static_cast<float>(r));
     }
     const bool vectors =
         kindOf(a) == kindOf(b) && (kindOf(a) == ValueKind::Vector || kindOf(a) == ValueKind::Vector2);
     if (vectors && (op == '+' || op == '-')) {
-        if (const auto* u = std::get_if<Vec3>(&a))
-            return Value(op == '+' ? *u + std::get<Vec3>(b) : *u - std::get<Vec3>(b));
-        const Vec2& u = std::get<Vec2>(a);
-        return Value(op == '+' ? u + std::get<Vec2>(b) : u - std::get<Vec2>(b));
+        Value sum = a;
+        Value other = b;
+        for (std::size_t i = 0; i < partNames(sum).size(); ++i) {
+            const int k = static_cast<int>(i);
+            const double u = numberOf(sum, k), v = numberOf(other, k);
+            const double part = op == '+' ? u + v : u - v;
+            if (std::fabs(part) > std::numeric_limits<float>::max())
+                return Problem{"a result from -3.4e38 to 3.4e38",
+                               describeValue(a) + " " + op + " " + describeValue(b)};
+            numberOf(sum, k) = static_cast<float>(part);
+        }
+        return sum;
     }
     const Value* vector = !partNames(a).empty() && isNumber(b)                ? &a
                           : !partNames(b).empty() && isNumber(a) && op == '*' ? &b
@@ -1021,9 +1038,15 @@ std::variant<Value, Problem> combine(const Value& a, char op, const Value& b) {
         if (op == '/' && factor == 0)
             return Problem{"a divisor other than 0", describeValue(a) + " / " + describeValue(b)};
         const float f = static_cast<float>(op == '*' ? factor : 1.0 / factor);
-        if (const auto* u = std::get_if<Vec3>(vector))
-            return Value(*u * f);
-        return Value(std::get<Vec2>(*vector) * f);
+        Value scaled = *vector;
+        for (std::size_t i = 0; i < partNames(scaled).size(); ++i) {
+            const double part = static_cast<double>(numberOf(scaled, static_cast<int>(i))) * f;
+            if (!std::isfinite(part) || std::fabs(part) > std::numeric_limits<float>::max())
+                return Problem{"a result from -3.4e38 to 3.4e38",
+                               describeValue(a) + " " + op + " " + describeValue(b)};
+            numberOf(scaled, static_cast<int>(i)) = static_cast<float>(part);
+        }
+        return scaled;
     }
     return Problem{"numbers, or vectors with numbers, around " + std::string(1, op),
                    describeWithKind(a) + " " + op + " " + describeWithKind(b)};

@@ -81,6 +81,28 @@ std::optional<double> parseNumber(std::string_view text) {
     return value;
 }
 
+// A number a line may hold: finite and within the range of the engine's numbers (32-bit floats).
+constexpr double kLargestNumber = std::numeric_limits<float>::max();
+
+std::optional<double> parseFloat(std::string_view text) {
+    const auto number = parseNumber(text);
+    if (!number || std::fabs(*number) > kLargestNumber)
+        return std::nullopt;
+    return number;
+}
+
+// Written as a number, but too large (or too small) for one: 1e39, -1e400, 1e-400.
+bool outOfRangeNumber(std::string_view text) {
+    if (text.starts_with('+'))
+        text.remove_prefix(1);
+    double value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ptr != end)
+        return false;
+    return ec == std::errc::result_out_of_range || (ec == std::errc() && std::fabs(value) > kLargestNumber);
+}
+
 std::string_view trim(std::string_view text) {
     while (!text.empty() && (isBlank(text.front()) || text.front() == '\n'))
         text.remove_prefix(1);
@@ -89,11 +111,34 @@ std::string_view trim(std::string_view text) {
     return text;
 }
 
+constexpr std::string_view kNumberRange = "a number from -3.4e38 to 3.4e38";
+
+// A value written as a number, or a vector holding one, that no number of the engine can hold.
+std::optional<Problem> numberRangeProblem(const Word& word) {
+    if (word.quoted)
+        return std::nullopt;
+    std::string_view raw = word.raw;
+    if (raw.size() >= 2 && raw.front() == '(' && raw.back() == ')') {
+        std::string_view inner = raw.substr(1, raw.size() - 2);
+        while (true) {
+            const auto comma = inner.find(',');
+            if (outOfRangeNumber(trim(inner.substr(0, comma))))
+                return Problem{std::string(kNumberRange), quote(raw)};
+            if (comma == std::string_view::npos)
+                return std::nullopt;
+            inner.remove_prefix(comma + 1);
+        }
+    }
+    if (outOfRangeNumber(raw))
+        return Problem{std::string(kNumberRange), quote(raw)};
+    return std::nullopt;
+}
+
 std::optional<Value> parseVector(std::string_view inner) {
     std::vector<float> parts;
     while (true) {
         const auto comma = inner.find(',');
-        const auto number = parseNumber(trim(inner.substr(0, comma)));
+        const auto number = parseFloat(trim(inner.substr(0, comma)));
         if (!number) {
             return std::nullopt;
         }
@@ -306,6 +351,8 @@ std::variant<Term, Problem> parseTerm(const Words& w, std::size_t& i, std::size_
         term.part = std::get<int>(part);
         return term;
     }
+    if (auto problem = numberRangeProblem(word))
+        return *problem;
     if (auto literal = parseLiteral(word)) {
         term.literal = *literal;
         return term;
@@ -372,9 +419,11 @@ std::variant<Check, Problem> parseCheck(const Words& w, std::size_t begin, std::
 Parsed parseFrames(const Words& w) {
     if (auto p = checkCount(w, 2, 2, "frames N"))
         return *p;
+    // As long as the longest `seconds` at the fixed frame time: a runaway count fails instead of
+    // running until the process is killed.
     const auto n = parseWhole(w[1].raw);
-    if (!n || *n < 0 || w[1].quoted)
-        return Problem{"a whole number of frames (0 or more)", quote(w[1].raw)};
+    if (!n || *n < 0 || *n > kMostFrames || w[1].quoted)
+        return Problem{"a whole number of frames from 0 to " + std::to_string(kMostFrames), quote(w[1].raw)};
     return Frames{*n};
 }
 
@@ -604,7 +653,7 @@ std::optional<Problem> parseSoundFilter(const Words& w, std::size_t begin, std::
         } else if (word == "oneshot" || word == "clip") {
             filter.oneShot = word == "oneshot";
         } else if (word == "scale" && i + 1 < end) {
-            const auto scale = parseNumber(w[++i].raw);
+            const auto scale = parseFloat(w[++i].raw);
             if (!scale || w[i].quoted)
                 return Problem{"a volume scale (a number) after scale", quote(w[i].raw)};
             filter.scale = static_cast<float>(*scale);
@@ -1055,7 +1104,7 @@ std::optional<Value> parseLiteral(const Word& word) {
             return Value(static_cast<std::int32_t>(*whole));
         }
     }
-    if (const auto number = parseNumber(raw))
+    if (const auto number = parseFloat(raw))
         return Value(static_cast<float>(*number));
     return std::nullopt;
 }

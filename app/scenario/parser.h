@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "engine/ads/secondary_network.h"
 #include "app/text.h"
+#include "engine/ads/secondary_network.h"
 #include "engine/core/value.h"
 
 namespace eyrie::app::scenario {
@@ -95,6 +95,11 @@ struct Check {
     Formula right;
     std::string describe() const;  // "Player.speed >= 5"
 };
+
+// The longest `seconds` (S from 0 to this) and `frames` (N from 0 to this: as many seconds at the
+// fixed frame time of 1/60 s).
+inline constexpr double kMostSeconds = 1e6;
+inline constexpr long long kMostFrames = 60'000'000;
 
 struct Frames {
     long long count = 0;

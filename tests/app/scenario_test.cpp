@@ -286,6 +286,20 @@ TEST_F(ScenarioTest, FramesAndSecondsAdvanceTheFixedFrameTime) {
         "expect time.frame == 41\n");
 }
 
+TEST_F(ScenarioTest, NumbersAtTheEdgesOfTheirRangesHold) {
+    EXPECT_HOLDS(
+        "let big 3.4e38\n"
+        "expect $big - 3.4e38 == 0\n"
+        "let small -3.4e38 / 2\n"
+        "expect $small < 0\n"
+        "set time.scale 100\n"
+        "expect time.scale == 100\n"
+        "set time.scale 0\n"
+        "expect time.scale == 0\n"
+        "let whole 2147483647 + 1      # past the whole numbers: a number\n"
+        "expect $whole == 2147483648\n");
+}
+
 TEST_F(ScenarioTest, UntilStepsFramesUntilItHolds) {
     EXPECT_HOLDS(
         "until time.frame >= 20 within 1\n"
@@ -503,6 +517,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"set Probe.count 1.5\n", 1, "an integer for Probe.count", "1.5 (a number)"},
         FailureCase{"set Probe.flag 1\n", 1, "a bool for Probe.flag", "1 (an integer)"},
         FailureCase{"set store.x true\n", 1, "a whole number or a text for store.x", "true (a bool)"},
+        FailureCase{"set time.scale -1\n", 1, "a time scale from 0 to 100", "-1"},
+        FailureCase{"set time.scale 100.5\n", 1, "a time scale from 0 to 100", "100.5"},
+        FailureCase{"let big 3e38\nlet a $big * 10\n", 2, "a result from -3.4e38 to 3.4e38", "3e+38 * 10"},
+        FailureCase{"let v (3e38, 0, 0) * 2\n", 1, "a result from -3.4e38 to 3.4e38", "(3e+38, 0, 0) * 2"},
         FailureCase{"call Probe.Jump\n", 1, "a method Jump on Probe",
                     "its methods: Reset, Add, Scale, Rename"},
         FailureCase{"call Marker.Jump\n", 1, "a method Jump on Marker", "no callable methods"},
@@ -549,8 +567,17 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Reading, ScenarioFailures,
     testing::Values(
-        FailureCase{"frames 1\n\nframes x\n", 3, "a whole number of frames (0 or more)", "\"x\""},
+        FailureCase{"frames 1\n\nframes x\n", 3, "a whole number of frames from 0 to 60000000", "\"x\""},
         FailureCase{"frames\n", 1, "frames N", "the line ends after \"frames\""},
+        // One rule for numbers: what no number of the engine holds is refused, and frames stop where
+        // seconds do.
+        FailureCase{"frames 99999999999999\n", 1, "a whole number of frames from 0 to 60000000",
+                    "\"99999999999999\""},
+        FailureCase{"frames 60000001\n", 1, "a whole number of frames from 0 to 60000000", "\"60000001\""},
+        FailureCase{"let a 1e39\n", 1, "a number from -3.4e38 to 3.4e38", "\"1e39\""},
+        FailureCase{"expect Probe.speed > -1e400\n", 1, "a number from -3.4e38 to 3.4e38", "\"-1e400\""},
+        FailureCase{"set Probe.offset (1, 1e39, 0)\n", 1, "a number from -3.4e38 to 3.4e38",
+                    "\"(1, 1e39, 0)\""},
         FailureCase{"frames 1 2\n", 1, "frames N", "\"2\" after the end of the command"},
         FailureCase{"seconds -1\n", 1, "a number of seconds from 0 to 1000000", "\"-1\""},
         FailureCase{"screen 1280\n", 1, "screen WIDTH HEIGHT", "the line ends after \"1280\""},
@@ -561,7 +588,8 @@ INSTANTIATE_TEST_SUITE_P(
             "press, print, release, restart, scene, screen, screenshot, seconds, set, store, tap, until)",
             "\"jump\""},
         FailureCase{"ads\n", 1,
-                    "ads deliver, fill, fail \"MESSAGE\", close, reward AMOUNT \"TYPE\", adapters, secondary or click",
+                    "ads deliver, fill, fail \"MESSAGE\", close, reward AMOUNT \"TYPE\", adapters, secondary "
+                    "or click",
                     "nothing after ads"},
         FailureCase{"ads secondary fail Oops\n", 1,
                     "an error name after ads secondary fail (NoFill, NotCached, Offline, Internal, BadLink)",
@@ -825,8 +853,9 @@ TEST_F(ScenarioTest, MethodsTakingASceneNameAreCalledWithAText) {
 TEST_F(ScenarioTest, AScriptWithALineThatCannotBeReadDoesNotRun) {
     const auto failure = run("frames 5\nframes five\n");
     ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->describe(),
-              "line 2: \"frames five\": expected a whole number of frames (0 or more), found \"five\"");
+    EXPECT_EQ(
+        failure->describe(),
+        "line 2: \"frames five\": expected a whole number of frames from 0 to 60000000, found \"five\"");
     EXPECT_EQ(engine_.clock().frameCount(), 0u);
     EXPECT_EQ(engine_.activeSceneName(), "");
 }
