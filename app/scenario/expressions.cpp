@@ -15,6 +15,10 @@ namespace eyrie::app::scenario {
 
 namespace {
 
+bool isNameCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
 // ---------------------------------------------------------------- engine parts
 
 // What an engine part is read on: an object, and the component the expression reached it through
@@ -920,17 +924,6 @@ std::variant<Place, Problem> reportPlace(Engine& engine, const Expression& expre
 
 // ---------------------------------------------------------------- formulas
 
-std::variant<Value, Problem> keptValue(const Memory& memory, const Term& term) {
-    const auto it = memory.kept.find(term.name);
-    if (it != memory.kept.end())
-        return it->second;
-    std::vector<std::string> names;
-    for (const auto& [name, value] : memory.kept)
-        names.push_back("$" + name);
-    return Problem{"a value kept as $" + term.name + " (let " + term.name + " ...)",
-                   names.empty() ? std::string("no value kept yet") : "the kept values: " + join(names)};
-}
-
 std::variant<Value, Problem> countOfTerm(Engine& engine, const Term& term) {
     if (!term.quoted && TypeRegistry::global().find(term.name))
         return Value(static_cast<std::int32_t>(engine.findByTypeName(term.name, term.all).size()));
@@ -946,10 +939,14 @@ std::variant<Value, Problem> countOfTerm(Engine& engine, const Term& term) {
 
 // An object on the canvas is where its rectangle's centre is; any other object is projected through
 // the main camera (z: its distance in front of the camera).
-std::variant<Value, Problem> screenPointOf(Engine& engine, const Term& term) {
-    auto found = objectAt(engine, term.name);
+std::variant<Value, Problem> screenPointOf(Engine& engine, const Memory& memory, const Term& term) {
+    auto path = bindPath(term.name, &memory);
+    if (auto* problem = std::get_if<Problem>(&path))
+        return *problem;
+    const std::string& at = std::get<std::string>(path);
+    auto found = objectAt(engine, at);
     if (auto* why = std::get_if<std::string>(&found))
-        return Problem{"an object at " + term.name + " for screen.of", *why};
+        return Problem{"an object at " + at + " for screen.of", *why};
     Entity& entity = *std::get<Entity*>(found);
     if (const auto* rect = entity.get<UiRect>(); rect && rect->laidOut()) {
         const Vec2 centre = rect->screenRect().centre();
@@ -977,10 +974,10 @@ std::variant<Value, Problem> termValue(Engine& engine, const Memory& memory, con
         case Term::Kind::Count:
             return countOfTerm(engine, term);
         case Term::Kind::Kept:
-            value = keptValue(memory, term);
+            value = lookupKept(memory, term.name);
             break;
         case Term::Kind::ScreenPoint:
-            value = screenPointOf(engine, term);
+            value = screenPointOf(engine, memory, term);
             break;
     }
     if (term.part < 0 || std::holds_alternative<Problem>(value))
@@ -1126,7 +1123,85 @@ std::variant<Component*, Problem> findTarget(Engine& engine, const Expression& e
     return all.front();
 }
 
-std::variant<Place, Problem> resolve(Engine& engine, const Expression& expression, const Memory* memory) {
+std::variant<Value, Problem> lookupKept(const Memory& memory, const std::string& name) {
+    const auto it = memory.kept.find(name);
+    if (it != memory.kept.end())
+        return it->second;
+    std::vector<std::string> names;
+    for (const auto& [kept, value] : memory.kept)
+        names.push_back("$" + kept);
+    return Problem{"a value kept as $" + name + " (let " + name + " ...)",
+                   names.empty() ? std::string("no value kept yet") : "the kept values: " + join(names)};
+}
+
+std::variant<std::string, Problem> bindPath(const std::string& path, const Memory* memory) {
+    if (path.find('$') == std::string::npos)
+        return path;
+    std::string out;
+    out.reserve(path.size());
+    for (std::size_t i = 0; i < path.size();) {
+        std::size_t end = i + 1;
+        while (path[i] == '$' && end < path.size() && isNameCharacter(path[end]))
+            ++end;
+        if (path[i] != '$' || end == i + 1) {  // a $ not followed by a name stays as written
+            out += path[i++];
+            continue;
+        }
+        const std::string name = path.substr(i + 1, end - i - 1);
+        if (!memory)
+            return Problem{"a value kept as $" + name, "no value kept yet"};
+        auto kept = lookupKept(*memory, name);
+        if (auto* problem = std::get_if<Problem>(&kept))
+            return *problem;
+        const Value& value = std::get<Value>(kept);
+        if (const auto* text = std::get_if<std::string>(&value)) {
+            out += *text;
+        } else if (const auto whole = convertValue(value, ValueKind::Int)) {
+            out += std::to_string(std::get<std::int32_t>(*whole));
+        } else {
+            return Problem{"a whole number or a text for $" + name + " in the path " + path,
+                           describeWithKind(value)};
+        }
+        i = end;
+    }
+    return out;
+}
+
+std::variant<Expression, Problem> bindKept(const Expression& expression, const Memory* memory) {
+    Expression bound = expression;
+    if (bound.path) {
+        auto path = bindPath(*bound.path, memory);
+        if (auto* problem = std::get_if<Problem>(&path))
+            return *problem;
+        bound.path = std::get<std::string>(std::move(path));
+    }
+    for (Member& member : bound.members) {
+        for (std::size_t k = 0; k < member.keptIndices.size(); ++k) {
+            const std::string& name = member.keptIndices[k];
+            if (name.empty())
+                continue;
+            if (!memory)
+                return Problem{"a value kept as $" + name, "no value kept yet"};
+            auto kept = lookupKept(*memory, name);
+            if (auto* problem = std::get_if<Problem>(&kept))
+                return *problem;
+            const Value& value = std::get<Value>(kept);
+            const auto whole = convertValue(value, ValueKind::Int);
+            if (!whole || std::get<std::int32_t>(*whole) < 0)
+                return Problem{"a whole number 0 or more for [$" + name + "] after " + member.name,
+                               describeWithKind(value)};
+            member.indices[k] = static_cast<std::size_t>(std::get<std::int32_t>(*whole));
+        }
+        member.keptIndices.clear();  // bound: the messages show the numbers
+    }
+    return bound;
+}
+
+std::variant<Place, Problem> resolve(Engine& engine, const Expression& written, const Memory* memory) {
+    auto bound = bindKept(written, memory);
+    if (auto* problem = std::get_if<Problem>(&bound))
+        return *problem;
+    const Expression& expression = std::get<Expression>(bound);
     switch (expression.root) {
         case Expression::Root::Audio:
         case Expression::Root::Ads:

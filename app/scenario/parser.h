@@ -37,7 +37,10 @@ std::variant<std::vector<Word>, Problem> splitLine(std::string_view line);
 struct Member {
     std::string name;
     std::vector<std::size_t> indices;
-    std::string text() const;  // "levels[0]"
+    // Per index: the kept value's name when the index is written `[$NAME]` (then bound when the line
+    // runs), or empty for a written number. As long as `indices`.
+    std::vector<std::string> keptIndices;
+    std::string text() const;  // "levels[0]", "levels[$i]"
 };
 
 // What an expression reads or writes.
@@ -107,10 +110,6 @@ struct Frames {
 struct Seconds {
     double seconds = 0;
 };
-struct Until {
-    Check check;
-    double within = 0;
-};
 struct LoadScene {
     std::string name;
 };
@@ -138,8 +137,8 @@ struct Autopilot {
 };
 struct Call {
     Expression target;  // a component; its single member is the method
-    std::optional<Value> argument;
-    std::string argumentText;
+    // One value per argument, each a single word: a literal, $NAME or an expression.
+    std::vector<Formula> arguments;
 };
 struct Set {
     Expression expression;
@@ -232,9 +231,26 @@ struct Ads {
     }
 };
 
+// Any check a line can make: `until` waits for one of them to hold.
+using AnyCheck = std::variant<Expect, ExpectLog, ExpectSound>;
+struct Until {
+    AnyCheck check;
+    double within = 0;
+};
+
+struct Command;
+// `repeat N` ... `end`: the lines between run N times, with $i the pass (0 to N - 1). An inner repeat's
+// $i hides the outer one's until it ends.
+struct Repeat {
+    long long count = 0;
+    std::vector<Command> body;
+};
+// The largest count of a repeat.
+inline constexpr long long kMostRepeats = 1'000'000;
+
 using Action = std::variant<Frames, Seconds, Until, LoadScene, StoreValue, Button, Axis, Key, Pointer,
                             Autopilot, Call, Set, Expect, ExpectLog, Print, Screenshot, ScreenSize, Click,
-                            GuiPress, Ads, AdsClick, Let, Restart, Mark, ExpectSound>;
+                            GuiPress, Ads, AdsClick, Let, Restart, Mark, ExpectSound, Repeat>;
 
 struct Command {
     int line = 0;

@@ -40,6 +40,11 @@ class ScenarioRun {
             if (auto problem = startSceneIfNeeded(command)) {
                 return ScenarioFailure{command.line, command.text, problem->expected, problem->found};
             }
+            if (const auto* repeat = std::get_if<Repeat>(&command.action)) {
+                if (auto failure = runRepeat(command, *repeat))
+                    return failure;
+                continue;
+            }
             if (auto problem =
                     std::visit([this](const auto& action) { return perform(action); }, command.action)) {
                 return ScenarioFailure{command.line, command.text, problem->expected, problem->found};
@@ -49,6 +54,34 @@ class ScenarioRun {
     }
 
   private:
+    // The body runs `count` times with $i the pass; a $i kept before the repeat is back after it. A
+    // failure says which pass it was.
+    std::optional<ScenarioFailure> runRepeat(const Command& command, const Repeat& repeat) {
+        const auto before = memory_.kept.find("i");
+        const std::optional<Value> outer =
+            before == memory_.kept.end() ? std::nullopt : std::optional<Value>(before->second);
+        std::optional<ScenarioFailure> failure;
+        for (long long i = 0; i < repeat.count && !failure; ++i) {
+            memory_.kept["i"] = Value(static_cast<std::int32_t>(i));
+            failure = run(repeat.body);
+            if (failure)
+                failure->found += " ($i = " + std::to_string(i) + " in the repeat on line " +
+                                  std::to_string(command.line) + ")";
+        }
+        if (outer)
+            memory_.kept["i"] = *outer;
+        else
+            memory_.kept.erase("i");
+        return failure;
+    }
+
+    // Run by runRepeat, which needs the command's line.
+    static Outcome perform(const Repeat&) { return std::nullopt; }
+
+    Outcome check(const AnyCheck& c) {
+        return std::visit([this](const auto& action) { return perform(action); }, c);
+    }
+
     // The start scene waits for the first line that needs a running game, so that `store` lines at the
     // top are in place when its components start. A `scene` line loads its own scene instead.
     Outcome startSceneIfNeeded(const Command& command) {
@@ -130,17 +163,21 @@ class ScenarioRun {
         steps(framesFor(c.seconds));
         return std::nullopt;
     }
+    // Any check: a value, the log or the sounds; the failure names what was found last.
     Outcome perform(const Until& c) {
         const long long limit = framesFor(c.within);
-        Outcome last = evaluate(c.check);
+        Outcome last = check(c.check);
         for (long long i = 0; last && i < limit; ++i) {
             step();
-            last = evaluate(c.check);
+            last = check(c.check);
         }
         if (!last)
             return std::nullopt;
-        return Problem{c.check.describe() + " within " + formatNumber(c.within) + " s",
-                       lastCheckMismatched_ ? last->found : last->found + " (" + last->expected + ")"};
+        const std::string within = " within " + formatNumber(c.within) + " s";
+        if (const auto* expect = std::get_if<Expect>(&c.check))
+            return Problem{expect->check.describe() + within,
+                           lastCheckMismatched_ ? last->found : last->found + " (" + last->expected + ")"};
+        return Problem{last->expected + within, last->found};
     }
     Outcome perform(const LoadScene& c) { return loadScene(c.name, "the scene \"" + c.name + "\" to load"); }
     Outcome perform(const StoreValue& c) {
@@ -265,8 +302,12 @@ class ScenarioRun {
                 break;
             }
             case AdsClick::Target::NativePart: {
-                wanted = "a native ad's registered part at " + c.path + " to click";
-                auto found = objectAt(*engine_, c.path);
+                auto bound = bindPath(c.path, &memory_);
+                if (auto* problem = std::get_if<Problem>(&bound))
+                    return *problem;
+                const std::string& path = std::get<std::string>(bound);
+                wanted = "an object on the screen at " + path + " to click";
+                auto found = objectAt(*engine_, path);
                 if (auto* why = std::get_if<std::string>(&found))
                     return Problem{wanted, *why};
                 const auto* rect = std::get<Entity*>(found)->get<UiRect>();
@@ -277,7 +318,20 @@ class ScenarioRun {
                 break;
             }
         }
-        if (!ads->pointerPressed(point, screen))
+        // What the click landed on is what lay on top there: the full-screen ad covers everything,
+        // then the banners, then the canvas.
+        const bool fullScreen = ads->fullScreenAd() != nullptr;
+        bool onBanner = c.target == AdsClick::Target::Banner;
+        for (const ScreenBanner& banner : ads->banners())
+            onBanner = onBanner || banner.rect.contains(point);
+        const bool landed = ads->pointerPressed(point, screen);
+        const std::string result = !landed      ? "landed on no ad"
+                                   : fullScreen ? "full-screen ad"
+                                   : onBanner   ? "banner"
+                                                : "native ad";
+        memory_.kept[std::string(kAdClickName)] = Value(result);
+        // A native ad's part that no ad registered is a result to check ($adClick), not a failure.
+        if (!landed && c.target != AdsClick::Target::NativePart)
             return Problem{wanted, "the click did not land on an ad (" + formatValue(Value(point)) + " px)"};
         return std::nullopt;
     }
@@ -349,17 +403,23 @@ class ScenarioRun {
         return std::nullopt;
     }
     Outcome perform(const Call& c) {
-        auto target = findTarget(*engine_, c.target);
+        auto bound = bindKept(c.target, &memory_);
+        if (auto* problem = std::get_if<Problem>(&bound))
+            return *problem;
+        auto target = findTarget(*engine_, std::get<Expression>(bound));
         if (auto* problem = std::get_if<Problem>(&target))
             return *problem;
         Component& component = *std::get<Component*>(target);
         const std::string& name = c.target.members.front().name;
         const ComponentType* type = component.type();
         const MethodInfo* method = type ? type->method(name) : nullptr;
-        if (!method) {
+        const MultiArgumentMethodInfo* several = type && !method ? type->multiArgumentMethod(name) : nullptr;
+        if (!method && !several) {
             std::vector<std::string> names;
             if (type) {
                 for (const auto& m : type->methods)
+                    names.push_back(m.name);
+                for (const auto& m : type->multiArgumentMethods)
                     names.push_back(m.name);
             }
             return Problem{
@@ -367,23 +427,71 @@ class ScenarioRun {
                 names.empty() ? std::string("no callable methods") : "its methods: " + join(names)};
         }
         const std::string callee = c.target.name + "." + name;
+        // The arguments' values now, and how the line wrote them.
+        std::vector<Value> arguments;
+        std::vector<std::string> written;
+        arguments.reserve(c.arguments.size());
+        written.reserve(c.arguments.size());
+        for (const Formula& formula : c.arguments) {
+            auto value = scenario::evaluate(*engine_, memory_, formula);
+            if (auto* problem = std::get_if<Problem>(&value))
+                return *problem;
+            arguments.push_back(std::get<Value>(std::move(value)));
+            written.push_back(formula.literal()
+                                  ? formula.text
+                                  : formula.text + " (" + describeValue(arguments.back()) + ")");
+        }
+        const std::size_t given = arguments.size();
+        if (several)
+            return callWithSeveral(component, *several, callee, arguments, written);
         if (method->argument == ValueKind::None) {
-            if (c.argument)
-                return Problem{callee + " without an argument", c.argumentText};
+            if (given > 0)
+                return Problem{callee + " without an argument", join(written, " ")};
             method->call(component, Value{});
             return std::nullopt;
         }
         // A scene name travels as a text; the method itself reports a scene that is not in the build.
         const std::string wanted =
             method->sceneArgument ? std::string("a scene name (a text)") : kindName(method->argument);
-        if (!c.argument)
+        if (given == 0)
             return Problem{callee + " with " + wanted, "no argument"};
-        const auto converted = convertValue(*c.argument, method->argument);
-        if (!converted) {
+        if (given > 1)
+            return Problem{callee + " with " + wanted + " only",
+                           std::to_string(given) + " arguments: " + join(written, " ")};
+        const Value& argument = arguments.front();
+        const auto converted = convertValue(argument, method->argument);
+        if (!converted)
             return Problem{callee + " with " + wanted,
-                           describeValue(*c.argument) + " (" + kindName(kindOf(*c.argument)) + ")"};
-        }
+                           describeValue(argument) + " (" + kindName(kindOf(argument)) + ")"};
         method->call(component, *converted);
+        return std::nullopt;
+    }
+
+    // Every argument is converted to its kind, as a single one is, before the method runs.
+    Outcome callWithSeveral(Component& component, const MultiArgumentMethodInfo& method,
+                            const std::string& callee, const std::vector<Value>& arguments,
+                            const std::vector<std::string>& written) {
+        std::vector<std::string> kinds;
+        for (ValueKind kind : method.arguments)
+            kinds.emplace_back(kindName(kind));
+        const std::string wanted = callee + " with " + join(kinds, " and ");
+        const std::size_t given = arguments.size();
+        if (given != method.arguments.size())
+            return Problem{wanted, given == 0 ? std::string("no argument")
+                                   : given == 1
+                                       ? "1 argument: " + written.front()
+                                       : std::to_string(given) + " arguments: " + join(written, " ")};
+        std::vector<Value> values;
+        values.reserve(given);
+        for (std::size_t i = 0; i < given; ++i) {
+            auto converted = convertValue(arguments[i], method.arguments[i]);
+            if (!converted)
+                return Problem{wanted, "argument " + std::to_string(i + 1) + " " +
+                                           describeValue(arguments[i]) + " (" +
+                                           kindName(kindOf(arguments[i])) + ")"};
+            values.push_back(std::move(*converted));
+        }
+        method.call(component, values);
         return std::nullopt;
     }
     Outcome perform(const Set& c) {
@@ -486,8 +594,12 @@ class ScenarioRun {
 
     // A UI button pressed as the pointer would press it, at once, between frames.
     Outcome perform(const Click& c) {
-        const std::string wanted = "an interactable UI button at " + c.path;
-        auto found = objectAt(*engine_, c.path);
+        auto bound = bindPath(c.path, &memory_);
+        if (auto* problem = std::get_if<Problem>(&bound))
+            return *problem;
+        const std::string& path = std::get<std::string>(bound);
+        const std::string wanted = "an interactable UI button at " + path;
+        auto found = objectAt(*engine_, path);
         if (auto* why = std::get_if<std::string>(&found))
             return Problem{wanted, *why + afterLoad()};
         Entity* entity = std::get<Entity*>(found);

@@ -24,17 +24,20 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/asset_name.h"
 #include "engine/core/component.h"
 #include "engine/core/entity.h"
 #include "engine/core/event.h"
+#include "engine/core/routine.h"
 #include "engine/core/run_static.h"
 #include "engine/core/value.h"
 
@@ -120,6 +123,15 @@ struct MethodInfo {
     std::function<std::optional<std::string>(const Value&)> checkArgument;
 };
 
+// A method of two or more arguments. Events and content pass one argument at most, so these are kept
+// apart from `methods`: code and scenarios call them by name with every argument.
+struct MultiArgumentMethodInfo {
+    std::string name;
+    std::vector<ValueKind> arguments;  // in order; each bool, int, float or text
+    // `values` has one value per argument, each already of its argument's kind.
+    std::function<void(Component&, std::span<const Value> values)> call;
+};
+
 struct ComponentType {
     std::string name;
     std::type_index type = typeid(void);
@@ -130,6 +142,7 @@ struct ComponentType {
     void* (*self)(Component&) = nullptr;  // the component as its own class, where fields are found
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
+    std::vector<MultiArgumentMethodInfo> multiArgumentMethods;
     // The class's single `instance`, when it declares one; read when an event calls it.
     std::function<Component*()> instance;
     // Checks the component's fields agree with each other once content has set them (a transition
@@ -142,6 +155,7 @@ struct ComponentType {
 
     const FieldInfo* field(std::string_view fieldName) const;
     const MethodInfo* method(std::string_view methodName) const;
+    const MultiArgumentMethodInfo* multiArgumentMethod(std::string_view methodName) const;
 };
 
 template <class T>
@@ -359,6 +373,21 @@ class Reflector {
                                                  {}});
     }
 
+    // A method of two or more arguments (bool, int, float or text each); one that returns a routine
+    // starts it on the component, as the class's own code would.
+    template <class A, class B, class... More>
+    void method(std::string name, void (T::*fn)(A, B, More...)) {
+        addMultiArgument<A, B, More...>(std::move(name), [fn](T& self, auto&&... args) {
+            (self.*fn)(std::forward<decltype(args)>(args)...);
+        });
+    }
+    template <class A, class B, class... More>
+    void method(std::string name, Routine (T::*fn)(A, B, More...)) {
+        addMultiArgument<A, B, More...>(std::move(name), [fn](T& self, auto&&... args) {
+            self.startRoutine((self.*fn)(std::forward<decltype(args)>(args)...));
+        });
+    }
+
     // A method whose text argument must also pass `problem` (nullopt: fine; otherwise why not),
     // checked when content binds a call to it.
     template <class A>
@@ -396,6 +425,33 @@ class Reflector {
     const std::string& recordName() const { return recordName_; }
 
   private:
+    template <class... Args, class Invoke>
+    void addMultiArgument(std::string name, Invoke invoke) {
+        static_assert(((detail::scalarValueKind<std::remove_cvref_t<Args>>() == ValueKind::Bool ||
+                        detail::scalarValueKind<std::remove_cvref_t<Args>>() == ValueKind::Int ||
+                        detail::scalarValueKind<std::remove_cvref_t<Args>>() == ValueKind::Float ||
+                        detail::scalarValueKind<std::remove_cvref_t<Args>>() == ValueKind::Text) &&
+                       ...),
+                      "methods called by name take bool, int, float or text arguments");
+        component().multiArgumentMethods.push_back(MultiArgumentMethodInfo{
+            std::move(name),
+            {detail::scalarValueKind<std::remove_cvref_t<Args>>()...},
+            [invoke](Component& c, std::span<const Value> values) {
+                callWith<Args...>(static_cast<T&>(c), values, invoke, std::index_sequence_for<Args...>{});
+            }});
+    }
+    template <class... Args, class Invoke, std::size_t... I>
+    static void callWith(T& self, std::span<const Value> values, const Invoke& invoke,
+                         std::index_sequence<I...>) {
+        invoke(self, argumentFrom<std::remove_cvref_t<Args>>(values[I])...);
+    }
+    template <class Arg>
+    static Arg argumentFrom(const Value& value) {
+        Arg arg{};
+        detail::writeScalar<Arg>(&arg, value);
+        return arg;
+    }
+
     ComponentType& component() {
         // Records have fields only; a method on a record is a programming error caught at start-up.
         if (!component_)

@@ -23,8 +23,12 @@ namespace {
 struct Speaker : Component {
     void Cry() { entity().get<SoundSource>()->PlayOneShot(SoundAsset{"Cry"}, 0.5f); }
     void Wind() { entity().get<SoundSource>()->Play(); }
+    void CryIn(float seconds) {
+        invoke([this] { Cry(); }, seconds);
+    }
     static void reflect(Reflector<Speaker>& r) {
         r.method("Cry", &Speaker::Cry);
+        r.method("CryIn", &Speaker::CryIn);
         r.method("Wind", &Speaker::Wind);
     }
 };
@@ -197,6 +201,33 @@ TEST_F(ScenarioReachTest, SoundsPlayedSinceTheStartOrAMark) {
         "expect audio.music == 1\n");
 }
 
+TEST_F(ScenarioReachTest, UntilWaitsForASound) {
+    EXPECT_HOLDS(
+        "call Speaker.CryIn 0.5\n"
+        "expect sound count \"Cry\" == 0\n"
+        "until sound played \"Cry\" on \"Speaker\" oneshot within 1\n"
+        "expect time.frame == 30\n"
+        "call Speaker.CryIn 0.25\n"
+        "until sound count \"Cry\" == 2 within 1\n"
+        "expect time.frame == 45\n");
+}
+
+// A click on a part that no ad registered is a result the scenario reads, not a failed line.
+TEST_F(ScenarioReachTest, AnAdClickKeepsWhatItLandedOn) {
+    EXPECT_HOLDS(
+        "frames 1\n"
+        "ads click native Canvas/Word\n"
+        "expect $adClick == \"landed on no ad\"\n"
+        "expect ads.events lacks \"clicked\"\n"
+        "call AdAsker.Ask\n"
+        "ads deliver\n"
+        "ads click banner\n"
+        "expect $adClick == \"banner\"\n"
+        "call AdAsker.Show\n"
+        "ads click native Canvas/Word          # the full-screen ad covers the canvas\n"
+        "expect $adClick == \"full-screen ad\"\n");
+}
+
 TEST_F(ScenarioReachTest, AnimatorsTrailsAndBurstsReadThroughTheirComponents) {
     EXPECT_HOLDS(
         "frames 1\n"
@@ -328,12 +359,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "ads.secondary.consent == \"behavioral\"", "\"unset\""},
         ReachFailure{"ads click banner\n", 1, "a banner on screen to click", "none is shown"},
         ReachFailure{"ads click interstitial\n", 1, "a full-screen ad on screen to click", "none is shown"},
-        ReachFailure{"frames 1\nads click native Canvas/Word\n", 2,
-                     "a native ad's registered part at Canvas/Word to click",
-                     "the click did not land on an ad ((448.11252, 300) px)"},
-        ReachFailure{"ads click native Canvas/Ward\n", 1,
-                     "a native ad's registered part at Canvas/Ward to click",
+        ReachFailure{"frames 1\nads click native Canvas/Word\nexpect $adClick == \"native ad\"\n", 3,
+                     "$adClick == \"native ad\"", "\"landed on no ad\""},
+        ReachFailure{"ads click native Canvas/Ward\n", 1, "an object on the screen at Canvas/Ward to click",
                      "no \"Ward\" under Canvas; its children: Word"},
+        ReachFailure{"until sound count \"Cry\" >= 1 within 0.1\n", 1,
+                     "the number of sounds \"Cry\" >= 1 within 0.1 s", "0"},
         ReachFailure{"expect Animator.param.Flap == true\n", 1, "a parameter Flap on Animator.param",
                      "its parameters: Fly"},
         ReachFailure{
