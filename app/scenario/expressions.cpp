@@ -6,9 +6,7 @@
 #include <limits>
 #include <memory>
 
-#include "engine/ads.h"
 #include "engine/animation.h"
-#include "engine/audio.h"
 #include "engine/ui.h"
 
 namespace eyrie::app::scenario {
@@ -332,9 +330,28 @@ std::string summary(const FieldType& type, void* storage) {
     }
 }
 
-Value readAny(const Reached& at) {
+// A list of a system's state read whole: its items joined by "; " (texts as they are), so that
+// `contains` finds one of them.
+std::string joinedItems(const FieldType& type, void* storage) {
+    std::string out;
+    const std::size_t size = type.size(storage);
+    for (std::size_t i = 0; i < size; ++i) {
+        void* element = type.at(storage, i);
+        const FieldType& item = *type.element;
+        if (i > 0)
+            out += "; ";
+        out +=
+            item.kind == FieldKind::Text ? std::get<std::string>(item.read(element)) : summary(item, element);
+    }
+    return out;
+}
+
+// `joinLists`: the walk reads a system's state, whose lists read as their items.
+Value readAny(const Reached& at, bool joinLists = false) {
     if (scalarKind(at) != ValueKind::None)
         return readScalar(at);
+    if (const FieldType* type = typeAt(at.stand); joinLists && type && type->kind == FieldKind::Array)
+        return Value(joinedItems(*type, storageAt(at.stand)));
     if (auto* const* c = std::get_if<Component*>(&at.stand))
         return Value((*c)->entity().path());
     if (auto* const* e = std::get_if<Entity*>(&at.stand))
@@ -368,6 +385,8 @@ std::string notSettable(const Reached& at, const std::string& text) {
 class Walk {
   public:
     Walk(Component& root, std::string head) : at_{&root}, head_(std::move(head)) {}
+    // From a record already reached: a system's state.
+    Walk(Reached start, std::string head) : at_(std::move(start)), head_(std::move(head)) {}
 
     std::variant<Reached, Problem> through(const std::vector<Member>& members) {
         for (const Member& member : members) {
@@ -401,11 +420,20 @@ class Walk {
         if (type && type->kind == FieldKind::Record)
             return recordMember(*type, name);
         if (type && type->kind == FieldKind::Array) {
+            void* storage = storageAt(at_.stand);
+            const std::size_t size = type->size(storage);
             if (name == "count") {
-                at_.stand = CountSpot{type->size(storageAt(at_.stand))};
+                at_.stand = CountSpot{size};
                 return std::nullopt;
             }
-            return Problem{"count or an index [0] after " + head_,
+            if (name == "last") {
+                if (size == 0)
+                    return Problem{"an item in " + head_ + " for " + head_ + ".last",
+                                   head_ + " has no items"};
+                at_.stand = ElementSpot{type->at(storage, size - 1), type->element};
+                return std::nullopt;
+            }
+            return Problem{"count, last or an index [0] after " + head_,
                            quote(name) + " (" + head_ + " is " + withArticle(typeLabel(*type)) + ")"};
         }
         if (type && type->kind == FieldKind::Event) {
@@ -709,217 +737,65 @@ bool sameVector(const Value& a, const Value& b) {
     return near(c.r, d.r) && near(c.g, d.g) && near(c.b, d.b) && near(c.a, d.a);
 }
 
-// ---------------------------------------------------------------- the mixer and the ad networks
+// ---------------------------------------------------------------- the engine systems' state
 
-// What the mixer or the ad networks report, built afresh on every read and walked by the members: a
-// value, a record of named nodes, or a list (count, last, [N]).
-struct Node {
-    enum class Kind { Leaf, Record, List };
-    Kind kind = Kind::Leaf;
-    Value value;
-    std::vector<std::string> names;  // a record's, one per child
-    std::vector<Node> children;
-
-    static Node leaf(Value v) { return Node{Kind::Leaf, std::move(v), {}, {}}; }
-    static Node record() { return Node{Kind::Record, {}, {}, {}}; }
-    static Node list() { return Node{Kind::List, {}, {}, {}}; }
-    Node& add(std::string name, Node child) {
-        names.push_back(std::move(name));
-        children.push_back(std::move(child));
-        return *this;
-    }
-    Node& add(std::string name, Value v) { return add(std::move(name), leaf(std::move(v))); }
-    Node& push(Node child) {
-        children.push_back(std::move(child));
-        return *this;
-    }
-
-    // A list reads as its items joined by "; " (so `contains` finds one), a record as its fields.
-    Value read() const {
-        if (kind == Kind::Leaf)
-            return value;
-        std::string out;
-        for (std::size_t i = 0; i < children.size(); ++i) {
-            const Value part = children[i].read();
-            const auto* text = std::get_if<std::string>(&part);
-            const std::string shown = kind == Kind::List && text ? *text : describeValue(part);
-            out += (i == 0               ? ""
-                    : kind == Kind::List ? "; "
-                                         : ", ") +
-                   (kind == Kind::Record ? names[i] + ": " : std::string()) + shown;
-        }
-        return Value(kind == Kind::Record ? "{" + out + "}" : out);
-    }
-    ValueKind readKind() const { return kind == Kind::Leaf ? kindOf(value) : ValueKind::Text; }
+// The roots that read an engine system's state (its stateName), and what a line says when the run
+// has no such system.
+struct SystemRoot {
+    std::string_view name;
+    std::string_view what;
+    std::string_view none;
+};
+constexpr SystemRoot kSystemRoots[] = {
+    {"audio", "the mixer", "a run without audio"},
+    {"ads", "the simulated ad networks", "a run without them"},
 };
 
-Node textList(const std::vector<std::string>& texts) {
-    Node list = Node::list();
-    for (const std::string& text : texts)
-        list.push(Node::leaf(Value(text)));
-    return list;
-}
-
-std::variant<Node, Problem> walkNode(Node node, std::string head, const std::vector<Member>& members) {
-    for (const Member& member : members) {
-        const std::string& name = member.name;
-        if (node.kind == Node::Kind::Record) {
-            const auto it = std::find(node.names.begin(), node.names.end(), name);
-            if (it == node.names.end())
-                return Problem{"a field " + name + " on " + head, "its fields: " + join(node.names)};
-            node = std::move(node.children[static_cast<std::size_t>(it - node.names.begin())]);
-        } else if (node.kind == Node::Kind::List && name == "count") {
-            node = Node::leaf(Value(static_cast<std::int32_t>(node.children.size())));
-        } else if (node.kind == Node::Kind::List && name == "last") {
-            if (node.children.empty())
-                return Problem{"an item in " + head + " for " + head + ".last", head + " has no items"};
-            node = std::move(node.children.back());
-        } else if (node.kind == Node::Kind::List) {
-            return Problem{"count, last or an index [0] after " + head, quote(name)};
-        } else {
-            return Problem{"a field " + name + " on " + head,
-                           head + " is " + describeWithKind(node.value) + "; it has no fields"};
-        }
-        head += "." + name;
-        for (std::size_t index : member.indices) {
-            if (node.kind != Node::Kind::List)
-                return Problem{"a list before [" + std::to_string(index) + "]", head + " is not a list"};
-            if (index >= node.children.size()) {
-                return Problem{"an index below the size of " + head,
-                               "[" + std::to_string(index) + "]; " + head + " has " +
-                                   (node.children.empty() ? std::string("no items")
-                                                          : countOf(node.children.size(), "item", "items"))};
-            }
-            node = std::move(node.children[index]);
-            head += "[" + std::to_string(index) + "]";
-        }
+const SystemRoot& systemRoot(std::string_view name) {
+    for (const SystemRoot& root : kSystemRoots) {
+        if (root.name == name)
+            return root;
     }
-    return node;
+    return kSystemRoots[0];
 }
 
-std::variant<Node, Problem> audioNode(Engine& engine, const Memory* memory) {
-    AudioSystem* audio = AudioSystem::of(engine);
-    if (!audio)
-        return Problem{"the mixer", "a run without audio"};
-    Node sounds = Node::list();
-    const auto& plays = audio->plays();
-    for (std::size_t i = memory ? std::min(memory->soundsFrom, plays.size()) : 0; i < plays.size(); ++i) {
-        const AudioSystem::PlayedSound& p = plays[i];
-        Node sound = Node::record();
-        sound.add("clip", Value(p.clip))
-            .add("source", Value(p.source))
-            .add("scale", Value(p.volumeScale))
-            .add("oneShot", Value(p.oneShot))
-            .add("frame", Value(static_cast<std::int32_t>(std::min<std::uint64_t>(p.frame, INT32_MAX))));
-        sounds.push(std::move(sound));
+// The state is built afresh by its system and walked on every read, as the inspector shows it.
+std::variant<Value, Problem> readSystem(Engine& engine, const std::string& name,
+                                        const std::vector<Member>& members, ValueKind* kind) {
+    const SystemState state = engine.systemState(name);
+    if (!state) {
+        const SystemRoot& root = systemRoot(name);
+        return Problem{std::string(root.what), std::string(root.none)};
     }
-    Node root = Node::record();
-    root.add("listener", Value(audio->listenerVolume()))
-        .add("music", Value(audio->groupVolume("music")))
-        .add("effects", Value(audio->groupVolume("effects")))
-        .add("sounds", std::move(sounds));
-    return root;
-}
-
-std::string joinedOr(const std::vector<std::string>& items, std::string_view none) {
-    return items.empty() ? std::string(none) : join(items);
-}
-
-std::string_view fullScreenName(const ScreenFullAd* ad) {
-    if (!ad)
-        return "none";
-    switch (ad->kind) {
-        case ScreenFullAd::Kind::Interstitial:
-            return "interstitial";
-        case ScreenFullAd::Kind::Rewarded:
-            return "rewarded";
-        case ScreenFullAd::Kind::SecondaryInterstitial:
-            return "secondary interstitial";
-        case ScreenFullAd::Kind::SecondaryRewarded:
-            return "secondary rewarded";
+    if (members.empty()) {
+        std::vector<std::string> fields;
+        for (const FieldInfo& field : state.type->fields)
+            fields.push_back(field.name);
+        return Problem{"a field after " + name, "nothing (its fields: " + join(fields) + ")"};
     }
-    return "none";
+    auto reached = Walk(Reached{ElementSpot{state.storage(), state.type}}, name).through(members);
+    if (auto* problem = std::get_if<Problem>(&reached))
+        return *problem;
+    const Reached& at = std::get<Reached>(reached);
+    if (kind) {
+        const ValueKind scalar = scalarKind(at);
+        *kind = scalar == ValueKind::None ? ValueKind::Text : scalar;
+    }
+    return readAny(at, true);
 }
 
-std::string_view consentName(DataUseConsent consent) {
-    switch (consent) {
-        case DataUseConsent::Unset:
-            return "unset";
-        case DataUseConsent::NonBehavioral:
-            return "non-behavioral";
-        case DataUseConsent::Behavioral:
-            return "behavioral";
-    }
-    return "unset";
-}
-
-std::variant<Node, Problem> adsNode(Engine& engine) {
-    AdPlatform* ads = AdPlatform::of(engine);
-    if (!ads)
-        return Problem{"the simulated ad networks", "a run without them"};
-    Node requests = Node::list();
-    for (const AdRequestRecord& r : ads->primary().requests()) {
-        const auto& child = r.configuration.tagForChildDirectedTreatment;
-        Node request = Node::record();
-        request.add("kind", Value(r.kind))
-            .add("unit", Value(r.unitId))
-            .add("testDevices", Value(joinedOr(r.request.testDevices, "none")))
-            .add("configuredTestDevices", Value(joinedOr(r.configuration.testDeviceIds, "none")))
-            .add("childDirected", Value(std::string(child ? (*child ? "true" : "false") : "unset")));
-        requests.push(std::move(request));
-    }
-    Node banners = Node::list();
-    for (const ScreenBanner& b : ads->banners()) {
-        Node banner = Node::record();
-        banner.add("size", Value(std::string(adSizeName(b.size))))
-            .add("position", Value(std::string(adPositionName(b.position))))
-            .add("unit", Value(b.unitId))
-            .add("corner", Value(b.rect.min))
-            .add("extent", Value(b.rect.size));
-        banners.push(std::move(banner));
-    }
-    SecondaryAdNetwork& secondary = ads->secondary();
-    Node second = Node::record();
-    second.add("initialized", Value(secondary.isInitialized()))
-        .add("autoCache", Value(secondary.autoCacheAds()))
-        .add("consent", Value(std::string(consentName(secondary.dataUseConsent()))))
-        .add("calls", textList(secondary.calls()));
-    ToastPlugin* toast = ads->toast();
-    Node root = Node::record();
-    root.add("requests", std::move(requests))
-        .add("banners", std::move(banners))
-        .add("fullScreen", Value(std::string(fullScreenName(ads->fullScreenAd()))))
-        .add("secondary", std::move(second))
-        .add("toasts", textList(toast ? toast->history() : std::vector<std::string>{}))
-        .add("toast", Value(toast && toast->current() ? toast->current()->text : std::string()))
-        .add("events", textList(ads->raised()));
-    return root;
-}
-
-// audio.* and ads.*: the tree is built again and walked on every read.
-std::variant<Place, Problem> reportPlace(Engine& engine, const Expression& expression, const Memory* memory) {
-    Engine* e = &engine;
-    auto build = [e, memory, root = expression.root]() {
-        return root == Expression::Root::Audio ? audioNode(*e, memory) : adsNode(*e);
-    };
-    const std::string head = expression.root == Expression::Root::Audio ? "audio" : "ads";
-    auto walk = [build, head, members = expression.members]() -> std::variant<Node, Problem> {
-        auto root = build();
-        if (auto* problem = std::get_if<Problem>(&root))
-            return *problem;
-        return walkNode(std::get<Node>(std::move(root)), head, members);
-    };
-    auto first = walk();
+std::variant<Place, Problem> systemPlace(Engine& engine, const Expression& expression) {
+    ValueKind kind = ValueKind::None;
+    auto first = readSystem(engine, expression.name, expression.members, &kind);
     if (auto* problem = std::get_if<Problem>(&first))
         return *problem;
-    if (std::get<Node>(first).kind != Node::Kind::Leaf && expression.members.empty())
-        return Problem{"a field after " + head,
-                       "nothing (its fields: " + join(std::get<Node>(first).names) + ")"};
-    return Place{[walk](ValueKind) {
-                     auto at = walk();
-                     return std::holds_alternative<Node>(at) ? std::get<Node>(at).read() : Value{};
+    Engine* e = &engine;
+    return Place{[e, name = expression.name, members = expression.members](ValueKind) {
+                     auto value = readSystem(*e, name, members, nullptr);
+                     return std::holds_alternative<Value>(value) ? std::get<Value>(std::move(value))
+                                                                 : Value{};
                  },
-                 nullptr, std::get<Node>(first).readKind()};
+                 nullptr, kind};
 }
 
 // ---------------------------------------------------------------- formulas
@@ -1203,9 +1079,8 @@ std::variant<Place, Problem> resolve(Engine& engine, const Expression& written, 
         return *problem;
     const Expression& expression = std::get<Expression>(bound);
     switch (expression.root) {
-        case Expression::Root::Audio:
-        case Expression::Root::Ads:
-            return reportPlace(engine, expression, memory);
+        case Expression::Root::System:
+            return systemPlace(engine, expression);
         case Expression::Root::Store:
             return storePlace(engine, expression.name);
         case Expression::Root::Time:

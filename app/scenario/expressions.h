@@ -33,10 +33,10 @@ struct Place {
 // or "landed on no ad").
 inline constexpr std::string_view kAdClickName = "adClick";
 
-// What a scenario keeps between its lines: the values of `let`, and where its sound checks begin.
+// What a scenario keeps between its lines: the values of `let` (and of repeat's $i and the last ad
+// click). Where sound checks begin is the mixer's own mark.
 struct Memory {
     std::map<std::string, Value, std::less<>> kept;
-    std::size_t soundsFrom = 0;  // the first of the mixer's played sounds that checks look at
 };
 
 // Resolves the expression with its `[$NAME]` indices and the `$NAME`s in its object path bound to the

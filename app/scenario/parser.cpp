@@ -1066,7 +1066,7 @@ std::variant<Expression, Problem> parseExpression(std::string_view text) {
     }
     if ((head == "audio" || head == "ads") && dot != std::string_view::npos) {
         // Members as on a component (records, lists with [N]); what they name is checked when read.
-        expression.root = head == "audio" ? Expression::Root::Audio : Expression::Root::Ads;
+        expression.root = Expression::Root::System;
         expression.name = std::string(head);
         if (auto problem = parseMembers(text.substr(dot), expression.name, expression.members))
             return *problem;

@@ -45,11 +45,11 @@ struct Member {
 
 // What an expression reads or writes.
 struct Expression {
-    // Audio and Ads walk their members through what the mixer and the ad networks report.
-    enum class Root { Store, Time, Scene, Component, Audio, Ads };
+    // System walks its members through an engine system's state (`audio`, `ads`), as reflected.
+    enum class Root { Store, Time, Scene, Component, System };
     std::string text;  // as written, for messages
     Root root = Root::Component;
-    std::string name;                 // store key, time/scene member, or component type
+    std::string name;                 // store key, time/scene member, component type or system
     std::optional<std::string> path;  // Type@Object/Path
     std::vector<Member> members;      // what follows the component, walked through reflection
 };

@@ -99,9 +99,10 @@ class ScenarioRun {
 
     // Sound checks read what the mixer started since the scenario (or its run) began.
     void startRecording() {
-        if (AudioSystem* audio = AudioSystem::of(*engine_))
+        if (AudioSystem* audio = AudioSystem::of(*engine_)) {
             audio->recordPlays(true);
-        memory_.soundsFrom = 0;
+            audio->setPlaysMark(0);
+        }
     }
 
     Outcome loadScene(const std::string& name, std::string expected) {
@@ -345,11 +346,9 @@ class ScenarioRun {
             return Problem{"a sound clip named " + describeValue(Value(c.filter.clip)),
                            names.empty() ? std::string("no clips") : "the clips: " + join(names)};
         }
-        const auto& plays = audio->plays();
         std::vector<std::string> sources;  // of the clip's sounds, for a source that never played it
         long long count = 0;
-        for (std::size_t i = std::min(memory_.soundsFrom, plays.size()); i < plays.size(); ++i) {
-            const AudioSystem::PlayedSound& p = plays[i];
+        for (const AudioSystem::PlayedSound& p : audio->playsSinceMark()) {
             if (p.clip != c.filter.clip)
                 continue;
             if (std::find(sources.begin(), sources.end(), p.source) == sources.end())
@@ -360,7 +359,7 @@ class ScenarioRun {
                 (!c.filter.scale || std::fabs(p.volumeScale - *c.filter.scale) <= kTolerance);
             count += matches ? 1 : 0;
         }
-        const std::string since = memory_.soundsFrom > 0 ? " since the mark" : "";
+        const std::string since = audio->playsMark() > 0 ? " since the mark" : "";
         if (c.mode == ExpectSound::Mode::Count) {
             if (std::get<bool>(
                     compare(Value(static_cast<float>(count)), c.op, Value(static_cast<float>(c.count)))))
@@ -384,15 +383,14 @@ class ScenarioRun {
             return describeValue(Value(clip)) + " played on " + join(quoted) +
                    " (check its source and how it played)";
         }
-        const auto& plays = AudioSystem::of(*engine_)->plays();
-        const std::size_t from = std::min(memory_.soundsFrom, plays.size());
-        if (from == plays.size())
+        const auto plays = AudioSystem::of(*engine_)->playsSinceMark();
+        if (plays.empty())
             return "no sound played";
         std::vector<std::string> last;
-        for (std::size_t i = plays.size() > from + 8 ? plays.size() - 8 : from; i < plays.size(); ++i)
+        for (std::size_t i = plays.size() > 8 ? plays.size() - 8 : 0; i < plays.size(); ++i)
             last.push_back(describeValue(Value(plays[i].clip)) + " on " +
                            describeValue(Value(plays[i].source)));
-        const std::size_t others = plays.size() - from;
+        const std::size_t others = plays.size();
         return std::to_string(others) + (others == 1 ? " other sound: " : " other sounds, the last: ") +
                join(last);
     }
@@ -512,7 +510,7 @@ class ScenarioRun {
     }
     Outcome perform(const Mark&) {
         if (AudioSystem* audio = AudioSystem::of(*engine_))
-            memory_.soundsFrom = audio->plays().size();
+            audio->setPlaysMark(audio->plays().size());
         return std::nullopt;
     }
     // The old run ends (its store closes) before the fresh one opens the same progress.

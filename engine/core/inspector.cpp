@@ -1,5 +1,6 @@
 #include "engine/core/inspector.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/reflection.h"
 
 namespace eyrie {
@@ -122,6 +123,16 @@ std::vector<InspectedComponent> inspect(const Entity& entity) {
         }
         out.push_back(InspectedComponent{type->name, component->enabled(),
                                          inspectFields(type->fields, type->self(*component))});
+    }
+    return out;
+}
+
+std::vector<InspectedComponent> inspectSystems(const Engine& engine) {
+    std::vector<InspectedComponent> out;
+    for (const std::string& name : engine.systemStateNames()) {
+        const SystemState state = engine.systemState(name);
+        if (state)
+            out.push_back(InspectedComponent{name, true, inspectFields(state.type->fields, state.storage())});
     }
     return out;
 }

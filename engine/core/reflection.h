@@ -39,6 +39,7 @@
 #include "engine/core/event.h"
 #include "engine/core/routine.h"
 #include "engine/core/run_static.h"
+#include "engine/core/system_state.h"
 #include "engine/core/value.h"
 
 namespace eyrie {
@@ -305,6 +306,13 @@ template <class V>
 const FieldType& fieldTypeOf() {
     static const FieldType type = detail::makeFieldType<V>();
     return type;
+}
+
+// A system's state (system_state.h) holding `record`, which must be a record type.
+template <class R>
+SystemState systemStateOf(R record) {
+    static_assert(Reflectable<R>, "a system's state is a record with its own reflect");
+    return SystemState{&fieldTypeOf<R>(), std::make_shared<R>(std::move(record))};
 }
 
 // How messages and the inspector name a field type: "float", "Ref<Slider>", "list of LevelsData".

@@ -12,6 +12,7 @@
 #include "engine/ads.h"
 #include "engine/animation.h"
 #include "engine/audio.h"
+#include "engine/core/inspector.h"
 #include "engine/ui.h"
 #include "tests/app/scenario_failure_check.h"
 #include "tests/support/case_names.h"
@@ -201,6 +202,33 @@ TEST_F(ScenarioReachTest, SoundsPlayedSinceTheStartOrAMark) {
         "expect audio.music == 1\n");
 }
 
+// The mixer's and the ad networks' state is one reflected record each: the inspector shows what a
+// scenario reads.
+TEST_F(ScenarioReachTest, TheInspectorShowsTheSystemStateScenariosRead) {
+    EXPECT_HOLDS(
+        "call Speaker.Cry\n"
+        "call AdAsker.Ask\n"
+        "expect audio.sounds[0].clip == \"Cry\"\n"
+        "expect ads.requests.count == 2\n");
+    const std::vector<InspectedComponent> systems = inspectSystems(*engine_);
+    ASSERT_EQ(systems.size(), 2u);
+    EXPECT_EQ(systems[0].type, "audio");
+    EXPECT_EQ(systems[1].type, "ads");
+    std::vector<std::string> fields;
+    for (const InspectedField& f : systems[0].fields)
+        fields.push_back(f.name + "=" + f.value);
+    EXPECT_EQ(fields, (std::vector<std::string>{"listener=1", "music=1", "effects=1", "sounds=1 item"}));
+    const InspectedField& sound = systems[0].fields[3].children.at(0);
+    ASSERT_GE(sound.children.size(), 2u);
+    EXPECT_EQ(sound.children[0].name, "clip");
+    EXPECT_EQ(sound.children[0].value, "\"Cry\"");
+    EXPECT_EQ(sound.children[1].value, "\"Speaker\"");
+    const InspectedField& requests = systems[1].fields.at(0);
+    EXPECT_EQ(requests.name, "requests");
+    EXPECT_EQ(requests.value, "2 items");
+    EXPECT_EQ(requests.children.at(0).children.at(0).value, "\"banner\"");
+}
+
 TEST_F(ScenarioReachTest, UntilWaitsForASound) {
     EXPECT_HOLDS(
         "call Speaker.CryIn 0.5\n"
@@ -344,16 +372,17 @@ INSTANTIATE_TEST_SUITE_P(
                      "the clips: Cry, Wind"},
         ReachFailure{"call Speaker.Cry\nexpect sound count \"Cry\" oneshot > 1\n", 2,
                      "the number of sounds \"Cry\" as a one-shot > 1", "1"},
-        ReachFailure{"expect audio.volume == 1\n", 1, "a field volume on audio",
+        ReachFailure{"expect audio.volume == 1\n", 1, "a field volume on audio (a mixer)",
                      "its fields: listener, music, effects, sounds"},
         ReachFailure{"expect audio.sounds.first.clip == 1\n", 1,
-                     "count, last or an index [0] after audio.sounds", "\"first\""},
+                     "count, last or an index [0] after audio.sounds",
+                     "\"first\" (audio.sounds is a list of PlayedSound)"},
         ReachFailure{"expect audio.sounds.last.clip == 1\n", 1,
                      "an item in audio.sounds for audio.sounds.last", "audio.sounds has no items"},
         ReachFailure{"expect ads.requests[0].kind == \"x\"\n", 1, "an index below the size of ads.requests",
                      "[0]; ads.requests has no items"},
         ReachFailure{"call AdAsker.Ask\nexpect ads.requests[0].size == 1\n", 2,
-                     "a field size on ads.requests[0]",
+                     "a field size on ads.requests[0] (an ad request)",
                      "its fields: kind, unit, testDevices, configuredTestDevices, childDirected"},
         ReachFailure{"expect ads.secondary.consent == \"behavioral\"\n", 1,
                      "ads.secondary.consent == \"behavioral\"", "\"unset\""},

@@ -358,7 +358,9 @@ TEST_F(ScenarioTest, KeptValuesNameListIndexesAndObjectPaths) {
             "end\n"
             "let last Menu.levels.count - 1\n"
             "expect Menu.levels[$last].label == \"Cliffs\"\n"
-            "expect Menu.levels[$last].times.count == 0\n",
+            "expect Menu.levels[$last].times.count == 0\n"
+            "expect Menu.levels.last.label == \"Cliffs\"\n"
+            "expect Menu.levels[0].times.last == 1.5\n",
             "Menus");
     EXPECT_FALSE(menus) << menus->describe();
     EXPECT_HOLDS(
@@ -920,7 +922,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Menus"},
         FailureCase{"expect Menu.levels[0].colour == 1\n", 1, "a field colour on Menu.levels[0] (a Level)",
                     "its fields: label, start, times", "Menus"},
-        FailureCase{"expect Menu.levels.size == 1\n", 1, "count or an index [0] after Menu.levels",
+        FailureCase{"expect Menu.levels.size == 1\n", 1, "count, last or an index [0] after Menu.levels",
                     "\"size\" (Menu.levels is a list of Level)", "Menus"},
         FailureCase{"expect Menu.anchor.z == 1\n", 1, "x or y after Menu.anchor", "\"z\"", "Menus"},
         FailureCase{"expect Menu.levels[0].start.x.y == 1\n", 1, "a vector or colour before .y",
