@@ -174,6 +174,9 @@ using Stand = std::variant<Component*, Entity*, FieldSpot, ElementSpot, PartSpot
 struct Reached {
     Stand stand;
     int part = -1;  // x, y, z of a vector or r, g, b, a of a colour: one number of the scalar stood on
+    // The views the walk went through (built for this walk), kept alive while it is read; anything
+    // reached through one is read-only.
+    std::vector<std::shared_ptr<void>> views;
 };
 
 // The field type at a field or list element; null elsewhere (engine parts have only a value kind).
@@ -280,6 +283,8 @@ bool writeScalar(const Reached& at, const Value& value) {
 }
 
 bool writable(const Reached& at) {
+    if (!at.views.empty())
+        return false;
     if (const auto* f = std::get_if<FieldSpot>(&at.stand))
         return f->field->address || f->field->set;
     if (const auto* p = std::get_if<PartSpot>(&at.stand))
@@ -320,8 +325,12 @@ std::string summary(const FieldType& type, void* storage) {
                 if (out.size() > 1)
                     out += ", ";
                 out += field.name + ": ";
-                out += isScalar(field.type->kind) ? describeValue(field.read(storage))
-                                                  : summary(*field.type, field.locate(storage));
+                if (isScalar(field.type->kind))
+                    out += describeValue(field.read(storage));
+                else if (field.view)
+                    out += summary(*field.type, field.view(storage).storage());
+                else
+                    out += summary(*field.type, field.locate(storage));
             }
             return out + "}";
         }
@@ -384,7 +393,7 @@ std::string notSettable(const Reached& at, const std::string& text) {
 
 class Walk {
   public:
-    Walk(Component& root, std::string head) : at_{&root}, head_(std::move(head)) {}
+    Walk(Component& root, std::string head) : at_{&root, -1, {}}, head_(std::move(head)) {}
     // From a record already reached: a system's state.
     Walk(Reached start, std::string head) : at_(std::move(start)), head_(std::move(head)) {}
 
@@ -442,6 +451,17 @@ class Walk {
         return numberPart(name);
     }
 
+    // A view is built now and walked as the list or record it is.
+    void enterField(void* owner, const FieldInfo* field) {
+        if (!field->view) {
+            at_.stand = FieldSpot{owner, field};
+            return;
+        }
+        const Snapshot snapshot = field->view(owner);
+        at_.views.push_back(snapshot.value);
+        at_.stand = ElementSpot{snapshot.storage(), snapshot.type};
+    }
+
     // A reference is followed into its target before its member is looked up.
     Outcome follow() {
         const FieldType* type = typeAt(at_.stand);
@@ -460,7 +480,7 @@ class Walk {
     Outcome componentMember(Component& component, const std::string& name) {
         const ComponentType* type = component.type();
         if (const FieldInfo* field = type ? type->field(name) : nullptr) {
-            at_.stand = FieldSpot{type->self(component), field};
+            enterField(type->self(component), field);
             return std::nullopt;
         }
         const Subject subject{&component.entity(), &component};
@@ -531,7 +551,7 @@ class Walk {
 
     Outcome recordMember(const FieldType& type, const std::string& name) {
         if (const FieldInfo* field = type.field(name)) {
-            at_.stand = FieldSpot{storageAt(at_.stand), field};
+            enterField(storageAt(at_.stand), field);
             return std::nullopt;
         }
         std::vector<std::string> fields;
@@ -762,7 +782,7 @@ const SystemRoot& systemRoot(std::string_view name) {
 // The state is built afresh by its system and walked on every read, as the inspector shows it.
 std::variant<Value, Problem> readSystem(Engine& engine, const std::string& name,
                                         const std::vector<Member>& members, ValueKind* kind) {
-    const SystemState state = engine.systemState(name);
+    const Snapshot state = engine.systemState(name);
     if (!state) {
         const SystemRoot& root = systemRoot(name);
         return Problem{std::string(root.what), std::string(root.none)};
@@ -773,7 +793,7 @@ std::variant<Value, Problem> readSystem(Engine& engine, const std::string& name,
             fields.push_back(field.name);
         return Problem{"a field after " + name, "nothing (its fields: " + join(fields) + ")"};
     }
-    auto reached = Walk(Reached{ElementSpot{state.storage(), state.type}}, name).through(members);
+    auto reached = Walk(Reached{ElementSpot{state.storage(), state.type}, -1, {}}, name).through(members);
     if (auto* problem = std::get_if<Problem>(&reached))
         return *problem;
     const Reached& at = std::get<Reached>(reached);

@@ -82,7 +82,7 @@ void AdPlatformState::reflect(Reflector<AdPlatformState>& r) {
     r.field("events", &AdPlatformState::events);
 }
 
-SystemState AdPlatform::state() const {
+Snapshot AdPlatform::state() const {
     AdPlatformState out;
     const auto& requests = primary_.requests();
     out.requests.reserve(requests.size());
@@ -106,7 +106,7 @@ SystemState AdPlatform::state() const {
         out.toast = toast->current() ? toast->current()->text : std::string();
     }
     out.events = raised_;
-    return systemStateOf(std::move(out));
+    return snapshotOf(std::move(out));
 }
 
 }  // namespace eyrie

@@ -252,9 +252,9 @@ void AudioSystem::State::reflect(Reflector<State>& r) {
     r.field("sounds", &State::sounds);
 }
 
-SystemState AudioSystem::state() const {
+Snapshot AudioSystem::state() const {
     const auto since = playsSinceMark();
-    return systemStateOf(State{listenerVolume_, musicVolume_, effectsVolume_,
+    return snapshotOf(State{listenerVolume_, musicVolume_, effectsVolume_,
                                std::vector<PlayedSound>(since.begin(), since.end())});
 }
 

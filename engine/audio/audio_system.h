@@ -97,7 +97,7 @@ class AudioSystem : public EngineSystem {
         static void reflect(Reflector<State>& r);
     };
     std::string_view stateName() const override { return "audio"; }
-    SystemState state() const override;
+    Snapshot state() const override;
 
     // Mixes the next out.size() samples (mono, 48 kHz) into `out` (overwritten) and advances every
     // voice: the sum of each voice's samples × source volume × one-shot scale × group volume ×

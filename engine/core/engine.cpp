@@ -527,7 +527,7 @@ void Engine::forEachEntity(const std::function<void(Entity&)>& visit, bool inclu
     }
 }
 
-SystemState Engine::systemState(std::string_view name) const {
+Snapshot Engine::systemState(std::string_view name) const {
     for (const auto& system : systems_) {
         if (!name.empty() && system->stateName() == name)
             return system->state();

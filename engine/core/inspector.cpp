@@ -68,6 +68,8 @@ std::vector<InspectedField> inspectFields(const std::vector<FieldInfo>& fields, 
     for (const FieldInfo& field : fields) {
         if (void* storage = field.locate(owner))
             out.push_back(inspectStorage(field.name, *field.type, storage));
+        else if (field.view)  // a list or record built for this look
+            out.push_back(inspectStorage(field.name, *field.type, field.view(owner).storage()));
         else  // a property: a scalar reached through its functions
             out.push_back(
                 InspectedField{field.name, typeLabel(*field.type), formatScalar(field.read(owner)), {}});
@@ -130,7 +132,7 @@ std::vector<InspectedComponent> inspect(const Entity& entity) {
 std::vector<InspectedComponent> inspectSystems(const Engine& engine) {
     std::vector<InspectedComponent> out;
     for (const std::string& name : engine.systemStateNames()) {
-        const SystemState state = engine.systemState(name);
+        const Snapshot state = engine.systemState(name);
         if (state)
             out.push_back(InspectedComponent{name, true, inspectFields(state.type->fields, state.storage())});
     }

@@ -39,7 +39,7 @@
 #include "engine/core/event.h"
 #include "engine/core/routine.h"
 #include "engine/core/run_static.h"
-#include "engine/core/system_state.h"
+#include "engine/core/snapshot.h"
 #include "engine/core/value.h"
 
 namespace eyrie {
@@ -76,8 +76,10 @@ struct FieldInfo {
     std::function<void*(void*)> address;           // members: the field inside its owner
     std::function<Value(const void*)> get;         // properties
     std::function<void(void*, const Value&)> set;  // properties; null when read-only
+    // Views: a list or record built from the owner on each read, never written (an animator's layers).
+    std::function<Snapshot(const void*)> view;
 
-    // The address of the field's storage inside `owner`; null for properties.
+    // The address of the field's storage inside `owner`; null for properties and views.
     void* locate(void* owner) const { return address ? address(owner) : nullptr; }
     // Scalar kinds only: the current value (rotations as Euler angles, names as texts).
     Value read(const void* owner) const;
@@ -308,11 +310,11 @@ const FieldType& fieldTypeOf() {
     return type;
 }
 
-// A system's state (system_state.h) holding `record`, which must be a record type.
+// A snapshot (snapshot.h) holding `record`: a record with its own reflect, or a list.
 template <class R>
-SystemState systemStateOf(R record) {
-    static_assert(Reflectable<R>, "a system's state is a record with its own reflect");
-    return SystemState{&fieldTypeOf<R>(), std::make_shared<R>(std::move(record))};
+Snapshot snapshotOf(R record) {
+    static_assert(Reflectable<R> || detail::IsVector<R>::value, "a snapshot holds a record or a list");
+    return Snapshot{&fieldTypeOf<R>(), std::make_shared<R>(std::move(record))};
 }
 
 // How messages and the inspector name a field type: "float", "Ref<Slider>", "list of LevelsData".
@@ -330,20 +332,43 @@ class Reflector {
 
     template <class V>
     void field(std::string name, V T::*member) {
+        fields_.push_back(
+            FieldInfo{std::move(name), &fieldTypeOf<V>(),
+                      [member](void* owner) -> void* { return &(static_cast<T*>(owner)->*member); }, nullptr,
+                      nullptr, nullptr});
+    }
+
+    // A private value the class lets tests and the inspector read, never write: content and scenarios
+    // cannot set it, and only scalars may be opted in.
+    template <class V>
+    void readOnly(std::string name, V T::*member) {
+        property<V>(
+            std::move(name), [member](const T& owner) { return owner.*member; }, nullptr);
+    }
+
+    // A list or record (V) built from the component on each read: what it is doing, shown as values
+    // (read-only, like a property, but walked as fields are).
+    template <class V>
+    void view(std::string name, std::function<V(const T&)> build) {
+        static_assert(detail::scalarValueKind<V>() == ValueKind::None, "scalar views are properties");
         fields_.push_back(FieldInfo{
-            std::move(name), &fieldTypeOf<V>(),
-            [member](void* owner) -> void* { return &(static_cast<T*>(owner)->*member); }, nullptr, nullptr});
+            std::move(name), &fieldTypeOf<V>(), nullptr, nullptr, nullptr, [build](const void* owner) {
+                return Snapshot{&fieldTypeOf<V>(), std::make_shared<V>(build(*static_cast<const T*>(owner)))};
+            }});
     }
 
     // A scalar reached through functions instead of a member; `set` may be null (read-only).
     template <class V>
     void property(std::string name, std::function<V(const T&)> get, std::function<void(T&, V)> set) {
         static_assert(detail::scalarValueKind<V>() != ValueKind::None, "properties are scalar");
-        FieldInfo info{std::move(name), &fieldTypeOf<V>(), nullptr,
+        FieldInfo info{std::move(name),
+                       &fieldTypeOf<V>(),
+                       nullptr,
                        [get](const void* owner) {
                            V v = get(*static_cast<const T*>(owner));
                            return detail::readScalar<V>(&v);
                        },
+                       nullptr,
                        nullptr};
         if (set) {
             info.set = [set](void* owner, const Value& value) {

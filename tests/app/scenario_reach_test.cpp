@@ -66,8 +66,16 @@ bool buildStage(Engine& engine, std::vector<std::unique_ptr<Entity>>& roots, std
     Entity& bird = add(engine, roots, "Bird");
     Animator& animator = bird.add<Animator>();
     animator.parameters = {{"Fly", "bool", false}};
-    animator.states = {{"Idle", {}, 1, 1, 0}, {"Flying", {}, 1, 1, 0}};
-    animator.transitions = {{"Idle", "Flying", {{"Fly", true}}, false, 1, 0}};
+    // Layer 1 beats the wings at speed 2 until Fly cross-fades it to Still over 0.5 s.
+    animator.states = {{"Idle", {}, 1, 1, 0},
+                       {"Flying", {}, 1, 1, 0},
+                       {"Wings", ClipAsset{"Fly"}, 1, 2, 1},
+                       {"Still", {}, 1, 1, 1}};
+    animator.transitions = {{"Idle", "Flying", {{"Fly", true}}, false, 1, 0},
+                            {"Wings", "Still", {{"Fly", true}}, false, 1, 0.5f}};
+    ClipAnimation& clips = add(engine, roots, "Glider").add<ClipAnimation>();
+    clips.clips = {ClipAsset{"Fly"}, ClipAsset{"Glide"}};
+    clips.playOnActivate = false;
     Entity& trail = add(engine, roots, "Trail");
     trail.add<TrailRenderer>().time = 0.5f;
     Entity& burst = add(engine, roots, "Burst");
@@ -99,7 +107,14 @@ std::unique_ptr<Engine> makeStageEngine() {
     AudioSystem& audio = installAudio(*engine, AudioOutput::Silent);
     audio.addClip(SoundClip::make("Cry", std::vector<float>(4800, 0.1f)));
     audio.addClip(SoundClip::make("Wind", std::vector<float>(48000, 0.1f)));
-    installAnimation(*engine);
+    AnimationSystem& animation = installAnimation(*engine);
+    for (const char* name : {"Fly", "Glide"}) {
+        AnimationClip clip;
+        clip.name = name;
+        clip.length = 1;
+        clip.wrap = ClipWrap::Loop;
+        animation.addClip(std::move(clip));
+    }
     installUi(*engine);
     installAds(*engine, {.delivery = AdsDelivery::Held, .viewer = AdsViewer::Nobody});
     engine->setScreenSize({800, 600});
@@ -204,7 +219,7 @@ TEST_F(ScenarioReachTest, SoundsPlayedSinceTheStartOrAMark) {
 
 // The mixer's and the ad networks' state is one reflected record each: the inspector shows what a
 // scenario reads.
-TEST_F(ScenarioReachTest, TheInspectorShowsTheSystemStateScenariosRead) {
+TEST_F(ScenarioReachTest, TheInspectorShowsTheSnapshotScenariosRead) {
     EXPECT_HOLDS(
         "call Speaker.Cry\n"
         "call AdAsker.Ask\n"
@@ -270,6 +285,49 @@ TEST_F(ScenarioReachTest, AnimatorsTrailsAndBurstsReadThroughTheirComponents) {
         "expect TrailRenderer.live > 0\n"
         "seconds 2\n"
         "expect ParticleBurst.live == 0\n");
+}
+
+// Which clip plays, at what speed and time, and a cross-fade while it runs: on a clip player and on
+// each layer of a state machine.
+TEST_F(ScenarioReachTest, AnimationsReadTheirClipsSpeedsAndCrossFades) {
+    EXPECT_HOLDS(
+        "frames 1\n"
+        "expect ClipAnimation.playingClip == \"\"\n"
+        "call ClipAnimation.SetSpeed \"Glide\" 2\n"
+        "call ClipAnimation.PlayClip \"Fly\"\n"
+        "frames 15\n"
+        "expect ClipAnimation.playingClip == \"Fly\"\n"
+        "expect ClipAnimation.speed == 1\n"
+        "expect ClipAnimation.time == 0.25\n"
+        "call ClipAnimation.CrossFade \"Glide\"      # over 0.3 s\n"
+        "frames 6\n"
+        "expect ClipAnimation.crossFading == true\n"
+        "expect ClipAnimation.playingClip == \"Glide\"\n"
+        "expect ClipAnimation.speed == 2\n"
+        "expect ClipAnimation.tracks.count == 2\n"
+        "expect ClipAnimation.tracks[0].clip == \"Fly\"\n"
+        "expect ClipAnimation.tracks[0].fade == \"out\"\n"
+        "expect ClipAnimation.tracks[0].weight < 1\n"
+        "expect ClipAnimation.tracks.last.fade == \"in\"\n"
+        "expect ClipAnimation.tracks.last.speed == 2\n"
+        "until ClipAnimation.crossFading == false within 1\n"
+        "expect ClipAnimation.tracks.count == 1\n"
+        "expect ClipAnimation.tracks[0].weight == 1\n"
+        // The state machine: layer 0's clip, and both layers.
+        "expect Animator.layers.count == 2\n"
+        "expect Animator.layers[1].state == \"Wings\"\n"
+        "expect Animator.layers[1].clip == \"Fly\"\n"
+        "expect Animator.layers[1].speed == 2\n"
+        "expect Animator.clip == \"\"                # Idle has no clip\n"
+        "set Animator.param.Fly true\n"
+        "frames 6\n"
+        "expect Animator.layers[0].state == \"Flying\"\n"
+        "expect Animator.layers[1].inTransition == true\n"
+        "expect Animator.layers[1].from == \"Wings\"\n"
+        "expect Animator.layers[1].state == \"Still\"\n"
+        "seconds 1\n"
+        "expect Animator.layers[1].inTransition == false\n"
+        "expect Animator.layers[1].from == \"\"\n");
 }
 
 TEST_F(ScenarioReachTest, LogOrderHoldsWhenTheLinesComeInThatOrder) {
@@ -394,12 +452,21 @@ INSTANTIATE_TEST_SUITE_P(
                      "no \"Ward\" under Canvas; its children: Word"},
         ReachFailure{"until sound count \"Cry\" >= 1 within 0.1\n", 1,
                      "the number of sounds \"Cry\" >= 1 within 0.1 s", "0"},
+        // Views and opted-in values are read, never written.
+        ReachFailure{"set ClipAnimation.speed 3\n", 1, "something that can be set",
+                     "ClipAnimation.speed is read-only"},
+        ReachFailure{"set Animator.layers[0].state \"Flying\"\n", 1, "something that can be set",
+                     "Animator.layers[0].state is read-only"},
+        ReachFailure{"frames 1\ncall ClipAnimation.PlayClip \"Fly\"\nexpect ClipAnimation.speed == 2\n", 3,
+                     "ClipAnimation.speed == 2", "1"},
+        ReachFailure{"expect Animator.layers[2].state == \"x\"\n", 1,
+                     "an index below the size of Animator.layers", "[2]; Animator.layers has 2 items"},
         ReachFailure{"expect Animator.param.Flap == true\n", 1, "a parameter Flap on Animator.param",
                      "its parameters: Fly"},
-        ReachFailure{
-            "expect Animator.live == 1\n", 1, "a field live on Animator",
-            "its fields: parameters, states, transitions, unscaledTime; engine parts: active, enabled, "
-            "position, rotation, euler, scale, state, inTransition, param"},
+        ReachFailure{"expect Animator.live == 1\n", 1, "a field live on Animator",
+                     "its fields: parameters, states, transitions, unscaledTime, clip, layers; engine parts: "
+                     "active, enabled, "
+                     "position, rotation, euler, scale, state, inTransition, param"},
         ReachFailure{"print 1\nprint 2\nexpect log order \"2 = \" \"1 = \"\n", 3,
                      "log lines containing \"2 = \", \"1 = \" in that order",
                      "\"2 = \" on line 2, then no \"1 = \" after that (1 before, the first: \"1 = 1\")"},
