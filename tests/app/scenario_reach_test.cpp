@@ -414,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReachFailure{"expect count Fish == 3\n", 1, "count Fish == 3", "2"},
         ReachFailure{
             "expect screen.of Targt == (0, 0, 0)\n", 1, "an object at Targt for screen.of",
-            "no \"Targt\" in the loaded scenes; the roots: Speaker, Bird, Trail, Burst, Main Camera, "
+            "no \"Targt\" in the loaded scenes; the roots: Speaker, Bird, Glider, Trail, Burst, Main Camera, "
             "Target, Fish, Fish, Fish, Canvas, Asker"},
         ReachFailure{"set Camera.active false\nexpect screen.of Target.x == 1\n", 2,
                      "a main camera to project Target onto the screen", "no active camera tagged MainCamera"},

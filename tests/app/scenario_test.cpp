@@ -72,6 +72,7 @@ struct Probe : Component {
     }
 
     static void reflect(Reflector<Probe>& r) {
+        r.readOnly("secret", &Probe::secret);
         r.field("count", &Probe::count);
         r.field("speed", &Probe::speed);
         r.field("flag", &Probe::flag);
@@ -93,6 +94,9 @@ struct Probe : Component {
         r.method("Place", &Probe::Place);
         r.method("AddLater", &Probe::AddLater);
     }
+
+  private:
+    std::int32_t secret = 42;  // opted in as readable only
 };
 
 // Sits on an inactive object, and twice on two others.
@@ -298,6 +302,10 @@ TEST_F(ScenarioTest, FramesAndSecondsAdvanceTheFixedFrameTime) {
         "expect time.real > 0.68\n"
         "frames 0\n"
         "expect time.frame == 41\n");
+}
+
+TEST_F(ScenarioTest, APrivateValueAComponentOptsInIsReadable) {
+    EXPECT_HOLDS("expect Probe.secret == 42\n");
 }
 
 TEST_F(ScenarioTest, NumbersAtTheEdgesOfTheirRangesHold) {
@@ -606,6 +614,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"set Probe.count 1.5\n", 1, "an integer for Probe.count", "1.5 (a number)"},
         FailureCase{"set Probe.flag 1\n", 1, "a bool for Probe.flag", "1 (an integer)"},
         FailureCase{"set store.x true\n", 1, "a whole number or a text for store.x", "true (a bool)"},
+        FailureCase{"set Probe.secret 1\n", 1, "something that can be set", "Probe.secret is read-only"},
+        FailureCase{"expect Probe.secret == 41\n", 1, "Probe.secret == 41", "42"},
         FailureCase{"set time.scale -1\n", 1, "a time scale from 0 to 100", "-1"},
         FailureCase{"set time.scale 100.5\n", 1, "a time scale from 0 to 100", "100.5"},
         FailureCase{"let big 3e38\nlet a $big * 10\n", 2, "a result from -3.4e38 to 3.4e38", "3e+38 * 10"},
