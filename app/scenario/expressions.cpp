@@ -789,6 +789,7 @@ std::variant<Value, Problem> readSystem(Engine& engine, const std::string& name,
     }
     if (members.empty()) {
         std::vector<std::string> fields;
+        fields.reserve(state.type->fields.size());
         for (const FieldInfo& field : state.type->fields)
             fields.push_back(field.name);
         return Problem{"a field after " + name, "nothing (its fields: " + join(fields) + ")"};

@@ -470,6 +470,7 @@ class ScenarioRun {
                             const std::string& callee, const std::vector<Value>& arguments,
                             const std::vector<std::string>& written) {
         std::vector<std::string> kinds;
+        kinds.reserve(method.arguments.size());
         for (ValueKind kind : method.arguments)
             kinds.emplace_back(kindName(kind));
         const std::string wanted = callee + " with " + join(kinds, " and ");

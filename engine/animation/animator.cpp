@@ -274,6 +274,7 @@ void AnimatorLayerView::reflect(Reflector<AnimatorLayerView>& r) {
 
 std::vector<AnimatorLayerView> Animator::layerViews() const {
     std::vector<std::int32_t> numbers;
+    numbers.reserve(states.size());
     for (const AnimatorState& s : states) {
         if (std::find(numbers.begin(), numbers.end(), s.layer) == numbers.end())
             numbers.push_back(s.layer);

@@ -537,6 +537,7 @@ Snapshot Engine::systemState(std::string_view name) const {
 
 std::vector<std::string> Engine::systemStateNames() const {
     std::vector<std::string> names;
+    names.reserve(systems_.size());
     for (const auto& system : systems_) {
         if (!system->stateName().empty())
             names.emplace_back(system->stateName());

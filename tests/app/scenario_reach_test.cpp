@@ -213,13 +213,14 @@ TEST_F(ScenarioReachTest, SoundsPlayedSinceTheStartOrAMark) {
         "expect sound count \"Cry\" == 0\n"
         "call Speaker.Cry\n"
         "expect sound count \"Cry\" == 1\n"
+        "expect audio.sounds.count == 1          # the mixer's state begins at the mark too\n"
         "expect audio.listener == 1\n"
         "expect audio.music == 1\n");
 }
 
 // The mixer's and the ad networks' state is one reflected record each: the inspector shows what a
 // scenario reads.
-TEST_F(ScenarioReachTest, TheInspectorShowsTheSnapshotScenariosRead) {
+TEST_F(ScenarioReachTest, TheInspectorShowsTheSystemStateScenariosRead) {
     EXPECT_HOLDS(
         "call Speaker.Cry\n"
         "call AdAsker.Ask\n"
