@@ -195,7 +195,9 @@ TEST_F(ScenarioReachTest, ScreenPointsProjectWorldObjectsAndPlaceCanvasObjects) 
         "frames 1\n"
         "expect screen.of Target == (400, 300, 10)\n"
         "expect screen.of Canvas/Word.x > 400\n"
-        "expect screen.of \"Canvas/Word\".y == 300\n");
+        "expect screen.of \"Canvas/Word\".y == 300\n"
+        "let part \"Word\"\n"
+        "expect screen.of Canvas/$part.y == 300      # a kept value in the path\n");
 }
 
 TEST_F(ScenarioReachTest, SoundsPlayedSinceTheStartOrAMark) {
