@@ -940,8 +940,10 @@ Parsed parseAds(const Words& w) {
         double amount = 0;
         const std::string& raw = w[2].raw;
         const auto [end, error] = std::from_chars(raw.data(), raw.data() + raw.size(), amount);
+        if (auto problem = numberRangeProblem(w[2]))
+            return *problem;
         if (w[2].quoted || raw.empty() || error != std::errc() || end != raw.data() + raw.size() ||
-            !std::isfinite(amount))
+            !std::isfinite(amount) || std::fabs(amount) > kLargestNumber)
             return Problem{"a reward amount (a number)", quote(raw)};
         if (!w[3].quoted)
             return Problem{"a quoted reward type after the amount", quote(w[3].raw)};

@@ -708,6 +708,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "\"99999999999999\""},
         FailureCase{"frames 60000001\n", 1, "a whole number of frames from 0 to 60000000", "\"60000001\""},
         FailureCase{"let a 1e39\n", 1, "a number from -3.4e38 to 3.4e38", "\"1e39\""},
+        FailureCase{"ads reward 1e39 \"coins\"\n", 1, "a number from -3.4e38 to 3.4e38", "\"1e39\""},
+        FailureCase{"call Probe.Scale 1e39\n", 1, "a number from -3.4e38 to 3.4e38", "\"1e39\""},
         FailureCase{"expect Probe.speed > -1e400\n", 1, "a number from -3.4e38 to 3.4e38", "\"-1e400\""},
         FailureCase{"set Probe.offset (1, 1e39, 0)\n", 1, "a number from -3.4e38 to 3.4e38",
                     "\"(1, 1e39, 0)\""},
