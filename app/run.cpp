@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <sstream>
 
@@ -10,7 +9,8 @@
 #include "app/engine_modules.h"
 #include "app/options.h"
 #include "app/problems_screen.h"
-#include "app/scenario.h"
+#include "app/scenario/file.h"
+#include "app/scenario/runner.h"
 #include "app/scenes.h"
 #include "app/text.h"
 #include "app/windowed_run.h"
@@ -32,22 +32,11 @@ struct ScenarioFile {
 };
 
 ScenarioFile readScenarioFile(const std::string& file) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const auto status = fs::status(file, error);
-    std::string reason;
-    if (!fs::exists(status)) {
-        reason = "no such file";
-    } else if (fs::is_directory(status)) {
-        reason = "it is a folder";
-    } else if (std::ifstream in(file, std::ios::binary); in) {
-        std::ostringstream text;
-        text << in.rdbuf();
-        return {text.str(), ""};
-    } else {
-        reason = "it cannot be read";
-    }
-    return {"", "eyrie: --scenario expects a readable scenario file, got " + quote(file) + " (" + reason + ")"};
+    ScenarioText read = readScenarioText(file);
+    if (read.error.empty())
+        return {std::move(read.text), ""};
+    return {"",
+            "eyrie: --scenario expects a readable scenario file, got " + quote(file) + " (" + read.error + ")"};
 }
 
 }  // namespace

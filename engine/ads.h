@@ -5,6 +5,7 @@
 
 #include "engine/ads/ad_layout.h"
 #include "engine/ads/ad_platform.h"
+#include "engine/ads/ad_state.h"
 #include "engine/ads/native_ad.h"
 #include "engine/ads/network_event.h"
 #include "engine/ads/primary_network.h"

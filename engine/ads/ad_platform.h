@@ -118,6 +118,9 @@ class AdPlatform : public EngineSystem {
 
     // ---- engine system
     void update() override;
+    // "ads": what the game asked of the networks and what they show (AdPlatformState, ad_state.h).
+    std::string_view stateName() const override { return "ads"; }
+    Snapshot state() const override;
 
     // ---- used by the networks and their ad objects
     // The next of the test creatives, as a native ad whose clicks the platform watches.

@@ -44,6 +44,10 @@ void Animator::reflect(Reflector<Animator>& r) {
     r.field("states", &Animator::states);
     r.field("transitions", &Animator::transitions);
     r.field("unscaledTime", &Animator::unscaledTime);
+    // What it plays, for the inspector and scenarios: layer 0's clip, and every layer.
+    r.property<std::string>(
+        "clip", [](const Animator& a) { return a.currentClip(0).name; }, nullptr);
+    r.view<std::vector<AnimatorLayerView>>("layers", [](const Animator& a) { return a.layerViews(); });
     r.method("SetTrigger", &Animator::setTriggerNamed);
     r.method("ResetTrigger", &Animator::resetTriggerNamed);
     r.method("Play", &Animator::playNamed);
@@ -255,6 +259,47 @@ double Animator::normalizedTime(int layer) const {
 bool Animator::inTransition(int layer) const {
     auto it = std::find_if(layers_.begin(), layers_.end(), [&](const Layer& l) { return l.number == layer; });
     return built() && it != layers_.end() && it->from.state >= 0;
+}
+
+void AnimatorLayerView::reflect(Reflector<AnimatorLayerView>& r) {
+    r.named("AnimatorLayer");
+    r.field("layer", &AnimatorLayerView::layer);
+    r.field("state", &AnimatorLayerView::state);
+    r.field("clip", &AnimatorLayerView::clip);
+    r.field("time", &AnimatorLayerView::time);
+    r.field("speed", &AnimatorLayerView::speed);
+    r.field("inTransition", &AnimatorLayerView::inTransition);
+    r.field("from", &AnimatorLayerView::from);
+}
+
+std::vector<AnimatorLayerView> Animator::layerViews() const {
+    std::vector<std::int32_t> numbers;
+    numbers.reserve(states.size());
+    for (const AnimatorState& s : states) {
+        if (std::find(numbers.begin(), numbers.end(), s.layer) == numbers.end())
+            numbers.push_back(s.layer);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    std::vector<AnimatorLayerView> out;
+    out.reserve(numbers.size());
+    for (std::int32_t number : numbers) {
+        AnimatorLayerView view;
+        view.layer = number;
+        view.state = currentState(number);
+        view.clip = currentClip(number).name;
+        view.time = static_cast<float>(normalizedTime(number));
+        const int state = stateIndex(view.state);
+        view.speed = state < 0 ? 1.0f : states[static_cast<std::size_t>(state)].speed;
+        view.inTransition = inTransition(number);
+        if (view.inTransition) {
+            auto it = std::find_if(layers_.begin(), layers_.end(),
+                                   [&](const Layer& l) { return l.number == number; });
+            if (it != layers_.end() && it->from.state >= 0)
+                view.from = states[static_cast<std::size_t>(it->from.state)].name;
+        }
+        out.push_back(std::move(view));
+    }
+    return out;
 }
 
 // ---- the frame

@@ -58,6 +58,18 @@ struct PlayingClip {
     double length = 0;
 };
 
+// One layer of an animator as the inspector and scenarios read it (Animator's `layers`).
+struct AnimatorLayerView {
+    std::int32_t layer = 0;
+    std::string state;  // the current state
+    std::string clip;   // its clip ("" for a state without one)
+    float time = 0;     // time in the state over its length (1.5: half into a second loop)
+    float speed = 1;    // the state's speed
+    bool inTransition = false;
+    std::string from;  // the state being faded out while a transition's cross-fade runs ("" otherwise)
+    static void reflect(Reflector<AnimatorLayerView>& r);
+};
+
 class Animator : public AnimatedComponent {
   public:
     std::vector<AnimatorParameter> parameters;
@@ -80,6 +92,8 @@ class Animator : public AnimatedComponent {
     // Time in the state over its length; it keeps counting past 1 (1.5 = half into a second loop).
     double normalizedTime(int layer = 0) const;
     bool inTransition(int layer = 0) const;
+    // Every layer its states name, from the lowest number up.
+    std::vector<AnimatorLayerView> layerViews() const;
 
     void onActivate() override;
     void onDeactivate() override;

@@ -13,10 +13,30 @@ void ClipAnimation::reflect(Reflector<ClipAnimation>& r) {
     r.field("unscaledTime", &ClipAnimation::unscaledTime);
     r.property<bool>(
         "isPlaying", [](const ClipAnimation& a) { return a.isPlaying(); }, nullptr);
+    // What it is doing, for the inspector and scenarios: the current clip, its speed and time, whether
+    // a cross-fade runs, and every playing clip.
+    r.property<std::string>(
+        "playingClip", [](const ClipAnimation& a) { return a.currentClip(); }, nullptr);
+    r.property<float>(
+        "speed", [](const ClipAnimation& a) { return a.speed(a.currentClip()); }, nullptr);
+    r.property<float>(
+        "time",
+        [](const ClipAnimation& a) {
+            for (const ClipTrackView& t : a.trackViews()) {
+                if (t.clip == a.currentClip() && t.fade != "out")
+                    return t.time;
+            }
+            return 0.0f;
+        },
+        nullptr);
+    r.property<bool>(
+        "crossFading", [](const ClipAnimation& a) { return a.crossFading(); }, nullptr);
+    r.view<std::vector<ClipTrackView>>("tracks", [](const ClipAnimation& a) { return a.trackViews(); });
     r.method("Play", &ClipAnimation::playDefault);
     r.method("PlayClip", &ClipAnimation::playNamed);
     r.method("CrossFade", &ClipAnimation::crossFadeNamed);
     r.method("Stop", &ClipAnimation::Stop);
+    r.method("SetSpeed", &ClipAnimation::setSpeedNamed);
 }
 
 std::shared_ptr<const AnimationClip> ClipAnimation::playable(std::string_view name) {
@@ -94,6 +114,39 @@ std::vector<ClipTrack> ClipAnimation::playing() const {
     for (const Track& t : tracks_)
         out.push_back({t.name, t.playback.clip()->localTime(t.playback.elapsed()), t.weight});
     return out;
+}
+
+void ClipTrackView::reflect(Reflector<ClipTrackView>& r) {
+    r.named("ClipTrack");
+    r.field("clip", &ClipTrackView::clip);
+    r.field("time", &ClipTrackView::time);
+    r.field("speed", &ClipTrackView::speed);
+    r.field("weight", &ClipTrackView::weight);
+    r.field("fade", &ClipTrackView::fade);
+}
+
+std::vector<ClipTrackView> ClipAnimation::trackViews() const {
+    std::vector<ClipTrackView> out;
+    out.reserve(tracks_.size());
+    for (const Track& t : tracks_) {
+        const char* fade = t.fadeRate == 0 ? "" : t.target > 0 ? "in" : "out";
+        out.push_back({t.name, static_cast<float>(t.playback.clip()->localTime(t.playback.elapsed())),
+                       speed(t.name), t.weight, fade});
+    }
+    return out;
+}
+
+// The last track headed for full weight: the one a cross-fade rises to, or the one playing alone.
+std::string ClipAnimation::currentClip() const {
+    for (auto it = tracks_.rbegin(); it != tracks_.rend(); ++it) {
+        if (it->target > 0)
+            return it->name;
+    }
+    return {};
+}
+
+bool ClipAnimation::crossFading() const {
+    return std::any_of(tracks_.begin(), tracks_.end(), [](const Track& t) { return t.fadeRate != 0; });
 }
 
 void ClipAnimation::onActivate() {

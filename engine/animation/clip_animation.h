@@ -24,6 +24,16 @@ struct ClipTrack {
     float weight = 1;
 };
 
+// A playing clip as the inspector and scenarios read it (ClipAnimation's `tracks`).
+struct ClipTrackView {
+    std::string clip;
+    float time = 0;    // seconds inside the clip
+    float speed = 1;   // its playback speed
+    float weight = 1;  // its share of the blend now
+    std::string fade;  // "in" or "out" while a cross-fade moves it, "" otherwise
+    static void reflect(Reflector<ClipTrackView>& r);
+};
+
 class ClipAnimation : public AnimatedComponent {
   public:
     std::vector<ClipAsset> clips;  // the clips it may play (the default clip may also be played)
@@ -46,6 +56,11 @@ class ClipAnimation : public AnimatedComponent {
     bool isPlaying() const { return !tracks_.empty(); }
     bool IsPlaying(std::string_view name) const;
     std::vector<ClipTrack> playing() const;
+    // Every playing clip with its speed and fade, in the order they started.
+    std::vector<ClipTrackView> trackViews() const;
+    // The clip it plays, or fades into while a cross-fade runs ("" when none plays).
+    std::string currentClip() const;
+    bool crossFading() const;
 
     // Deactivating stops every clip; activating plays the default clip when playOnActivate is set.
     void onActivate() override;
@@ -66,6 +81,7 @@ class ClipAnimation : public AnimatedComponent {
     void playNamed(std::string name) { Play(name); }
     void crossFadeNamed(std::string name) { CrossFade(name); }
     void playDefault() { Play(); }
+    void setSpeedNamed(std::string name, float value) { setSpeed(name, value); }
 
     std::vector<Track> tracks_;
     std::map<std::string, float, std::less<>> speeds_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/audio/audio_device.h"
 #include "engine/audio/sound_source.h"
@@ -225,6 +226,35 @@ void AudioSystem::update() {
         mixDevice();
     else
         mixSilent();
+}
+
+void AudioSystem::PlayedSound::reflect(Reflector<PlayedSound>& r) {
+    r.named("PlayedSound");
+    r.field("clip", &PlayedSound::clip);
+    r.field("source", &PlayedSound::source);
+    r.field("scale", &PlayedSound::volumeScale);
+    r.field("oneShot", &PlayedSound::oneShot);
+    r.property<std::int32_t>(
+        "frame",
+        [](const PlayedSound& p) {
+            return static_cast<std::int32_t>(
+                std::min<std::uint64_t>(p.frame, std::numeric_limits<std::int32_t>::max()));
+        },
+        nullptr);
+}
+
+void AudioSystem::State::reflect(Reflector<State>& r) {
+    r.named("mixer");
+    r.field("listener", &State::listener);
+    r.field("music", &State::music);
+    r.field("effects", &State::effects);
+    r.field("sounds", &State::sounds);
+}
+
+Snapshot AudioSystem::state() const {
+    const auto since = playsSinceMark();
+    return snapshotOf(State{listenerVolume_, musicVolume_, effectsVolume_,
+                               std::vector<PlayedSound>(since.begin(), since.end())});
 }
 
 }  // namespace eyrie

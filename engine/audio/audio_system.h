@@ -8,6 +8,7 @@
 //   audio.setGroupVolume("music", 0);   // the settings screen's music switch
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -73,10 +74,30 @@ class AudioSystem : public EngineSystem {
         float volumeScale = 1.0f;
         bool oneShot = false;
         std::uint64_t frame = 0;  // the frame it started in
+        static void reflect(Reflector<PlayedSound>& r);
     };
     // From now on, every sound that starts is kept in plays() (off by default: play keeps nothing).
     void recordPlays(bool on) { recordPlays_ = on; }
     const std::vector<PlayedSound>& plays() const { return plays_; }
+    // The plays before the mark are left out of playsSinceMark() and the state: a check that starts
+    // afresh sets it to plays().size(); 0 shows every play again.
+    void setPlaysMark(std::size_t mark) { playsMark_ = mark; }
+    std::size_t playsMark() const { return std::min(playsMark_, plays_.size()); }
+    std::span<const PlayedSound> playsSinceMark() const {
+        return std::span<const PlayedSound>(plays_).subspan(playsMark());
+    }
+
+    // What the inspector and scenarios read as "audio": the listener and group volumes now, and the
+    // sounds started since the mark (each with clip, source, scale, oneShot and frame).
+    struct State {
+        float listener = 1;
+        float music = 1;
+        float effects = 1;
+        std::vector<PlayedSound> sounds;
+        static void reflect(Reflector<State>& r);
+    };
+    std::string_view stateName() const override { return "audio"; }
+    Snapshot state() const override;
 
     // Mixes the next out.size() samples (mono, 48 kHz) into `out` (overwritten) and advances every
     // voice: the sum of each voice's samples × source volume × one-shot scale × group volume ×
@@ -133,6 +154,7 @@ class AudioSystem : public EngineSystem {
     std::vector<float>* capture_ = nullptr;
     bool recordPlays_ = false;
     std::vector<PlayedSound> plays_;
+    std::size_t playsMark_ = 0;
 };
 
 // Installs the audio system into the engine (once; a second call returns the first).

@@ -199,9 +199,15 @@ const MethodInfo* registeredMethod(const json::Value& typeName, const json::Valu
         return nullptr;
     }
     const MethodInfo* info = type->method(method.asString());
-    if (!info)
+    if (info)
+        return info;
+    if (const MultiArgumentMethodInfo* several = type->multiArgumentMethod(method.asString()))
+        context.report(method, where.child("method"),
+                       name + "." + several->name + " takes " + std::to_string(several->arguments.size()) +
+                           " arguments; a bound call passes one at most");
+    else
         context.report(method, where.child("method"), name + " has no method " + inQuotes(method.asString()));
-    return info;
+    return nullptr;
 }
 
 void readCall(BoundCall& call, const json::Value& v, const JsonPath& where, ReadContext& context) {

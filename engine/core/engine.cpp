@@ -527,6 +527,24 @@ void Engine::forEachEntity(const std::function<void(Entity&)>& visit, bool inclu
     }
 }
 
+Snapshot Engine::systemState(std::string_view name) const {
+    for (const auto& system : systems_) {
+        if (!name.empty() && system->stateName() == name)
+            return system->state();
+    }
+    return {};
+}
+
+std::vector<std::string> Engine::systemStateNames() const {
+    std::vector<std::string> names;
+    names.reserve(systems_.size());
+    for (const auto& system : systems_) {
+        if (!system->stateName().empty())
+            names.emplace_back(system->stateName());
+    }
+    return names;
+}
+
 std::vector<Component*> Engine::findByTypeName(std::string_view typeName, bool includeInactive) const {
     std::vector<Component*> out;
     forEachEntity(

@@ -26,6 +26,7 @@
 #include "engine/core/random.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene_load.h"
+#include "engine/core/snapshot.h"
 #include "engine/input.h"
 #include "engine/store.h"
 
@@ -44,6 +45,9 @@ class EngineSystem {
     virtual void endFrame() {}
     virtual void sceneChanged() {}  // after a new scene replaced the old one
     virtual void storeChanged() {}  // after setStore attached another progress store
+    // The name its state goes by (empty: it shows none), and that state now (see snapshot.h).
+    virtual std::string_view stateName() const { return {}; }
+    virtual Snapshot state() const { return {}; }
 };
 
 // Builds a scene's root entities (detached, not yet live). Returns false with messages when the
@@ -146,6 +150,10 @@ class Engine {
     S& addSystem(std::unique_ptr<S> system);
     template <class S>
     S* system() const;
+    // The state of the system whose stateName() is `name` (empty when none shows one by that name),
+    // and the names of every system that shows its state, in the order the systems were added.
+    Snapshot systemState(std::string_view name) const;
+    std::vector<std::string> systemStateNames() const;
 
     // ---- per-run class-wide values (see RunStatic)
     template <class T>

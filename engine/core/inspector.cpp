@@ -1,5 +1,6 @@
 #include "engine/core/inspector.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/reflection.h"
 
 namespace eyrie {
@@ -67,6 +68,8 @@ std::vector<InspectedField> inspectFields(const std::vector<FieldInfo>& fields, 
     for (const FieldInfo& field : fields) {
         if (void* storage = field.locate(owner))
             out.push_back(inspectStorage(field.name, *field.type, storage));
+        else if (field.view)  // a list or record built for this look
+            out.push_back(inspectStorage(field.name, *field.type, field.view(owner).storage()));
         else  // a property: a scalar reached through its functions
             out.push_back(
                 InspectedField{field.name, typeLabel(*field.type), formatScalar(field.read(owner)), {}});
@@ -122,6 +125,16 @@ std::vector<InspectedComponent> inspect(const Entity& entity) {
         }
         out.push_back(InspectedComponent{type->name, component->enabled(),
                                          inspectFields(type->fields, type->self(*component))});
+    }
+    return out;
+}
+
+std::vector<InspectedComponent> inspectSystems(const Engine& engine) {
+    std::vector<InspectedComponent> out;
+    for (const std::string& name : engine.systemStateNames()) {
+        const Snapshot state = engine.systemState(name);
+        if (state)
+            out.push_back(InspectedComponent{name, true, inspectFields(state.type->fields, state.storage())});
     }
     return out;
 }

@@ -12,6 +12,8 @@
 
 namespace eyrie {
 
+class Engine;
+
 struct InspectedField {
     std::string name;  // the field's name, or "[0]" for a list element or an event's call
     std::string type;  // typeLabel: "float", "Ref<Slider>", "list of LevelsData"
@@ -29,5 +31,9 @@ struct InspectedComponent {
 
 // The entity's components in order, with their fields as they are now.
 std::vector<InspectedComponent> inspect(const Entity& entity);
+
+// The engine systems that show their state (the mixer, the ad networks), each as a component named
+// after its state ("audio", "ads") with the state's fields as they are now.
+std::vector<InspectedComponent> inspectSystems(const Engine& engine);
 
 }  // namespace eyrie

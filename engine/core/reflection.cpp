@@ -84,6 +84,14 @@ const MethodInfo* ComponentType::method(std::string_view methodName) const {
     return nullptr;
 }
 
+const MultiArgumentMethodInfo* ComponentType::multiArgumentMethod(std::string_view methodName) const {
+    for (const auto& m : multiArgumentMethods) {
+        if (m.name == methodName)
+            return &m;
+    }
+    return nullptr;
+}
+
 TypeRegistry& TypeRegistry::global() {
     static TypeRegistry registry;
     return registry;

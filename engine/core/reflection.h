@@ -24,18 +24,22 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/asset_name.h"
 #include "engine/core/component.h"
 #include "engine/core/entity.h"
 #include "engine/core/event.h"
+#include "engine/core/routine.h"
 #include "engine/core/run_static.h"
+#include "engine/core/snapshot.h"
 #include "engine/core/value.h"
 
 namespace eyrie {
@@ -72,8 +76,10 @@ struct FieldInfo {
     std::function<void*(void*)> address;           // members: the field inside its owner
     std::function<Value(const void*)> get;         // properties
     std::function<void(void*, const Value&)> set;  // properties; null when read-only
+    // Views: a list or record built from the owner on each read, never written (an animator's layers).
+    std::function<Snapshot(const void*)> view;
 
-    // The address of the field's storage inside `owner`; null for properties.
+    // The address of the field's storage inside `owner`; null for properties and views.
     void* locate(void* owner) const { return address ? address(owner) : nullptr; }
     // Scalar kinds only: the current value (rotations as Euler angles, names as texts).
     Value read(const void* owner) const;
@@ -120,6 +126,15 @@ struct MethodInfo {
     std::function<std::optional<std::string>(const Value&)> checkArgument;
 };
 
+// A method of two or more arguments. Events and content pass one argument at most, so these are kept
+// apart from `methods`: code and scenarios call them by name with every argument.
+struct MultiArgumentMethodInfo {
+    std::string name;
+    std::vector<ValueKind> arguments;  // in order; each bool, int, float or text
+    // `values` has one value per argument, each already of its argument's kind.
+    std::function<void(Component&, std::span<const Value> values)> call;
+};
+
 struct ComponentType {
     std::string name;
     std::type_index type = typeid(void);
@@ -130,6 +145,7 @@ struct ComponentType {
     void* (*self)(Component&) = nullptr;  // the component as its own class, where fields are found
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
+    std::vector<MultiArgumentMethodInfo> multiArgumentMethods;
     // The class's single `instance`, when it declares one; read when an event calls it.
     std::function<Component*()> instance;
     // Checks the component's fields agree with each other once content has set them (a transition
@@ -142,6 +158,7 @@ struct ComponentType {
 
     const FieldInfo* field(std::string_view fieldName) const;
     const MethodInfo* method(std::string_view methodName) const;
+    const MultiArgumentMethodInfo* multiArgumentMethod(std::string_view methodName) const;
 };
 
 template <class T>
@@ -293,6 +310,13 @@ const FieldType& fieldTypeOf() {
     return type;
 }
 
+// A snapshot (snapshot.h) holding `record`: a record with its own reflect, or a list.
+template <class R>
+Snapshot snapshotOf(R record) {
+    static_assert(Reflectable<R> || detail::IsVector<R>::value, "a snapshot holds a record or a list");
+    return Snapshot{&fieldTypeOf<R>(), std::make_shared<R>(std::move(record))};
+}
+
 // How messages and the inspector name a field type: "float", "Ref<Slider>", "list of LevelsData".
 // Built on use, since a referenced component class may register after the field's type was made.
 std::string typeLabel(const FieldType& type);
@@ -308,20 +332,43 @@ class Reflector {
 
     template <class V>
     void field(std::string name, V T::*member) {
+        fields_.push_back(
+            FieldInfo{std::move(name), &fieldTypeOf<V>(),
+                      [member](void* owner) -> void* { return &(static_cast<T*>(owner)->*member); }, nullptr,
+                      nullptr, nullptr});
+    }
+
+    // A private value the class lets tests and the inspector read, never write: content and scenarios
+    // cannot set it, and only scalars may be opted in.
+    template <class V>
+    void readOnly(std::string name, V T::*member) {
+        property<V>(
+            std::move(name), [member](const T& owner) { return owner.*member; }, nullptr);
+    }
+
+    // A list or record (V) built from the component on each read: what it is doing, shown as values
+    // (read-only, like a property, but walked as fields are).
+    template <class V>
+    void view(std::string name, std::function<V(const T&)> build) {
+        static_assert(detail::scalarValueKind<V>() == ValueKind::None, "scalar views are properties");
         fields_.push_back(FieldInfo{
-            std::move(name), &fieldTypeOf<V>(),
-            [member](void* owner) -> void* { return &(static_cast<T*>(owner)->*member); }, nullptr, nullptr});
+            std::move(name), &fieldTypeOf<V>(), nullptr, nullptr, nullptr, [build](const void* owner) {
+                return Snapshot{&fieldTypeOf<V>(), std::make_shared<V>(build(*static_cast<const T*>(owner)))};
+            }});
     }
 
     // A scalar reached through functions instead of a member; `set` may be null (read-only).
     template <class V>
     void property(std::string name, std::function<V(const T&)> get, std::function<void(T&, V)> set) {
         static_assert(detail::scalarValueKind<V>() != ValueKind::None, "properties are scalar");
-        FieldInfo info{std::move(name), &fieldTypeOf<V>(), nullptr,
+        FieldInfo info{std::move(name),
+                       &fieldTypeOf<V>(),
+                       nullptr,
                        [get](const void* owner) {
                            V v = get(*static_cast<const T*>(owner));
                            return detail::readScalar<V>(&v);
                        },
+                       nullptr,
                        nullptr};
         if (set) {
             info.set = [set](void* owner, const Value& value) {
@@ -357,6 +404,21 @@ class Reflector {
                                                      (static_cast<T&>(c).*fn)(std::move(arg));
                                                  },
                                                  {}});
+    }
+
+    // A method of two or more arguments (bool, int, float or text each); one that returns a routine
+    // starts it on the component, as the class's own code would.
+    template <class A, class B, class... More>
+    void method(std::string name, void (T::*fn)(A, B, More...)) {
+        addMultiArgument<A, B, More...>(std::move(name), [fn](T& self, auto&&... args) {
+            (self.*fn)(std::forward<decltype(args)>(args)...);
+        });
+    }
+    template <class A, class B, class... More>
+    void method(std::string name, Routine (T::*fn)(A, B, More...)) {
+        addMultiArgument<A, B, More...>(std::move(name), [fn](T& self, auto&&... args) {
+            self.startRoutine((self.*fn)(std::forward<decltype(args)>(args)...));
+        });
     }
 
     // A method whose text argument must also pass `problem` (nullopt: fine; otherwise why not),
@@ -396,6 +458,33 @@ class Reflector {
     const std::string& recordName() const { return recordName_; }
 
   private:
+    template <class... Args, class Invoke>
+    void addMultiArgument(std::string name, Invoke invoke) {
+        static_assert(((detail::scalarValueKind<std::remove_cvref_t<Args>>() == ValueKind::Bool ||
+                        detail::scalarValueKind<std::remove_cvref_t<Args>>() == ValueKind::Int ||
+                        detail::scalarValueKind<std::remove_cvref_t<Args>>() == ValueKind::Float ||
+                        detail::scalarValueKind<std::remove_cvref_t<Args>>() == ValueKind::Text) &&
+                       ...),
+                      "methods called by name take bool, int, float or text arguments");
+        component().multiArgumentMethods.push_back(MultiArgumentMethodInfo{
+            std::move(name),
+            {detail::scalarValueKind<std::remove_cvref_t<Args>>()...},
+            [invoke](Component& c, std::span<const Value> values) {
+                callWith<Args...>(static_cast<T&>(c), values, invoke, std::index_sequence_for<Args...>{});
+            }});
+    }
+    template <class... Args, class Invoke, std::size_t... I>
+    static void callWith(T& self, std::span<const Value> values, const Invoke& invoke,
+                         std::index_sequence<I...>) {
+        invoke(self, argumentFrom<std::remove_cvref_t<Args>>(values[I])...);
+    }
+    template <class Arg>
+    static Arg argumentFrom(const Value& value) {
+        Arg arg{};
+        detail::writeScalar<Arg>(&arg, value);
+        return arg;
+    }
+
     ComponentType& component() {
         // Records have fields only; a method on a record is a programming error caught at start-up.
         if (!component_)

@@ -50,6 +50,7 @@ void BotSpeed::reflect(Reflector<BotSpeed>& r) {
     r.field("EagleAnim", &BotSpeed::EagleAnim);
     r.field("randAnim", &BotSpeed::randAnim);
     r.field("randTime", &BotSpeed::randTime);
+    r.readOnly("speed_val", &BotSpeed::speed_val);
     r.checkBuilt(&BotSpeed::checkBuilt);
 }
 

@@ -526,6 +526,9 @@ void GameLogic::reflect(Reflector<GameLogic>& r) {
     r.method("MainMenu", &GameLogic::MainMenu);
     r.method("Restart", &GameLogic::Restart);
     r.method("Resume", &GameLogic::Resume);
+    r.method("SpawnOnPosition", &GameLogic::SpawnOnPosition);
+    r.method("Option", &GameLogic::Option);
+    r.method("ResetByFall", &GameLogic::ResetByFall);
 }
 
 }  // namespace eyrie::game

@@ -63,6 +63,7 @@ void MM_Logic::reflect(Reflector<MM_Logic>& r) {
     r.field("FadePanel", &MM_Logic::FadePanel);
     r.field("Scenemanager", &MM_Logic::Scenemanager);
     r.method("GameModeSection", &MM_Logic::GameModeSection);
+    r.method("LevelLoad", &MM_Logic::LevelLoad);
 }
 
 }  // namespace eyrie::game

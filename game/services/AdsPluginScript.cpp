@@ -527,6 +527,8 @@ void AdsPluginScript::reflect(Reflector<AdsPluginScript>& r) {
     r.method("ShowRewardedAd", &AdsPluginScript::ShowRewardedAd);
     r.method("RequestDriftcove", &AdsPluginScript::RequestDriftcove);
     r.method("ShowDriftCove", &AdsPluginScript::ShowDriftCove);
+    r.readOnly("showInterstitial", &AdsPluginScript::showInterstitial);
+    r.readOnly("showRewardedVideo", &AdsPluginScript::showRewardedVideo);
 }
 
 }  // namespace eyrie::game

@@ -12,7 +12,7 @@
 #include <limits>
 
 #include "app/engine_modules.h"
-#include "app/scenario.h"
+#include "app/scenario/runner.h"
 #include "engine/physics.h"
 #include "engine/store.h"
 #include "engine/ui.h"

@@ -2,6 +2,7 @@
 // messages.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -120,6 +121,40 @@ TEST_F(CommandTest, BadValuesFoundAfterStartUpExitTwoWithOneLine) {
     EXPECT_EQ(run({"--headless", "--store", (dir_ / "file" / "sub" / "p.db").string()}), kExitUsage);
     EXPECT_TRUE(err_.str().starts_with("eyrie: ")) << err_.str();
     EXPECT_EQ(lines(err_.str()), 1) << err_.str();
+}
+
+// Only a regular file up to the stated cap is read: a device or a pipe would read or wait for ever.
+TEST_F(CommandTest, AScenarioIsReadOnlyFromARegularFileOfBoundedSize) {
+    const fs::path fifo = dir_ / "no-writer.scenario";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directories(dir_ / "folder.scenario");
+    const fs::path big = dir_ / "big.scenario";
+    {
+        std::ofstream out(big, std::ios::binary);
+        const std::string line(1023, '#');
+        for (int i = 0; i < 4 * 1024 + 1; ++i)
+            out << line << '\n';
+    }
+    const fs::path atCap = dir_ / "at-cap.scenario";
+    {
+        std::ofstream out(atCap, std::ios::binary);
+        out << "frames 1\n" << std::string((4u << 20) - 10, '#') << '\n';
+    }
+    const struct {
+        std::string file;
+        std::string reason;
+    } refused[] = {
+        {"/dev/zero", "it is not a regular file"},
+        {fifo.string(), "it is not a regular file"},
+        {(dir_ / "folder.scenario").string(), "it is a folder"},
+        {big.string(), "it is larger than 4 MB"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(run({"--scenario", c.file}), kExitUsage) << c.file;
+        EXPECT_EQ(err_.str(), "eyrie: --scenario expects a readable scenario file, got \"" + c.file + "\" (" +
+                                  c.reason + ")\n");
+    }
+    EXPECT_EQ(run({"--scenario", atCap.string()}), kExitOk) << err_.str();
 }
 
 TEST_F(CommandTest, CheckContentReportsEveryProblemAndExitsOneUnlessThereAreNone) {

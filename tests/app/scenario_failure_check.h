@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "app/scenario.h"
+#include "app/scenario/runner.h"
 
 namespace eyrie::app {
 

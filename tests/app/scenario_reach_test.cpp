@@ -2,7 +2,7 @@
 // sounds played since a mark; the log's order; the mixer's and the ad networks' reports; animator
 // parameters and live trail and particle counts; ad clicks; and a restart on the same progress. One
 // small stage scene holds a speaker, a bird with an animator, a trail, a burst, a camera and a canvas.
-#include "app/scenario.h"
+#include "app/scenario/runner.h"
 #include "app/text.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include "engine/ads.h"
 #include "engine/animation.h"
 #include "engine/audio.h"
+#include "engine/core/inspector.h"
 #include "engine/ui.h"
 #include "tests/app/scenario_failure_check.h"
 #include "tests/support/case_names.h"
@@ -23,8 +24,12 @@ namespace {
 struct Speaker : Component {
     void Cry() { entity().get<SoundSource>()->PlayOneShot(SoundAsset{"Cry"}, 0.5f); }
     void Wind() { entity().get<SoundSource>()->Play(); }
+    void CryIn(float seconds) {
+        invoke([this] { Cry(); }, seconds);
+    }
     static void reflect(Reflector<Speaker>& r) {
         r.method("Cry", &Speaker::Cry);
+        r.method("CryIn", &Speaker::CryIn);
         r.method("Wind", &Speaker::Wind);
     }
 };
@@ -61,8 +66,16 @@ bool buildStage(Engine& engine, std::vector<std::unique_ptr<Entity>>& roots, std
     Entity& bird = add(engine, roots, "Bird");
     Animator& animator = bird.add<Animator>();
     animator.parameters = {{"Fly", "bool", false}};
-    animator.states = {{"Idle", {}, 1, 1, 0}, {"Flying", {}, 1, 1, 0}};
-    animator.transitions = {{"Idle", "Flying", {{"Fly", true}}, false, 1, 0}};
+    // Layer 1 beats the wings at speed 2 until Fly cross-fades it to Still over 0.5 s.
+    animator.states = {{"Idle", {}, 1, 1, 0},
+                       {"Flying", {}, 1, 1, 0},
+                       {"Wings", ClipAsset{"Fly"}, 1, 2, 1},
+                       {"Still", {}, 1, 1, 1}};
+    animator.transitions = {{"Idle", "Flying", {{"Fly", true}}, false, 1, 0},
+                            {"Wings", "Still", {{"Fly", true}}, false, 1, 0.5f}};
+    ClipAnimation& clips = add(engine, roots, "Glider").add<ClipAnimation>();
+    clips.clips = {ClipAsset{"Fly"}, ClipAsset{"Glide"}};
+    clips.playOnActivate = false;
     Entity& trail = add(engine, roots, "Trail");
     trail.add<TrailRenderer>().time = 0.5f;
     Entity& burst = add(engine, roots, "Burst");
@@ -94,7 +107,14 @@ std::unique_ptr<Engine> makeStageEngine() {
     AudioSystem& audio = installAudio(*engine, AudioOutput::Silent);
     audio.addClip(SoundClip::make("Cry", std::vector<float>(4800, 0.1f)));
     audio.addClip(SoundClip::make("Wind", std::vector<float>(48000, 0.1f)));
-    installAnimation(*engine);
+    AnimationSystem& animation = installAnimation(*engine);
+    for (const char* name : {"Fly", "Glide"}) {
+        AnimationClip clip;
+        clip.name = name;
+        clip.length = 1;
+        clip.wrap = ClipWrap::Loop;
+        animation.addClip(std::move(clip));
+    }
     installUi(*engine);
     installAds(*engine, {.delivery = AdsDelivery::Held, .viewer = AdsViewer::Nobody});
     engine->setScreenSize({800, 600});
@@ -175,7 +195,9 @@ TEST_F(ScenarioReachTest, ScreenPointsProjectWorldObjectsAndPlaceCanvasObjects) 
         "frames 1\n"
         "expect screen.of Target == (400, 300, 10)\n"
         "expect screen.of Canvas/Word.x > 400\n"
-        "expect screen.of \"Canvas/Word\".y == 300\n");
+        "expect screen.of \"Canvas/Word\".y == 300\n"
+        "let part \"Word\"\n"
+        "expect screen.of Canvas/$part.y == 300      # a kept value in the path\n");
 }
 
 TEST_F(ScenarioReachTest, SoundsPlayedSinceTheStartOrAMark) {
@@ -193,8 +215,63 @@ TEST_F(ScenarioReachTest, SoundsPlayedSinceTheStartOrAMark) {
         "expect sound count \"Cry\" == 0\n"
         "call Speaker.Cry\n"
         "expect sound count \"Cry\" == 1\n"
+        "expect audio.sounds.count == 1          # the mixer's state begins at the mark too\n"
         "expect audio.listener == 1\n"
         "expect audio.music == 1\n");
+}
+
+// The mixer's and the ad networks' state is one reflected record each: the inspector shows what a
+// scenario reads.
+TEST_F(ScenarioReachTest, TheInspectorShowsTheSystemStateScenariosRead) {
+    EXPECT_HOLDS(
+        "call Speaker.Cry\n"
+        "call AdAsker.Ask\n"
+        "expect audio.sounds[0].clip == \"Cry\"\n"
+        "expect ads.requests.count == 2\n");
+    const std::vector<InspectedComponent> systems = inspectSystems(*engine_);
+    ASSERT_EQ(systems.size(), 2u);
+    EXPECT_EQ(systems[0].type, "audio");
+    EXPECT_EQ(systems[1].type, "ads");
+    std::vector<std::string> fields;
+    for (const InspectedField& f : systems[0].fields)
+        fields.push_back(f.name + "=" + f.value);
+    EXPECT_EQ(fields, (std::vector<std::string>{"listener=1", "music=1", "effects=1", "sounds=1 item"}));
+    const InspectedField& sound = systems[0].fields[3].children.at(0);
+    ASSERT_GE(sound.children.size(), 2u);
+    EXPECT_EQ(sound.children[0].name, "clip");
+    EXPECT_EQ(sound.children[0].value, "\"Cry\"");
+    EXPECT_EQ(sound.children[1].value, "\"Speaker\"");
+    const InspectedField& requests = systems[1].fields.at(0);
+    EXPECT_EQ(requests.name, "requests");
+    EXPECT_EQ(requests.value, "2 items");
+    EXPECT_EQ(requests.children.at(0).children.at(0).value, "\"banner\"");
+}
+
+TEST_F(ScenarioReachTest, UntilWaitsForASound) {
+    EXPECT_HOLDS(
+        "call Speaker.CryIn 0.5\n"
+        "expect sound count \"Cry\" == 0\n"
+        "until sound played \"Cry\" on \"Speaker\" oneshot within 1\n"
+        "expect time.frame == 30\n"
+        "call Speaker.CryIn 0.25\n"
+        "until sound count \"Cry\" == 2 within 1\n"
+        "expect time.frame == 45\n");
+}
+
+// A click on a part that no ad registered is a result the scenario reads, not a failed line.
+TEST_F(ScenarioReachTest, AnAdClickKeepsWhatItLandedOn) {
+    EXPECT_HOLDS(
+        "frames 1\n"
+        "ads click native Canvas/Word\n"
+        "expect $adClick == \"landed on no ad\"\n"
+        "expect ads.events lacks \"clicked\"\n"
+        "call AdAsker.Ask\n"
+        "ads deliver\n"
+        "ads click banner\n"
+        "expect $adClick == \"banner\"\n"
+        "call AdAsker.Show\n"
+        "ads click native Canvas/Word          # the full-screen ad covers the canvas\n"
+        "expect $adClick == \"full-screen ad\"\n");
 }
 
 TEST_F(ScenarioReachTest, AnimatorsTrailsAndBurstsReadThroughTheirComponents) {
@@ -211,6 +288,49 @@ TEST_F(ScenarioReachTest, AnimatorsTrailsAndBurstsReadThroughTheirComponents) {
         "expect TrailRenderer.live > 0\n"
         "seconds 2\n"
         "expect ParticleBurst.live == 0\n");
+}
+
+// Which clip plays, at what speed and time, and a cross-fade while it runs: on a clip player and on
+// each layer of a state machine.
+TEST_F(ScenarioReachTest, AnimationsReadTheirClipsSpeedsAndCrossFades) {
+    EXPECT_HOLDS(
+        "frames 1\n"
+        "expect ClipAnimation.playingClip == \"\"\n"
+        "call ClipAnimation.SetSpeed \"Glide\" 2\n"
+        "call ClipAnimation.PlayClip \"Fly\"\n"
+        "frames 15\n"
+        "expect ClipAnimation.playingClip == \"Fly\"\n"
+        "expect ClipAnimation.speed == 1\n"
+        "expect ClipAnimation.time == 0.25\n"
+        "call ClipAnimation.CrossFade \"Glide\"      # over 0.3 s\n"
+        "frames 6\n"
+        "expect ClipAnimation.crossFading == true\n"
+        "expect ClipAnimation.playingClip == \"Glide\"\n"
+        "expect ClipAnimation.speed == 2\n"
+        "expect ClipAnimation.tracks.count == 2\n"
+        "expect ClipAnimation.tracks[0].clip == \"Fly\"\n"
+        "expect ClipAnimation.tracks[0].fade == \"out\"\n"
+        "expect ClipAnimation.tracks[0].weight < 1\n"
+        "expect ClipAnimation.tracks.last.fade == \"in\"\n"
+        "expect ClipAnimation.tracks.last.speed == 2\n"
+        "until ClipAnimation.crossFading == false within 1\n"
+        "expect ClipAnimation.tracks.count == 1\n"
+        "expect ClipAnimation.tracks[0].weight == 1\n"
+        // The state machine: layer 0's clip, and both layers.
+        "expect Animator.layers.count == 2\n"
+        "expect Animator.layers[1].state == \"Wings\"\n"
+        "expect Animator.layers[1].clip == \"Fly\"\n"
+        "expect Animator.layers[1].speed == 2\n"
+        "expect Animator.clip == \"\"                # Idle has no clip\n"
+        "set Animator.param.Fly true\n"
+        "frames 6\n"
+        "expect Animator.layers[0].state == \"Flying\"\n"
+        "expect Animator.layers[1].inTransition == true\n"
+        "expect Animator.layers[1].from == \"Wings\"\n"
+        "expect Animator.layers[1].state == \"Still\"\n"
+        "seconds 1\n"
+        "expect Animator.layers[1].inTransition == false\n"
+        "expect Animator.layers[1].from == \"\"\n");
 }
 
 TEST_F(ScenarioReachTest, LogOrderHoldsWhenTheLinesComeInThatOrder) {
@@ -297,7 +417,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReachFailure{"expect count Fish == 3\n", 1, "count Fish == 3", "2"},
         ReachFailure{
             "expect screen.of Targt == (0, 0, 0)\n", 1, "an object at Targt for screen.of",
-            "no \"Targt\" in the loaded scenes; the roots: Speaker, Bird, Trail, Burst, Main Camera, "
+            "no \"Targt\" in the loaded scenes; the roots: Speaker, Bird, Glider, Trail, Burst, Main Camera, "
             "Target, Fish, Fish, Fish, Canvas, Asker"},
         ReachFailure{"set Camera.active false\nexpect screen.of Target.x == 1\n", 2,
                      "a main camera to project Target onto the screen", "no active camera tagged MainCamera"},
@@ -313,33 +433,43 @@ INSTANTIATE_TEST_SUITE_P(
                      "the clips: Cry, Wind"},
         ReachFailure{"call Speaker.Cry\nexpect sound count \"Cry\" oneshot > 1\n", 2,
                      "the number of sounds \"Cry\" as a one-shot > 1", "1"},
-        ReachFailure{"expect audio.volume == 1\n", 1, "a field volume on audio",
+        ReachFailure{"expect audio.volume == 1\n", 1, "a field volume on audio (a mixer)",
                      "its fields: listener, music, effects, sounds"},
         ReachFailure{"expect audio.sounds.first.clip == 1\n", 1,
-                     "count, last or an index [0] after audio.sounds", "\"first\""},
+                     "count, last or an index [0] after audio.sounds",
+                     "\"first\" (audio.sounds is a list of PlayedSound)"},
         ReachFailure{"expect audio.sounds.last.clip == 1\n", 1,
                      "an item in audio.sounds for audio.sounds.last", "audio.sounds has no items"},
         ReachFailure{"expect ads.requests[0].kind == \"x\"\n", 1, "an index below the size of ads.requests",
                      "[0]; ads.requests has no items"},
         ReachFailure{"call AdAsker.Ask\nexpect ads.requests[0].size == 1\n", 2,
-                     "a field size on ads.requests[0]",
+                     "a field size on ads.requests[0] (an ad request)",
                      "its fields: kind, unit, testDevices, configuredTestDevices, childDirected"},
         ReachFailure{"expect ads.secondary.consent == \"behavioral\"\n", 1,
                      "ads.secondary.consent == \"behavioral\"", "\"unset\""},
         ReachFailure{"ads click banner\n", 1, "a banner on screen to click", "none is shown"},
         ReachFailure{"ads click interstitial\n", 1, "a full-screen ad on screen to click", "none is shown"},
-        ReachFailure{"frames 1\nads click native Canvas/Word\n", 2,
-                     "a native ad's registered part at Canvas/Word to click",
-                     "the click did not land on an ad ((448.11252, 300) px)"},
-        ReachFailure{"ads click native Canvas/Ward\n", 1,
-                     "a native ad's registered part at Canvas/Ward to click",
+        ReachFailure{"frames 1\nads click native Canvas/Word\nexpect $adClick == \"native ad\"\n", 3,
+                     "$adClick == \"native ad\"", "\"landed on no ad\""},
+        ReachFailure{"ads click native Canvas/Ward\n", 1, "an object on the screen at Canvas/Ward to click",
                      "no \"Ward\" under Canvas; its children: Word"},
+        ReachFailure{"until sound count \"Cry\" >= 1 within 0.1\n", 1,
+                     "the number of sounds \"Cry\" >= 1 within 0.1 s", "0"},
+        // Views and opted-in values are read, never written.
+        ReachFailure{"set ClipAnimation.speed 3\n", 1, "something that can be set",
+                     "ClipAnimation.speed is read-only"},
+        ReachFailure{"set Animator.layers[0].state \"Flying\"\n", 1, "something that can be set",
+                     "Animator.layers[0].state is read-only"},
+        ReachFailure{"frames 1\ncall ClipAnimation.PlayClip \"Fly\"\nexpect ClipAnimation.speed == 2\n", 3,
+                     "ClipAnimation.speed == 2", "1"},
+        ReachFailure{"expect Animator.layers[2].state == \"x\"\n", 1,
+                     "an index below the size of Animator.layers", "[2]; Animator.layers has 2 items"},
         ReachFailure{"expect Animator.param.Flap == true\n", 1, "a parameter Flap on Animator.param",
                      "its parameters: Fly"},
-        ReachFailure{
-            "expect Animator.live == 1\n", 1, "a field live on Animator",
-            "its fields: parameters, states, transitions, unscaledTime; engine parts: active, enabled, "
-            "position, rotation, euler, scale, state, inTransition, param"},
+        ReachFailure{"expect Animator.live == 1\n", 1, "a field live on Animator",
+                     "its fields: parameters, states, transitions, unscaledTime, clip, layers; engine parts: "
+                     "active, enabled, "
+                     "position, rotation, euler, scale, state, inTransition, param"},
         ReachFailure{"print 1\nprint 2\nexpect log order \"2 = \" \"1 = \"\n", 3,
                      "log lines containing \"2 = \", \"1 = \" in that order",
                      "\"2 = \" on line 2, then no \"1 = \" after that (1 before, the first: \"1 = 1\")"},

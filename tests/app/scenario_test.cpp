@@ -1,13 +1,13 @@
 // The scenario runner against tiny scenes built here: a Probe component with fields of every kind,
 // callable methods and a record of the input it saw each frame; and a Menu whose expressions walk
 // records, lists and references into other objects and components.
-#include "app/scenario.h"
+#include "app/scenario/runner.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "app/scenario_expression.h"
+#include "app/scenario/expressions.h"
 #include "engine/gui.h"
 #include "engine/ui.h"
 #include "tests/app/scenario_failure_check.h"
@@ -52,14 +52,27 @@ struct Probe : Component {
         if (input.getPointerDown(0))
             ++pointerDowns;
         horizontal = input.getAxis("Horizontal");
+        if (frame == 5)
+            engine().log().write("Probe saw frame 5");
     }
 
     void Reset() { count = 0; }
     void Add(std::int32_t amount) { count += amount; }
     void Scale(float factor) { speed *= factor; }
     void Rename(std::string name) { label = std::move(name); }
+    void Place(float newSpeed, std::int32_t newCount, bool newFlag) {
+        speed = newSpeed;
+        count = newCount;
+        flag = newFlag;
+    }
+    // A routine of two arguments: adds `amount` after `seconds` of scaled time.
+    Routine AddLater(float seconds, std::int32_t amount) {
+        co_await wait(seconds);
+        count += amount;
+    }
 
     static void reflect(Reflector<Probe>& r) {
+        r.readOnly("secret", &Probe::secret);
         r.field("count", &Probe::count);
         r.field("speed", &Probe::speed);
         r.field("flag", &Probe::flag);
@@ -78,7 +91,12 @@ struct Probe : Component {
         r.method("Add", &Probe::Add);
         r.method("Scale", &Probe::Scale);
         r.method("Rename", &Probe::Rename);
+        r.method("Place", &Probe::Place);
+        r.method("AddLater", &Probe::AddLater);
     }
+
+  private:
+    std::int32_t secret = 42;  // opted in as readable only
 };
 
 // Sits on an inactive object, and twice on two others.
@@ -286,12 +304,93 @@ TEST_F(ScenarioTest, FramesAndSecondsAdvanceTheFixedFrameTime) {
         "expect time.frame == 41\n");
 }
 
+TEST_F(ScenarioTest, APrivateValueAComponentOptsInIsReadable) {
+    EXPECT_HOLDS("expect Probe.secret == 42\n");
+}
+
+TEST_F(ScenarioTest, NumbersAtTheEdgesOfTheirRangesHold) {
+    EXPECT_HOLDS(
+        "let big 3.4e38\n"
+        "expect $big - 3.4e38 == 0\n"
+        "let small -3.4e38 / 2\n"
+        "expect $small < 0\n"
+        "set time.scale 100\n"
+        "expect time.scale == 100\n"
+        "set time.scale 0\n"
+        "expect time.scale == 0\n"
+        "let whole 2147483647 + 1      # past the whole numbers: a number\n"
+        "expect $whole == 2147483648\n");
+}
+
 TEST_F(ScenarioTest, UntilStepsFramesUntilItHolds) {
     EXPECT_HOLDS(
         "until time.frame >= 20 within 1\n"
         "expect time.frame == 20\n"
         "until time.frame >= 5 within 0    # already holds: no frame\n"
         "expect time.frame == 20\n");
+}
+
+TEST_F(ScenarioTest, UntilWaitsOnAnyCheckIncludingTheLog) {
+    EXPECT_HOLDS(
+        "until log contains \"Probe saw frame 5\" within 1\n"
+        "expect time.frame == 5\n"
+        "until log count \"Probe saw frame\" == 1 within 0\n"
+        "until log lacks \"never written\" within 0\n"
+        "expect time.frame == 5\n");
+}
+
+// ---------------------------------------------------------------- repeat and kept values in paths
+
+TEST_F(ScenarioTest, RepeatRunsItsLinesWithTheIndexAndNests) {
+    EXPECT_HOLDS(
+        "let i 9\n"
+        "repeat 3\n"
+        "  call Probe.Add $i            # 0, 1, 2\n"
+        "  repeat 2\n"
+        "    call Probe.Add 10\n"
+        "  end\n"
+        "  expect $i >= 0               # the outer index again after the inner loop\n"
+        "end\n"
+        "expect Probe.count == 63\n"
+        "expect $i == 9                 # a kept i is back after the loop\n"
+        "repeat 0\n"
+        "  call Probe.Reset\n"
+        "end\n"
+        "expect Probe.count == 63\n");
+}
+
+TEST_F(ScenarioTest, KeptValuesNameListIndexesAndObjectPaths) {
+    const auto menus =
+        run("repeat 2\n"
+            "  expect Menu.levels[$i].start.x == 1 + 2 * $i\n"
+            "end\n"
+            "let last Menu.levels.count - 1\n"
+            "expect Menu.levels[$last].label == \"Cliffs\"\n"
+            "expect Menu.levels[$last].times.count == 0\n"
+            "expect Menu.levels.last.label == \"Cliffs\"\n"
+            "expect Menu.levels[0].times.last == 1.5\n",
+            "Menus");
+    EXPECT_FALSE(menus) << menus->describe();
+    EXPECT_HOLDS(
+        "let side \"Left\"\n"
+        "expect Twin@$side.id == 1\n"
+        "let side \"Right\"\n"
+        "call Twin@\"$side\".Bump\n"
+        "expect Twin@Right.id == 3\n");
+    const auto buttons =
+        run("frames 1\n"
+            "let name \"Pl\"\n"
+            "click Canvas/${name}ay\n",
+            "Buttons");
+    ASSERT_TRUE(buttons);  // ${ is not a name: the path is taken as written
+    EXPECT_EQ(buttons->found, "no \"${name}ay\" under Canvas; its children: Play, Locked, Title");
+    const auto clicked =
+        run("frames 1\n"
+            "let button \"Play\"\n"
+            "click Canvas/$button\n"
+            "expect Counter.hits == 1\n",
+            "Buttons");
+    EXPECT_FALSE(clicked) << clicked->describe();
 }
 
 TEST_F(ScenarioTest, UntilFailsAfterItsTimeNamingWhatItLastFound) {
@@ -431,6 +530,18 @@ TEST_F(ScenarioTest, CallsRegisteredMethodsWithConvertedArguments) {
         "expect Twin@Left.id == 1\n");
 }
 
+TEST_F(ScenarioTest, CallsMethodsOfSeveralArgumentsConvertingEachAsASingleOne) {
+    EXPECT_HOLDS(
+        "call Probe.Place 4 7.0 true      # a whole number as a number, a number with no fraction as one\n"
+        "expect Probe.speed == 4\n"
+        "expect Probe.count == 7\n"
+        "expect Probe.flag == true\n"
+        "call Probe.AddLater 0.5 3        # a routine starts on the component\n"
+        "expect Probe.count == 7\n"
+        "seconds 0.5\n"
+        "expect Probe.count == 10\n");
+}
+
 // ---------------------------------------------------------------- buttons
 
 TEST_F(ScenarioTest, ScreenSetsTheSizeTheGameIsLaidOutFor) {
@@ -503,8 +614,14 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"set Probe.count 1.5\n", 1, "an integer for Probe.count", "1.5 (a number)"},
         FailureCase{"set Probe.flag 1\n", 1, "a bool for Probe.flag", "1 (an integer)"},
         FailureCase{"set store.x true\n", 1, "a whole number or a text for store.x", "true (a bool)"},
+        FailureCase{"set Probe.secret 1\n", 1, "something that can be set", "Probe.secret is read-only"},
+        FailureCase{"expect Probe.secret == 41\n", 1, "Probe.secret == 41", "42"},
+        FailureCase{"set time.scale -1\n", 1, "a time scale from 0 to 100", "-1"},
+        FailureCase{"set time.scale 100.5\n", 1, "a time scale from 0 to 100", "100.5"},
+        FailureCase{"let big 3e38\nlet a $big * 10\n", 2, "a result from -3.4e38 to 3.4e38", "3e+38 * 10"},
+        FailureCase{"let v (3e38, 0, 0) * 2\n", 1, "a result from -3.4e38 to 3.4e38", "(3e+38, 0, 0) * 2"},
         FailureCase{"call Probe.Jump\n", 1, "a method Jump on Probe",
-                    "its methods: Reset, Add, Scale, Rename"},
+                    "its methods: Reset, Add, Scale, Rename, Place, AddLater"},
         FailureCase{"call Marker.Jump\n", 1, "a method Jump on Marker", "no callable methods"},
         FailureCase{"call Twin.Bump\n", 1, "one Twin in the loaded scenes",
                     "2, at Left, Right (pick one with Twin@Object/Path)"},
@@ -513,6 +630,29 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"call Probe.Add \"two\"\n", 1, "Probe.Add with an integer", "\"two\" (a text)"},
         FailureCase{"call Probe.Add 2.5\n", 1, "Probe.Add with an integer", "2.5 (a number)"},
         FailureCase{"call Probe.Reset 1\n", 1, "Probe.Reset without an argument", "1"},
+        FailureCase{"call Probe.Add 1 2\n", 1, "Probe.Add with an integer only", "2 arguments: 1 2"},
+        FailureCase{"repeat 2\n  expect Probe.count == $i\n  call Probe.Add 2\nend\n", 2,
+                    "Probe.count == $i (1)", "2 ($i = 1 in the repeat on line 1)"},
+        FailureCase{"until log count \"Probe saw frame 5\" == 2 within 0.1\n", 1,
+                    "the number of log lines containing \"Probe saw frame 5\" == 2 within 0.1 s", "1"},
+        FailureCase{"expect Menu.levels[$n].label == \"x\"\n", 1, "a value kept as $n (let n ...)",
+                    "no value kept yet", "Menus"},
+        FailureCase{"let n 5\nexpect Menu.levels[$n].label == \"x\"\n", 2,
+                    "an index below the size of Menu.levels", "[5]; Menu.levels has 2 items", "Menus"},
+        FailureCase{"let n -1\nexpect Menu.levels[$n].label == \"x\"\n", 2,
+                    "a whole number 0 or more for [$n] after levels", "-1 (an integer)", "Menus"},
+        FailureCase{"let n 0.5\nexpect Twin@Left$n.id == 1\n", 2,
+                    "a whole number or a text for $n in the path Left$n", "0.5 (a number)"},
+        FailureCase{"let n 0\nclick Canvas/$m\n", 2, "a value kept as $m (let m ...)", "the kept values: $n",
+                    "Buttons"},
+        FailureCase{"call Probe.Place 1 2\n", 1, "Probe.Place with a number and an integer and a bool",
+                    "2 arguments: 1 2"},
+        FailureCase{"call Probe.Place\n", 1, "Probe.Place with a number and an integer and a bool",
+                    "no argument"},
+        FailureCase{"call Probe.Place 1 2.5 true\n", 1, "Probe.Place with a number and an integer and a bool",
+                    "argument 2 2.5 (a number)"},
+        FailureCase{"call Probe.Place 1 2 \"yes\"\n", 1,
+                    "Probe.Place with a number and an integer and a bool", "argument 3 \"yes\" (a text)"},
         FailureCase{"expect log contains \"never written\"\n", 1, "a log line containing \"never written\"",
                     "none in 0 lines"},
         FailureCase{"print Probe.count\nexpect log lacks \"Probe.count\"\n", 2,
@@ -549,19 +689,44 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Reading, ScenarioFailures,
     testing::Values(
-        FailureCase{"frames 1\n\nframes x\n", 3, "a whole number of frames (0 or more)", "\"x\""},
+        FailureCase{"frames 1\n\nframes x\n", 3, "a whole number of frames from 0 to 60000000", "\"x\""},
         FailureCase{"frames\n", 1, "frames N", "the line ends after \"frames\""},
+        FailureCase{"frames 1\nrepeat 2\n  frames 1\n", 2, "an end for this repeat", "the end of the script"},
+        FailureCase{"repeat 1\nend\nend\n", 3, "a repeat before end", "no repeat open"},
+        FailureCase{"repeat 1\nend now\n", 2, "end alone on its line", "\"now\" after end"},
+        FailureCase{"repeat many\n", 1, "a whole number of passes from 0 to 1000000", "\"many\""},
+        FailureCase{
+            "until sound \"x\" within 1\n", 1,
+            "expect sound played \"CLIP\" [on \"PATH\"] [oneshot|clip] [scale V] or expect sound count "
+            "\"CLIP\" ... OP N",
+            "\"\"x\"\""},
+        FailureCase{"expect Menu.levels[$].label == \"x\"\n", 1,
+                    "an index (0, 1, 2, ... or $NAME) inside [ ] after Menu.levels", "\"$\""},
+        // One rule for numbers: what no number of the engine holds is refused, and frames stop where
+        // seconds do.
+        FailureCase{"frames 99999999999999\n", 1, "a whole number of frames from 0 to 60000000",
+                    "\"99999999999999\""},
+        FailureCase{"frames 60000001\n", 1, "a whole number of frames from 0 to 60000000", "\"60000001\""},
+        FailureCase{"let a 1e39\n", 1, "a number from -3.4e38 to 3.4e38", "\"1e39\""},
+        FailureCase{"ads reward 1e39 \"coins\"\n", 1, "a number from -3.4e38 to 3.4e38", "\"1e39\""},
+        FailureCase{"call Probe.Scale 1e39\n", 1, "a number from -3.4e38 to 3.4e38", "\"1e39\""},
+        FailureCase{"expect Probe.speed > -1e400\n", 1, "a number from -3.4e38 to 3.4e38", "\"-1e400\""},
+        FailureCase{"set Probe.offset (1, 1e39, 0)\n", 1, "a number from -3.4e38 to 3.4e38",
+                    "\"(1, 1e39, 0)\""},
         FailureCase{"frames 1 2\n", 1, "frames N", "\"2\" after the end of the command"},
         FailureCase{"seconds -1\n", 1, "a number of seconds from 0 to 1000000", "\"-1\""},
         FailureCase{"screen 1280\n", 1, "screen WIDTH HEIGHT", "the line ends after \"1280\""},
         FailureCase{"screen 1280 100\n", 1, "a screen size in pixels from 320 to 7680", "\"100\""},
         FailureCase{
             "jump 3\n", 1,
-            "a command (ads, autopilot, axis, call, click, expect, frames, gui, key, let, mark, pointer, "
-            "press, print, release, restart, scene, screen, screenshot, seconds, set, store, tap, until)",
+            "a command (ads, autopilot, axis, call, click, end, expect, frames, gui, key, let, mark, "
+            "pointer, "
+            "press, print, release, repeat, restart, scene, screen, screenshot, seconds, set, store, tap, "
+            "until)",
             "\"jump\""},
         FailureCase{"ads\n", 1,
-                    "ads deliver, fill, fail \"MESSAGE\", close, reward AMOUNT \"TYPE\", adapters, secondary or click",
+                    "ads deliver, fill, fail \"MESSAGE\", close, reward AMOUNT \"TYPE\", adapters, secondary "
+                    "or click",
                     "nothing after ads"},
         FailureCase{"ads secondary fail Oops\n", 1,
                     "an error name after ads secondary fail (NoFill, NotCached, Offline, Internal, BadLink)",
@@ -580,7 +745,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"gui Show\n", 1, "a quoted button caption after gui", "\"Show\""},
         FailureCase{"click\n", 1, "click PATH", "the line ends after \"click\""},
         FailureCase{"until time.frame == 3 in 2\n", 1,
-                    "within after the value (until EXPR OP VALUE within S)", "\"in\""},
+                    "within after the check (until CHECK within S (CHECK as after expect))", "\"in\""},
         FailureCase{"expect Probe.count = 3\n", 1, "an operator (==, !=, <, <=, >, >=, contains, lacks)",
                     "\"=\""},
         FailureCase{
@@ -769,7 +934,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Menus"},
         FailureCase{"expect Menu.levels[0].colour == 1\n", 1, "a field colour on Menu.levels[0] (a Level)",
                     "its fields: label, start, times", "Menus"},
-        FailureCase{"expect Menu.levels.size == 1\n", 1, "count or an index [0] after Menu.levels",
+        FailureCase{"expect Menu.levels.size == 1\n", 1, "count, last or an index [0] after Menu.levels",
                     "\"size\" (Menu.levels is a list of Level)", "Menus"},
         FailureCase{"expect Menu.anchor.z == 1\n", 1, "x or y after Menu.anchor", "\"z\"", "Menus"},
         FailureCase{"expect Menu.levels[0].start.x.y == 1\n", 1, "a vector or colour before .y",
@@ -805,9 +970,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "Menus"},
         // Read before anything runs.
         FailureCase{"expect Menu.levels[x].label == 1\n", 1,
-                    "an index (0, 1, 2, ...) inside [ ] after Menu.levels", "\"x\""},
+                    "an index (0, 1, 2, ... or $NAME) inside [ ] after Menu.levels", "\"x\""},
         FailureCase{"expect Menu.levels[-1].label == 1\n", 1,
-                    "an index (0, 1, 2, ...) inside [ ] after Menu.levels", "\"-1\""},
+                    "an index (0, 1, 2, ... or $NAME) inside [ ] after Menu.levels", "\"-1\""},
         FailureCase{"expect Menu.levels[0 == 1\n", 1, "a closing ] after Menu.levels[", "\"[0\""},
         FailureCase{"expect Menu.levels[0]x == 1\n", 1, "a . or [ after Menu.levels[0]", "\"x\""},
         FailureCase{"expect Menu.[0] == 1\n", 1, "a field name (letters, digits, _) after Menu.", "\"[0]\""},
@@ -825,8 +990,9 @@ TEST_F(ScenarioTest, MethodsTakingASceneNameAreCalledWithAText) {
 TEST_F(ScenarioTest, AScriptWithALineThatCannotBeReadDoesNotRun) {
     const auto failure = run("frames 5\nframes five\n");
     ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->describe(),
-              "line 2: \"frames five\": expected a whole number of frames (0 or more), found \"five\"");
+    EXPECT_EQ(
+        failure->describe(),
+        "line 2: \"frames five\": expected a whole number of frames from 0 to 60000000, found \"five\"");
     EXPECT_EQ(engine_.clock().frameCount(), 0u);
     EXPECT_EQ(engine_.activeSceneName(), "");
 }

@@ -10,7 +10,7 @@
 
 #include "app/engine_modules.h"
 #include "app/run.h"
-#include "app/scenario.h"
+#include "app/scenario/runner.h"
 #include "app/scenes.h"
 #include "app/windowed_run.h"
 #include "engine/art.h"

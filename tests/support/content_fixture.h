@@ -45,6 +45,10 @@ class Gauge : public Component {
     void Rename(std::string text) { label = std::move(text); }
     void Go(SceneName scene) { lastScene = scene.name; }
     void Tune(std::string setting) { label = std::move(setting); }
+    void Place(float newLevel, std::int32_t newCount) {
+        level = newLevel;
+        count = newCount;
+    }
     // Tune takes only the two settings a gauge has.
     static std::optional<std::string> TuneProblem(std::string_view setting) {
         if (setting == "low" || setting == "high")
@@ -69,7 +73,15 @@ class Gauge : public Component {
         r.method("Rename", &Gauge::Rename);
         r.method("Go", &Gauge::Go);
         r.method("Tune", &Gauge::Tune, &Gauge::TuneProblem);
+        r.method("Place", &Gauge::Place);
+        r.readOnly("serial", &Gauge::serial);
+        r.view<std::vector<std::int32_t>>("readings", [](const Gauge& g) {
+            return std::vector<std::int32_t>{g.count, g.serial};
+        });
     }
+
+  private:
+    std::int32_t serial = 7;  // read, never written
 };
 
 class Panel : public Component {

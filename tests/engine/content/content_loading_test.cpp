@@ -56,7 +56,17 @@ TEST_F(ContentTest, MalformedScenesGetOnePreciseMessageEach) {
          "scenes/T.json:1:52: objects[0].components[0].type: unknown component \"Gagué\""},
         {"unknown field", gauge + R"({"levl": 2}}]}]})",
          "scenes/T.json:1:72: objects[0].components[0].fields.levl: Gauge has no field \"levl\" (its fields: "
-         "level, count, label, lit, size, offset, tint, turn, next, sound, effect)"},
+         "level, count, label, lit, size, offset, tint, turn, next, sound, effect, serial, readings)"},
+        // What a class lets be read (a private value, a view of what it does) content cannot write.
+        {"a read-only value", gauge + R"({"serial": 2}}]}]})",
+         "scenes/T.json:1:82: objects[0].components[0].fields.serial: Gauge.serial is read-only"},
+        {"a view", gauge + R"({"readings": [1, 2]}}]}]})",
+         "scenes/T.json:1:84: objects[0].components[0].fields.readings: Gauge.readings is read-only"},
+        {"bound call to a method of two arguments",
+         R"({"objects": [{"name": "A", "components": [{"type": "Gauge"}, {"type": "Panel", "fields": {"onPress": )"
+         R"([{"target": "A", "component": "Gauge", "method": "Place", "argument": 1}]}}]}]})",
+         "scenes/T.json:1:151: objects[0].components[1].fields.onPress[0].method: Gauge.Place takes 2 "
+         "arguments; a bound call passes one at most"},
         {"wrong kind of value", gauge + R"({"count": 2.5}}]}]})",
          "scenes/T.json:1:81: objects[0].components[0].fields.count: expected a whole number (32-bit), found "
          "2.5"},
@@ -293,7 +303,7 @@ TEST_F(ContentTest, CheckingAllContentReportsEveryProblemOnce) {
             "found \"high\"",
             "scenes/Broken.json:3:88: objects[0].components[0].fields.nope: Gauge has no field "
             "\"nope\" (its fields: level, count, label, lit, size, offset, tint, turn, next, sound, "
-            "effect)",
+            "effect, serial, readings)",
             "scenes/Broken.json:4:81: objects[1].components[0].fields.target: no object at "
             "\"Missing/Object\"",
             "resources/Loop/B.json:1:56: object.children[0].template: template \"Loop/A\" includes "

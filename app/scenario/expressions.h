@@ -11,7 +11,7 @@
 #include <string>
 #include <variant>
 
-#include "app/scenario_script.h"
+#include "app/scenario/parser.h"
 #include "engine/core.h"
 
 namespace eyrie::app::scenario {
@@ -29,14 +29,31 @@ struct Place {
     ValueKind kind = ValueKind::None;
 };
 
-// What a scenario keeps between its lines: the values of `let`, and where its sound checks begin.
+// The value each `ads click` keeps: what the click landed on ("native ad", "banner", "full-screen ad"
+// or "landed on no ad").
+inline constexpr std::string_view kAdClickName = "adClick";
+
+// What a scenario keeps between its lines: the values of `let` (and of repeat's $i and the last ad
+// click). Where sound checks begin is the mixer's own mark.
 struct Memory {
     std::map<std::string, Value, std::less<>> kept;
-    std::size_t soundsFrom = 0;  // the first of the mixer's played sounds that checks look at
 };
 
+// Resolves the expression with its `[$NAME]` indices and the `$NAME`s in its object path bound to the
+// values kept now.
 std::variant<Place, Problem> resolve(Engine& engine, const Expression& expression,
                                      const Memory* memory = nullptr);
+
+// The value kept as $NAME, or a Problem listing the kept ones.
+std::variant<Value, Problem> lookupKept(const Memory& memory, const std::string& name);
+
+// An object path with each $NAME (letters, digits, _) replaced by the kept value: a whole number as its
+// digits, a text as it is ("Canvas/Level $n" with $n = 3 is "Canvas/Level 3"). A $ not followed by a
+// name stays as written.
+std::variant<std::string, Problem> bindPath(const std::string& path, const Memory* memory);
+
+// The expression with its object path and `[$NAME]` indices bound (see bindPath).
+std::variant<Expression, Problem> bindKept(const Expression& expression, const Memory* memory);
 
 // The value of a formula now. A formula that is a single expression reads as `wanted` where a store
 // key holds nothing.

@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "engine/ads/secondary_network.h"
 #include "app/text.h"
+#include "engine/ads/secondary_network.h"
 #include "engine/core/value.h"
 
 namespace eyrie::app::scenario {
@@ -37,16 +37,19 @@ std::variant<std::vector<Word>, Problem> splitLine(std::string_view line);
 struct Member {
     std::string name;
     std::vector<std::size_t> indices;
-    std::string text() const;  // "levels[0]"
+    // Per index: the kept value's name when the index is written `[$NAME]` (then bound when the line
+    // runs), or empty for a written number. As long as `indices`.
+    std::vector<std::string> keptIndices;
+    std::string text() const;  // "levels[0]", "levels[$i]"
 };
 
 // What an expression reads or writes.
 struct Expression {
-    // Audio and Ads walk their members through what the mixer and the ad networks report.
-    enum class Root { Store, Time, Scene, Component, Audio, Ads };
+    // System walks its members through an engine system's state (`audio`, `ads`), as reflected.
+    enum class Root { Store, Time, Scene, Component, System };
     std::string text;  // as written, for messages
     Root root = Root::Component;
-    std::string name;                 // store key, time/scene member, or component type
+    std::string name;                 // store key, time/scene member, component type or system
     std::optional<std::string> path;  // Type@Object/Path
     std::vector<Member> members;      // what follows the component, walked through reflection
 };
@@ -96,15 +99,16 @@ struct Check {
     std::string describe() const;  // "Player.speed >= 5"
 };
 
+// The longest `seconds` (S from 0 to this) and `frames` (N from 0 to this: as many seconds at the
+// fixed frame time of 1/60 s).
+inline constexpr double kMostSeconds = 1e6;
+inline constexpr long long kMostFrames = 60'000'000;
+
 struct Frames {
     long long count = 0;
 };
 struct Seconds {
     double seconds = 0;
-};
-struct Until {
-    Check check;
-    double within = 0;
 };
 struct LoadScene {
     std::string name;
@@ -133,8 +137,8 @@ struct Autopilot {
 };
 struct Call {
     Expression target;  // a component; its single member is the method
-    std::optional<Value> argument;
-    std::string argumentText;
+    // One value per argument, each a single word: a literal, $NAME or an expression.
+    std::vector<Formula> arguments;
 };
 struct Set {
     Expression expression;
@@ -227,9 +231,26 @@ struct Ads {
     }
 };
 
+// Any check a line can make: `until` waits for one of them to hold.
+using AnyCheck = std::variant<Expect, ExpectLog, ExpectSound>;
+struct Until {
+    AnyCheck check;
+    double within = 0;
+};
+
+struct Command;
+// `repeat N` ... `end`: the lines between run N times, with $i the pass (0 to N - 1). An inner repeat's
+// $i hides the outer one's until it ends.
+struct Repeat {
+    long long count = 0;
+    std::vector<Command> body;
+};
+// The largest count of a repeat.
+inline constexpr long long kMostRepeats = 1'000'000;
+
 using Action = std::variant<Frames, Seconds, Until, LoadScene, StoreValue, Button, Axis, Key, Pointer,
                             Autopilot, Call, Set, Expect, ExpectLog, Print, Screenshot, ScreenSize, Click,
-                            GuiPress, Ads, AdsClick, Let, Restart, Mark, ExpectSound>;
+                            GuiPress, Ads, AdsClick, Let, Restart, Mark, ExpectSound, Repeat>;
 
 struct Command {
     int line = 0;

@@ -1,4 +1,4 @@
-#include "app/scenario_script.h"
+#include "app/scenario/parser.h"
 #include "app/text.h"
 
 #include <algorithm>
@@ -81,6 +81,28 @@ std::optional<double> parseNumber(std::string_view text) {
     return value;
 }
 
+// A number a line may hold: finite and within the range of the engine's numbers (32-bit floats).
+constexpr double kLargestNumber = std::numeric_limits<float>::max();
+
+std::optional<double> parseFloat(std::string_view text) {
+    const auto number = parseNumber(text);
+    if (!number || std::fabs(*number) > kLargestNumber)
+        return std::nullopt;
+    return number;
+}
+
+// Written as a number, but too large (or too small) for one: 1e39, -1e400, 1e-400.
+bool outOfRangeNumber(std::string_view text) {
+    if (text.starts_with('+'))
+        text.remove_prefix(1);
+    double value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ptr != end)
+        return false;
+    return ec == std::errc::result_out_of_range || (ec == std::errc() && std::fabs(value) > kLargestNumber);
+}
+
 std::string_view trim(std::string_view text) {
     while (!text.empty() && (isBlank(text.front()) || text.front() == '\n'))
         text.remove_prefix(1);
@@ -89,11 +111,34 @@ std::string_view trim(std::string_view text) {
     return text;
 }
 
+constexpr std::string_view kNumberRange = "a number from -3.4e38 to 3.4e38";
+
+// A value written as a number, or a vector holding one, that no number of the engine can hold.
+std::optional<Problem> numberRangeProblem(const Word& word) {
+    if (word.quoted)
+        return std::nullopt;
+    std::string_view raw = word.raw;
+    if (raw.size() >= 2 && raw.front() == '(' && raw.back() == ')') {
+        std::string_view inner = raw.substr(1, raw.size() - 2);
+        while (true) {
+            const auto comma = inner.find(',');
+            if (outOfRangeNumber(trim(inner.substr(0, comma))))
+                return Problem{std::string(kNumberRange), quote(raw)};
+            if (comma == std::string_view::npos)
+                return std::nullopt;
+            inner.remove_prefix(comma + 1);
+        }
+    }
+    if (outOfRangeNumber(raw))
+        return Problem{std::string(kNumberRange), quote(raw)};
+    return std::nullopt;
+}
+
 std::optional<Value> parseVector(std::string_view inner) {
     std::vector<float> parts;
     while (true) {
         const auto comma = inner.find(',');
-        const auto number = parseNumber(trim(inner.substr(0, comma)));
+        const auto number = parseFloat(trim(inner.substr(0, comma)));
         if (!number) {
             return std::nullopt;
         }
@@ -125,7 +170,7 @@ std::variant<Member, Problem> parseMember(std::string_view text, const std::stri
     if (i == 0 || (i < text.size() && text[i] != '[')) {
         return Problem{"a field name (letters, digits, _) after " + head + ".", quote(text)};
     }
-    Member member{std::string(text.substr(0, i)), {}};
+    Member member{std::string(text.substr(0, i)), {}, {}};
     while (i < text.size()) {
         const std::string at = head + "." + member.text();
         if (text[i] != '[')
@@ -134,13 +179,22 @@ std::variant<Member, Problem> parseMember(std::string_view text, const std::stri
         if (close == std::string_view::npos)
             return Problem{"a closing ] after " + at + "[", quote(text.substr(i))};
         const std::string_view inner = text.substr(i + 1, close - i - 1);
+        // [$NAME]: a kept value, bound to a number when the line runs.
+        if (inner.size() > 1 && inner.front() == '$' &&
+            std::all_of(inner.begin() + 1, inner.end(), isNameChar)) {
+            member.indices.push_back(0);
+            member.keptIndices.emplace_back(inner.substr(1));
+            i = close + 1;
+            continue;
+        }
         std::size_t index = 0;
         const char* end = inner.data() + inner.size();
         auto [ptr, ec] = std::from_chars(inner.data(), end, index);
         if (inner.empty() || ec != std::errc() || ptr != end) {
-            return Problem{"an index (0, 1, 2, ...) inside [ ] after " + at, quote(inner)};
+            return Problem{"an index (0, 1, 2, ... or $NAME) inside [ ] after " + at, quote(inner)};
         }
         member.indices.push_back(index);
+        member.keptIndices.emplace_back();
         i = close + 1;
     }
     return member;
@@ -306,6 +360,8 @@ std::variant<Term, Problem> parseTerm(const Words& w, std::size_t& i, std::size_
         term.part = std::get<int>(part);
         return term;
     }
+    if (auto problem = numberRangeProblem(word))
+        return *problem;
     if (auto literal = parseLiteral(word)) {
         term.literal = *literal;
         return term;
@@ -372,9 +428,11 @@ std::variant<Check, Problem> parseCheck(const Words& w, std::size_t begin, std::
 Parsed parseFrames(const Words& w) {
     if (auto p = checkCount(w, 2, 2, "frames N"))
         return *p;
+    // As long as the longest `seconds` at the fixed frame time: a runaway count fails instead of
+    // running until the process is killed.
     const auto n = parseWhole(w[1].raw);
-    if (!n || *n < 0 || w[1].quoted)
-        return Problem{"a whole number of frames (0 or more)", quote(w[1].raw)};
+    if (!n || *n < 0 || *n > kMostFrames || w[1].quoted)
+        return Problem{"a whole number of frames from 0 to " + std::to_string(kMostFrames), quote(w[1].raw)};
     return Frames{*n};
 }
 
@@ -388,20 +446,41 @@ Parsed parseSeconds(const Words& w) {
     return Seconds{*s};
 }
 
+Parsed parseExpect(const Words& w);
+
+// `until CHECK within S`: CHECK is anything `expect` checks (EXPR OP VALUE, log ..., sound ...).
 Parsed parseUntil(const Words& w) {
-    constexpr std::string_view usage = "until EXPR OP VALUE within S";
-    if (auto p = checkCount(w, 6, std::numeric_limits<std::size_t>::max(), usage))
+    constexpr std::string_view usage = "until CHECK within S (CHECK as after expect)";
+    if (auto p = checkCount(w, 4, std::numeric_limits<std::size_t>::max(), usage))
         return *p;
     const std::size_t within = w.size() - 2;
-    if (w[within].raw != "within")
-        return Problem{"within after the value (" + std::string(usage) + ")", quote(w[within].raw)};
-    auto check = parseCheck(w, 1, within);
-    if (auto* problem = std::get_if<Problem>(&check))
-        return *problem;
+    if (w[within].raw != "within" || w[within].quoted)
+        return Problem{"within after the check (" + std::string(usage) + ")", quote(w[within].raw)};
     const auto s = parseNumber(w.back().raw);
-    if (!s || *s < 0 || *s > 1e6)
+    if (!s || *s < 0 || *s > kMostSeconds || w.back().quoted)
         return Problem{"a number of seconds from 0 to 1000000 after within", quote(w.back().raw)};
-    return Until{std::get<Check>(std::move(check)), *s};
+    Words check;
+    check.reserve(within);
+    check.push_back(Word{"expect", "expect", false});
+    check.insert(check.end(), w.begin() + 1, w.begin() + static_cast<std::ptrdiff_t>(within));
+    auto parsed = parseExpect(check);
+    if (auto* problem = std::get_if<Problem>(&parsed))
+        return *problem;
+    Action& action = std::get<Action>(parsed);
+    if (auto* expect = std::get_if<Expect>(&action))
+        return Until{std::move(*expect), *s};
+    if (auto* log = std::get_if<ExpectLog>(&action))
+        return Until{std::move(*log), *s};
+    return Until{std::get<ExpectSound>(std::move(action)), *s};
+}
+
+Parsed parseRepeat(const Words& w) {
+    if (auto p = checkCount(w, 2, 2, "repeat N (then the lines to repeat, then end)"))
+        return *p;
+    const auto n = parseWhole(w[1].raw);
+    if (!n || *n < 0 || *n > kMostRepeats || w[1].quoted)
+        return Problem{"a whole number of passes from 0 to " + std::to_string(kMostRepeats), quote(w[1].raw)};
+    return Repeat{*n, {}};
 }
 
 Parsed parseScene(const Words& w) {
@@ -491,7 +570,7 @@ Parsed parseAutopilot(const Words& w) {
 }
 
 Parsed parseCall(const Words& w) {
-    if (auto p = checkCount(w, 2, 3, "call TARGET.Method [ARG]"))
+    if (auto p = checkCount(w, 2, std::numeric_limits<std::size_t>::max(), "call TARGET.Method [ARG ...]"))
         return *p;
     auto target = parseExpression(w[1].raw);
     if (auto* problem = std::get_if<Problem>(&target))
@@ -501,12 +580,16 @@ Parsed parseCall(const Words& w) {
         !expression.members.front().indices.empty()) {
         return Problem{"a component and a method (Type.Method or Type@Object/Path.Method)", quote(w[1].raw)};
     }
-    Call call{std::move(expression), std::nullopt, ""};
-    if (w.size() == 3) {
-        call.argument = parseLiteral(w[2]);
-        if (!call.argument)
-            return Problem{"an argument (a number, true, false or a quoted text)", quote(w[2].raw)};
-        call.argumentText = w[2].raw;
+    Call call{std::move(expression), {}};
+    for (std::size_t i = 2; i < w.size(); ++i) {
+        // One word each, so that arguments need no separator: a literal, $NAME or an expression.
+        if (isArithmetic(w[i]))
+            return Problem{"an argument (a number, true, false, a quoted text, $NAME or an expression)",
+                           quote(w[i].raw)};
+        auto argument = parseFormula(w, i, i + 1, Side::Given);
+        if (auto* problem = std::get_if<Problem>(&argument))
+            return *problem;
+        call.arguments.push_back(std::get<Formula>(std::move(argument)));
     }
     return call;
 }
@@ -604,7 +687,7 @@ std::optional<Problem> parseSoundFilter(const Words& w, std::size_t begin, std::
         } else if (word == "oneshot" || word == "clip") {
             filter.oneShot = word == "oneshot";
         } else if (word == "scale" && i + 1 < end) {
-            const auto scale = parseNumber(w[++i].raw);
+            const auto scale = parseFloat(w[++i].raw);
             if (!scale || w[i].quoted)
                 return Problem{"a volume scale (a number) after scale", quote(w[i].raw)};
             filter.scale = static_cast<float>(*scale);
@@ -857,8 +940,10 @@ Parsed parseAds(const Words& w) {
         double amount = 0;
         const std::string& raw = w[2].raw;
         const auto [end, error] = std::from_chars(raw.data(), raw.data() + raw.size(), amount);
+        if (auto problem = numberRangeProblem(w[2]))
+            return *problem;
         if (w[2].quoted || raw.empty() || error != std::errc() || end != raw.data() + raw.size() ||
-            !std::isfinite(amount))
+            !std::isfinite(amount) || std::fabs(amount) > kLargestNumber)
             return Problem{"a reward amount (a number)", quote(raw)};
         if (!w[3].quoted)
             return Problem{"a quoted reward type after the amount", quote(w[3].raw)};
@@ -901,6 +986,7 @@ const std::map<std::string, CommandParser, std::less<>>& commandParsers() {
         {"let", parseLet},
         {"restart", parseRestart},
         {"mark", parseMark},
+        {"repeat", parseRepeat},
     };
     return parsers;
 }
@@ -914,6 +1000,8 @@ Parsed parseCommand(const Words& words) {
     std::vector<std::string> names;
     for (const auto& [name, parser] : parsers)
         names.push_back(name);
+    names.emplace_back("end");  // closes a repeat; read by the script, not as a command
+    std::sort(names.begin(), names.end());
     return Problem{"a command (" + join(names) + ")", quote(first.raw)};
 }
 
@@ -980,7 +1068,7 @@ std::variant<Expression, Problem> parseExpression(std::string_view text) {
     }
     if ((head == "audio" || head == "ads") && dot != std::string_view::npos) {
         // Members as on a component (records, lists with [N]); what they name is checked when read.
-        expression.root = head == "audio" ? Expression::Root::Audio : Expression::Root::Ads;
+        expression.root = Expression::Root::System;
         expression.name = std::string(head);
         if (auto problem = parseMembers(text.substr(dot), expression.name, expression.members))
             return *problem;
@@ -1055,15 +1143,18 @@ std::optional<Value> parseLiteral(const Word& word) {
             return Value(static_cast<std::int32_t>(*whole));
         }
     }
-    if (const auto number = parseNumber(raw))
+    if (const auto number = parseFloat(raw))
         return Value(static_cast<float>(*number));
     return std::nullopt;
 }
 
 std::string Member::text() const {
     std::string out = name;
-    for (std::size_t index : indices)
-        out += "[" + std::to_string(index) + "]";
+    for (std::size_t k = 0; k < indices.size(); ++k)
+        out += "[" +
+               (k < keptIndices.size() && !keptIndices[k].empty() ? "$" + keptIndices[k]
+                                                                  : std::to_string(indices[k])) +
+               "]";
     return out;
 }
 
@@ -1087,6 +1178,8 @@ std::variant<std::vector<Command>, ParseFailure> parseScript(std::string_view sc
     if (script.starts_with(kByteOrderMark))
         script.remove_prefix(kByteOrderMark.size());
     std::vector<Command> commands;
+    // The repeats still open, innermost last: their lines go into the innermost one's body.
+    std::vector<Command> open;
     int lineNumber = 0;
     while (!script.empty() || lineNumber == 0) {
         ++lineNumber;
@@ -1101,11 +1194,32 @@ std::variant<std::vector<Command>, ParseFailure> parseScript(std::string_view sc
         const auto& list = std::get<std::vector<Word>>(words);
         if (list.empty())
             continue;
+        if (list.front().raw == "end" && !list.front().quoted) {
+            if (list.size() > 1)
+                return ParseFailure{
+                    lineNumber, text, {"end alone on its line", quote(list[1].raw) + " after end"}};
+            if (open.empty())
+                return ParseFailure{lineNumber, text, {"a repeat before end", "no repeat open"}};
+            Command block = std::move(open.back());
+            open.pop_back();
+            (open.empty() ? commands : std::get<Repeat>(open.back().action).body).push_back(std::move(block));
+            continue;
+        }
         auto parsed = parseCommand(list);
         if (auto* problem = std::get_if<Problem>(&parsed)) {
             return ParseFailure{lineNumber, text, *problem};
         }
-        commands.push_back(Command{lineNumber, text, std::get<Action>(std::move(parsed))});
+        Command command{lineNumber, text, std::get<Action>(std::move(parsed))};
+        if (std::holds_alternative<Repeat>(command.action))
+            open.push_back(std::move(command));
+        else
+            (open.empty() ? commands : std::get<Repeat>(open.back().action).body)
+                .push_back(std::move(command));
+    }
+    if (!open.empty()) {
+        const Command& unclosed = open.back();
+        return ParseFailure{
+            unclosed.line, unclosed.text, {"an end for this repeat", "the end of the script"}};
     }
     return commands;
 }

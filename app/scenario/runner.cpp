@@ -1,4 +1,4 @@
-#include "app/scenario.h"
+#include "app/scenario/runner.h"
 #include "app/autopilot.h"
 #include "app/text.h"
 
@@ -6,8 +6,8 @@
 #include <cmath>
 #include <ostream>
 
-#include "app/scenario_expression.h"
-#include "app/scenario_script.h"
+#include "app/scenario/expressions.h"
+#include "app/scenario/parser.h"
 #include "engine/ads.h"
 #include "engine/audio.h"
 #include "engine/gui.h"
@@ -40,6 +40,11 @@ class ScenarioRun {
             if (auto problem = startSceneIfNeeded(command)) {
                 return ScenarioFailure{command.line, command.text, problem->expected, problem->found};
             }
+            if (const auto* repeat = std::get_if<Repeat>(&command.action)) {
+                if (auto failure = runRepeat(command, *repeat))
+                    return failure;
+                continue;
+            }
             if (auto problem =
                     std::visit([this](const auto& action) { return perform(action); }, command.action)) {
                 return ScenarioFailure{command.line, command.text, problem->expected, problem->found};
@@ -49,6 +54,34 @@ class ScenarioRun {
     }
 
   private:
+    // The body runs `count` times with $i the pass; a $i kept before the repeat is back after it. A
+    // failure says which pass it was.
+    std::optional<ScenarioFailure> runRepeat(const Command& command, const Repeat& repeat) {
+        const auto before = memory_.kept.find("i");
+        const std::optional<Value> outer =
+            before == memory_.kept.end() ? std::nullopt : std::optional<Value>(before->second);
+        std::optional<ScenarioFailure> failure;
+        for (long long i = 0; i < repeat.count && !failure; ++i) {
+            memory_.kept["i"] = Value(static_cast<std::int32_t>(i));
+            failure = run(repeat.body);
+            if (failure)
+                failure->found += " ($i = " + std::to_string(i) + " in the repeat on line " +
+                                  std::to_string(command.line) + ")";
+        }
+        if (outer)
+            memory_.kept["i"] = *outer;
+        else
+            memory_.kept.erase("i");
+        return failure;
+    }
+
+    // Run by runRepeat, which needs the command's line.
+    static Outcome perform(const Repeat&) { return std::nullopt; }
+
+    Outcome check(const AnyCheck& c) {
+        return std::visit([this](const auto& action) { return perform(action); }, c);
+    }
+
     // The start scene waits for the first line that needs a running game, so that `store` lines at the
     // top are in place when its components start. A `scene` line loads its own scene instead.
     Outcome startSceneIfNeeded(const Command& command) {
@@ -66,9 +99,10 @@ class ScenarioRun {
 
     // Sound checks read what the mixer started since the scenario (or its run) began.
     void startRecording() {
-        if (AudioSystem* audio = AudioSystem::of(*engine_))
+        if (AudioSystem* audio = AudioSystem::of(*engine_)) {
             audio->recordPlays(true);
-        memory_.soundsFrom = 0;
+            audio->setPlaysMark(0);
+        }
     }
 
     Outcome loadScene(const std::string& name, std::string expected) {
@@ -130,17 +164,21 @@ class ScenarioRun {
         steps(framesFor(c.seconds));
         return std::nullopt;
     }
+    // Any check: a value, the log or the sounds; the failure names what was found last.
     Outcome perform(const Until& c) {
         const long long limit = framesFor(c.within);
-        Outcome last = evaluate(c.check);
+        Outcome last = check(c.check);
         for (long long i = 0; last && i < limit; ++i) {
             step();
-            last = evaluate(c.check);
+            last = check(c.check);
         }
         if (!last)
             return std::nullopt;
-        return Problem{c.check.describe() + " within " + formatNumber(c.within) + " s",
-                       lastCheckMismatched_ ? last->found : last->found + " (" + last->expected + ")"};
+        const std::string within = " within " + formatNumber(c.within) + " s";
+        if (const auto* expect = std::get_if<Expect>(&c.check))
+            return Problem{expect->check.describe() + within,
+                           lastCheckMismatched_ ? last->found : last->found + " (" + last->expected + ")"};
+        return Problem{last->expected + within, last->found};
     }
     Outcome perform(const LoadScene& c) { return loadScene(c.name, "the scene \"" + c.name + "\" to load"); }
     Outcome perform(const StoreValue& c) {
@@ -265,8 +303,12 @@ class ScenarioRun {
                 break;
             }
             case AdsClick::Target::NativePart: {
-                wanted = "a native ad's registered part at " + c.path + " to click";
-                auto found = objectAt(*engine_, c.path);
+                auto bound = bindPath(c.path, &memory_);
+                if (auto* problem = std::get_if<Problem>(&bound))
+                    return *problem;
+                const std::string& path = std::get<std::string>(bound);
+                wanted = "an object on the screen at " + path + " to click";
+                auto found = objectAt(*engine_, path);
                 if (auto* why = std::get_if<std::string>(&found))
                     return Problem{wanted, *why};
                 const auto* rect = std::get<Entity*>(found)->get<UiRect>();
@@ -277,7 +319,20 @@ class ScenarioRun {
                 break;
             }
         }
-        if (!ads->pointerPressed(point, screen))
+        // What the click landed on is what lay on top there: the full-screen ad covers everything,
+        // then the banners, then the canvas.
+        const bool fullScreen = ads->fullScreenAd() != nullptr;
+        bool onBanner = c.target == AdsClick::Target::Banner;
+        for (const ScreenBanner& banner : ads->banners())
+            onBanner = onBanner || banner.rect.contains(point);
+        const bool landed = ads->pointerPressed(point, screen);
+        const std::string result = !landed      ? "landed on no ad"
+                                   : fullScreen ? "full-screen ad"
+                                   : onBanner   ? "banner"
+                                                : "native ad";
+        memory_.kept[std::string(kAdClickName)] = Value(result);
+        // A native ad's part that no ad registered is a result to check ($adClick), not a failure.
+        if (!landed && c.target != AdsClick::Target::NativePart)
             return Problem{wanted, "the click did not land on an ad (" + formatValue(Value(point)) + " px)"};
         return std::nullopt;
     }
@@ -291,11 +346,9 @@ class ScenarioRun {
             return Problem{"a sound clip named " + describeValue(Value(c.filter.clip)),
                            names.empty() ? std::string("no clips") : "the clips: " + join(names)};
         }
-        const auto& plays = audio->plays();
         std::vector<std::string> sources;  // of the clip's sounds, for a source that never played it
         long long count = 0;
-        for (std::size_t i = std::min(memory_.soundsFrom, plays.size()); i < plays.size(); ++i) {
-            const AudioSystem::PlayedSound& p = plays[i];
+        for (const AudioSystem::PlayedSound& p : audio->playsSinceMark()) {
             if (p.clip != c.filter.clip)
                 continue;
             if (std::find(sources.begin(), sources.end(), p.source) == sources.end())
@@ -306,7 +359,7 @@ class ScenarioRun {
                 (!c.filter.scale || std::fabs(p.volumeScale - *c.filter.scale) <= kTolerance);
             count += matches ? 1 : 0;
         }
-        const std::string since = memory_.soundsFrom > 0 ? " since the mark" : "";
+        const std::string since = audio->playsMark() > 0 ? " since the mark" : "";
         if (c.mode == ExpectSound::Mode::Count) {
             if (std::get<bool>(
                     compare(Value(static_cast<float>(count)), c.op, Value(static_cast<float>(c.count)))))
@@ -330,15 +383,14 @@ class ScenarioRun {
             return describeValue(Value(clip)) + " played on " + join(quoted) +
                    " (check its source and how it played)";
         }
-        const auto& plays = AudioSystem::of(*engine_)->plays();
-        const std::size_t from = std::min(memory_.soundsFrom, plays.size());
-        if (from == plays.size())
+        const auto plays = AudioSystem::of(*engine_)->playsSinceMark();
+        if (plays.empty())
             return "no sound played";
         std::vector<std::string> last;
-        for (std::size_t i = plays.size() > from + 8 ? plays.size() - 8 : from; i < plays.size(); ++i)
+        for (std::size_t i = plays.size() > 8 ? plays.size() - 8 : 0; i < plays.size(); ++i)
             last.push_back(describeValue(Value(plays[i].clip)) + " on " +
                            describeValue(Value(plays[i].source)));
-        const std::size_t others = plays.size() - from;
+        const std::size_t others = plays.size();
         return std::to_string(others) + (others == 1 ? " other sound: " : " other sounds, the last: ") +
                join(last);
     }
@@ -349,17 +401,23 @@ class ScenarioRun {
         return std::nullopt;
     }
     Outcome perform(const Call& c) {
-        auto target = findTarget(*engine_, c.target);
+        auto bound = bindKept(c.target, &memory_);
+        if (auto* problem = std::get_if<Problem>(&bound))
+            return *problem;
+        auto target = findTarget(*engine_, std::get<Expression>(bound));
         if (auto* problem = std::get_if<Problem>(&target))
             return *problem;
         Component& component = *std::get<Component*>(target);
         const std::string& name = c.target.members.front().name;
         const ComponentType* type = component.type();
         const MethodInfo* method = type ? type->method(name) : nullptr;
-        if (!method) {
+        const MultiArgumentMethodInfo* several = type && !method ? type->multiArgumentMethod(name) : nullptr;
+        if (!method && !several) {
             std::vector<std::string> names;
             if (type) {
                 for (const auto& m : type->methods)
+                    names.push_back(m.name);
+                for (const auto& m : type->multiArgumentMethods)
                     names.push_back(m.name);
             }
             return Problem{
@@ -367,23 +425,72 @@ class ScenarioRun {
                 names.empty() ? std::string("no callable methods") : "its methods: " + join(names)};
         }
         const std::string callee = c.target.name + "." + name;
+        // The arguments' values now, and how the line wrote them.
+        std::vector<Value> arguments;
+        std::vector<std::string> written;
+        arguments.reserve(c.arguments.size());
+        written.reserve(c.arguments.size());
+        for (const Formula& formula : c.arguments) {
+            auto value = scenario::evaluate(*engine_, memory_, formula);
+            if (auto* problem = std::get_if<Problem>(&value))
+                return *problem;
+            arguments.push_back(std::get<Value>(std::move(value)));
+            written.push_back(formula.literal()
+                                  ? formula.text
+                                  : formula.text + " (" + describeValue(arguments.back()) + ")");
+        }
+        const std::size_t given = arguments.size();
+        if (several)
+            return callWithSeveral(component, *several, callee, arguments, written);
         if (method->argument == ValueKind::None) {
-            if (c.argument)
-                return Problem{callee + " without an argument", c.argumentText};
+            if (given > 0)
+                return Problem{callee + " without an argument", join(written, " ")};
             method->call(component, Value{});
             return std::nullopt;
         }
         // A scene name travels as a text; the method itself reports a scene that is not in the build.
         const std::string wanted =
             method->sceneArgument ? std::string("a scene name (a text)") : kindName(method->argument);
-        if (!c.argument)
+        if (given == 0)
             return Problem{callee + " with " + wanted, "no argument"};
-        const auto converted = convertValue(*c.argument, method->argument);
-        if (!converted) {
+        if (given > 1)
+            return Problem{callee + " with " + wanted + " only",
+                           std::to_string(given) + " arguments: " + join(written, " ")};
+        const Value& argument = arguments.front();
+        const auto converted = convertValue(argument, method->argument);
+        if (!converted)
             return Problem{callee + " with " + wanted,
-                           describeValue(*c.argument) + " (" + kindName(kindOf(*c.argument)) + ")"};
-        }
+                           describeValue(argument) + " (" + kindName(kindOf(argument)) + ")"};
         method->call(component, *converted);
+        return std::nullopt;
+    }
+
+    // Every argument is converted to its kind, as a single one is, before the method runs.
+    Outcome callWithSeveral(Component& component, const MultiArgumentMethodInfo& method,
+                            const std::string& callee, const std::vector<Value>& arguments,
+                            const std::vector<std::string>& written) {
+        std::vector<std::string> kinds;
+        kinds.reserve(method.arguments.size());
+        for (ValueKind kind : method.arguments)
+            kinds.emplace_back(kindName(kind));
+        const std::string wanted = callee + " with " + join(kinds, " and ");
+        const std::size_t given = arguments.size();
+        if (given != method.arguments.size())
+            return Problem{wanted, given == 0 ? std::string("no argument")
+                                   : given == 1
+                                       ? "1 argument: " + written.front()
+                                       : std::to_string(given) + " arguments: " + join(written, " ")};
+        std::vector<Value> values;
+        values.reserve(given);
+        for (std::size_t i = 0; i < given; ++i) {
+            auto converted = convertValue(arguments[i], method.arguments[i]);
+            if (!converted)
+                return Problem{wanted, "argument " + std::to_string(i + 1) + " " +
+                                           describeValue(arguments[i]) + " (" +
+                                           kindName(kindOf(arguments[i])) + ")"};
+            values.push_back(std::move(*converted));
+        }
+        method.call(component, values);
         return std::nullopt;
     }
     Outcome perform(const Set& c) {
@@ -404,7 +511,7 @@ class ScenarioRun {
     }
     Outcome perform(const Mark&) {
         if (AudioSystem* audio = AudioSystem::of(*engine_))
-            memory_.soundsFrom = audio->plays().size();
+            audio->setPlaysMark(audio->plays().size());
         return std::nullopt;
     }
     // The old run ends (its store closes) before the fresh one opens the same progress.
@@ -486,8 +593,12 @@ class ScenarioRun {
 
     // A UI button pressed as the pointer would press it, at once, between frames.
     Outcome perform(const Click& c) {
-        const std::string wanted = "an interactable UI button at " + c.path;
-        auto found = objectAt(*engine_, c.path);
+        auto bound = bindPath(c.path, &memory_);
+        if (auto* problem = std::get_if<Problem>(&bound))
+            return *problem;
+        const std::string& path = std::get<std::string>(bound);
+        const std::string wanted = "an interactable UI button at " + path;
+        auto found = objectAt(*engine_, path);
         if (auto* why = std::get_if<std::string>(&found))
             return Problem{wanted, *why + afterLoad()};
         Entity* entity = std::get<Entity*>(found);

@@ -1,4 +1,4 @@
-#include "app/scenario_expression.h"
+#include "app/scenario/expressions.h"
 #include "app/text.h"
 
 #include <algorithm>
@@ -6,14 +6,16 @@
 #include <limits>
 #include <memory>
 
-#include "engine/ads.h"
 #include "engine/animation.h"
-#include "engine/audio.h"
 #include "engine/ui.h"
 
 namespace eyrie::app::scenario {
 
 namespace {
+
+bool isNameCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
 
 // ---------------------------------------------------------------- engine parts
 
@@ -172,6 +174,9 @@ using Stand = std::variant<Component*, Entity*, FieldSpot, ElementSpot, PartSpot
 struct Reached {
     Stand stand;
     int part = -1;  // x, y, z of a vector or r, g, b, a of a colour: one number of the scalar stood on
+    // The views the walk went through (built for this walk), kept alive while it is read; anything
+    // reached through one is read-only.
+    std::vector<std::shared_ptr<void>> views;
 };
 
 // The field type at a field or list element; null elsewhere (engine parts have only a value kind).
@@ -278,6 +283,8 @@ bool writeScalar(const Reached& at, const Value& value) {
 }
 
 bool writable(const Reached& at) {
+    if (!at.views.empty())
+        return false;
     if (const auto* f = std::get_if<FieldSpot>(&at.stand))
         return f->field->address || f->field->set;
     if (const auto* p = std::get_if<PartSpot>(&at.stand))
@@ -318,8 +325,12 @@ std::string summary(const FieldType& type, void* storage) {
                 if (out.size() > 1)
                     out += ", ";
                 out += field.name + ": ";
-                out += isScalar(field.type->kind) ? describeValue(field.read(storage))
-                                                  : summary(*field.type, field.locate(storage));
+                if (isScalar(field.type->kind))
+                    out += describeValue(field.read(storage));
+                else if (field.view)
+                    out += summary(*field.type, field.view(storage).storage());
+                else
+                    out += summary(*field.type, field.locate(storage));
             }
             return out + "}";
         }
@@ -328,9 +339,28 @@ std::string summary(const FieldType& type, void* storage) {
     }
 }
 
-Value readAny(const Reached& at) {
+// A list of a system's state read whole: its items joined by "; " (texts as they are), so that
+// `contains` finds one of them.
+std::string joinedItems(const FieldType& type, void* storage) {
+    std::string out;
+    const std::size_t size = type.size(storage);
+    for (std::size_t i = 0; i < size; ++i) {
+        void* element = type.at(storage, i);
+        const FieldType& item = *type.element;
+        if (i > 0)
+            out += "; ";
+        out +=
+            item.kind == FieldKind::Text ? std::get<std::string>(item.read(element)) : summary(item, element);
+    }
+    return out;
+}
+
+// `joinLists`: the walk reads a system's state, whose lists read as their items.
+Value readAny(const Reached& at, bool joinLists = false) {
     if (scalarKind(at) != ValueKind::None)
         return readScalar(at);
+    if (const FieldType* type = typeAt(at.stand); joinLists && type && type->kind == FieldKind::Array)
+        return Value(joinedItems(*type, storageAt(at.stand)));
     if (auto* const* c = std::get_if<Component*>(&at.stand))
         return Value((*c)->entity().path());
     if (auto* const* e = std::get_if<Entity*>(&at.stand))
@@ -363,7 +393,9 @@ std::string notSettable(const Reached& at, const std::string& text) {
 
 class Walk {
   public:
-    Walk(Component& root, std::string head) : at_{&root}, head_(std::move(head)) {}
+    Walk(Component& root, std::string head) : at_{&root, -1, {}}, head_(std::move(head)) {}
+    // From a record already reached: a system's state.
+    Walk(Reached start, std::string head) : at_(std::move(start)), head_(std::move(head)) {}
 
     std::variant<Reached, Problem> through(const std::vector<Member>& members) {
         for (const Member& member : members) {
@@ -397,17 +429,37 @@ class Walk {
         if (type && type->kind == FieldKind::Record)
             return recordMember(*type, name);
         if (type && type->kind == FieldKind::Array) {
+            void* storage = storageAt(at_.stand);
+            const std::size_t size = type->size(storage);
             if (name == "count") {
-                at_.stand = CountSpot{type->size(storageAt(at_.stand))};
+                at_.stand = CountSpot{size};
                 return std::nullopt;
             }
-            return Problem{"count or an index [0] after " + head_,
+            if (name == "last") {
+                if (size == 0)
+                    return Problem{"an item in " + head_ + " for " + head_ + ".last",
+                                   head_ + " has no items"};
+                at_.stand = ElementSpot{type->at(storage, size - 1), type->element};
+                return std::nullopt;
+            }
+            return Problem{"count, last or an index [0] after " + head_,
                            quote(name) + " (" + head_ + " is " + withArticle(typeLabel(*type)) + ")"};
         }
         if (type && type->kind == FieldKind::Event) {
             return Problem{"a field " + name + " on " + head_, head_ + " is an event; it has no fields"};
         }
         return numberPart(name);
+    }
+
+    // A view is built now and walked as the list or record it is.
+    void enterField(void* owner, const FieldInfo* field) {
+        if (!field->view) {
+            at_.stand = FieldSpot{owner, field};
+            return;
+        }
+        const Snapshot snapshot = field->view(owner);
+        at_.views.push_back(snapshot.value);
+        at_.stand = ElementSpot{snapshot.storage(), snapshot.type};
     }
 
     // A reference is followed into its target before its member is looked up.
@@ -428,7 +480,7 @@ class Walk {
     Outcome componentMember(Component& component, const std::string& name) {
         const ComponentType* type = component.type();
         if (const FieldInfo* field = type ? type->field(name) : nullptr) {
-            at_.stand = FieldSpot{type->self(component), field};
+            enterField(type->self(component), field);
             return std::nullopt;
         }
         const Subject subject{&component.entity(), &component};
@@ -499,7 +551,7 @@ class Walk {
 
     Outcome recordMember(const FieldType& type, const std::string& name) {
         if (const FieldInfo* field = type.field(name)) {
-            at_.stand = FieldSpot{storageAt(at_.stand), field};
+            enterField(storageAt(at_.stand), field);
             return std::nullopt;
         }
         std::vector<std::string> fields;
@@ -627,7 +679,12 @@ Place timePlace(Engine& engine, const std::string& member) {
     if (member == "scale") {
         return Place{[clock](ValueKind) { return Value(clock->timeScale()); },
                      [clock](const Value& v) -> std::optional<Problem> {
-                         clock->setTimeScale(std::get<float>(v));
+                         // The clock would quietly clamp a scale out of its range; a line says so.
+                         const float scale = std::get<float>(v);
+                         if (!(scale >= 0 && scale <= Clock::kMaxTimeScale))
+                             return Problem{"a time scale from 0 to " + formatNumber(Clock::kMaxTimeScale),
+                                            describeValue(v)};
+                         clock->setTimeScale(scale);
                          return std::nullopt;
                      },
                      ValueKind::Float};
@@ -700,231 +757,69 @@ bool sameVector(const Value& a, const Value& b) {
     return near(c.r, d.r) && near(c.g, d.g) && near(c.b, d.b) && near(c.a, d.a);
 }
 
-// ---------------------------------------------------------------- the mixer and the ad networks
+// ---------------------------------------------------------------- the engine systems' state
 
-// What the mixer or the ad networks report, built afresh on every read and walked by the members: a
-// value, a record of named nodes, or a list (count, last, [N]).
-struct Node {
-    enum class Kind { Leaf, Record, List };
-    Kind kind = Kind::Leaf;
-    Value value;
-    std::vector<std::string> names;  // a record's, one per child
-    std::vector<Node> children;
-
-    static Node leaf(Value v) { return Node{Kind::Leaf, std::move(v), {}, {}}; }
-    static Node record() { return Node{Kind::Record, {}, {}, {}}; }
-    static Node list() { return Node{Kind::List, {}, {}, {}}; }
-    Node& add(std::string name, Node child) {
-        names.push_back(std::move(name));
-        children.push_back(std::move(child));
-        return *this;
-    }
-    Node& add(std::string name, Value v) { return add(std::move(name), leaf(std::move(v))); }
-    Node& push(Node child) {
-        children.push_back(std::move(child));
-        return *this;
-    }
-
-    // A list reads as its items joined by "; " (so `contains` finds one), a record as its fields.
-    Value read() const {
-        if (kind == Kind::Leaf)
-            return value;
-        std::string out;
-        for (std::size_t i = 0; i < children.size(); ++i) {
-            const Value part = children[i].read();
-            const auto* text = std::get_if<std::string>(&part);
-            const std::string shown = kind == Kind::List && text ? *text : describeValue(part);
-            out += (i == 0               ? ""
-                    : kind == Kind::List ? "; "
-                                         : ", ") +
-                   (kind == Kind::Record ? names[i] + ": " : std::string()) + shown;
-        }
-        return Value(kind == Kind::Record ? "{" + out + "}" : out);
-    }
-    ValueKind readKind() const { return kind == Kind::Leaf ? kindOf(value) : ValueKind::Text; }
+// The roots that read an engine system's state (its stateName), and what a line says when the run
+// has no such system.
+struct SystemRoot {
+    std::string_view name;
+    std::string_view what;
+    std::string_view none;
+};
+constexpr SystemRoot kSystemRoots[] = {
+    {"audio", "the mixer", "a run without audio"},
+    {"ads", "the simulated ad networks", "a run without them"},
 };
 
-Node textList(const std::vector<std::string>& texts) {
-    Node list = Node::list();
-    for (const std::string& text : texts)
-        list.push(Node::leaf(Value(text)));
-    return list;
-}
-
-std::variant<Node, Problem> walkNode(Node node, std::string head, const std::vector<Member>& members) {
-    for (const Member& member : members) {
-        const std::string& name = member.name;
-        if (node.kind == Node::Kind::Record) {
-            const auto it = std::find(node.names.begin(), node.names.end(), name);
-            if (it == node.names.end())
-                return Problem{"a field " + name + " on " + head, "its fields: " + join(node.names)};
-            node = std::move(node.children[static_cast<std::size_t>(it - node.names.begin())]);
-        } else if (node.kind == Node::Kind::List && name == "count") {
-            node = Node::leaf(Value(static_cast<std::int32_t>(node.children.size())));
-        } else if (node.kind == Node::Kind::List && name == "last") {
-            if (node.children.empty())
-                return Problem{"an item in " + head + " for " + head + ".last", head + " has no items"};
-            node = std::move(node.children.back());
-        } else if (node.kind == Node::Kind::List) {
-            return Problem{"count, last or an index [0] after " + head, quote(name)};
-        } else {
-            return Problem{"a field " + name + " on " + head,
-                           head + " is " + describeWithKind(node.value) + "; it has no fields"};
-        }
-        head += "." + name;
-        for (std::size_t index : member.indices) {
-            if (node.kind != Node::Kind::List)
-                return Problem{"a list before [" + std::to_string(index) + "]", head + " is not a list"};
-            if (index >= node.children.size()) {
-                return Problem{"an index below the size of " + head,
-                               "[" + std::to_string(index) + "]; " + head + " has " +
-                                   (node.children.empty() ? std::string("no items")
-                                                          : countOf(node.children.size(), "item", "items"))};
-            }
-            node = std::move(node.children[index]);
-            head += "[" + std::to_string(index) + "]";
-        }
+const SystemRoot& systemRoot(std::string_view name) {
+    for (const SystemRoot& root : kSystemRoots) {
+        if (root.name == name)
+            return root;
     }
-    return node;
+    return kSystemRoots[0];
 }
 
-std::variant<Node, Problem> audioNode(Engine& engine, const Memory* memory) {
-    AudioSystem* audio = AudioSystem::of(engine);
-    if (!audio)
-        return Problem{"the mixer", "a run without audio"};
-    Node sounds = Node::list();
-    const auto& plays = audio->plays();
-    for (std::size_t i = memory ? std::min(memory->soundsFrom, plays.size()) : 0; i < plays.size(); ++i) {
-        const AudioSystem::PlayedSound& p = plays[i];
-        Node sound = Node::record();
-        sound.add("clip", Value(p.clip))
-            .add("source", Value(p.source))
-            .add("scale", Value(p.volumeScale))
-            .add("oneShot", Value(p.oneShot))
-            .add("frame", Value(static_cast<std::int32_t>(std::min<std::uint64_t>(p.frame, INT32_MAX))));
-        sounds.push(std::move(sound));
+// The state is built afresh by its system and walked on every read, as the inspector shows it.
+std::variant<Value, Problem> readSystem(Engine& engine, const std::string& name,
+                                        const std::vector<Member>& members, ValueKind* kind) {
+    const Snapshot state = engine.systemState(name);
+    if (!state) {
+        const SystemRoot& root = systemRoot(name);
+        return Problem{std::string(root.what), std::string(root.none)};
     }
-    Node root = Node::record();
-    root.add("listener", Value(audio->listenerVolume()))
-        .add("music", Value(audio->groupVolume("music")))
-        .add("effects", Value(audio->groupVolume("effects")))
-        .add("sounds", std::move(sounds));
-    return root;
-}
-
-std::string joinedOr(const std::vector<std::string>& items, std::string_view none) {
-    return items.empty() ? std::string(none) : join(items);
-}
-
-std::string_view fullScreenName(const ScreenFullAd* ad) {
-    if (!ad)
-        return "none";
-    switch (ad->kind) {
-        case ScreenFullAd::Kind::Interstitial:
-            return "interstitial";
-        case ScreenFullAd::Kind::Rewarded:
-            return "rewarded";
-        case ScreenFullAd::Kind::SecondaryInterstitial:
-            return "secondary interstitial";
-        case ScreenFullAd::Kind::SecondaryRewarded:
-            return "secondary rewarded";
+    if (members.empty()) {
+        std::vector<std::string> fields;
+        fields.reserve(state.type->fields.size());
+        for (const FieldInfo& field : state.type->fields)
+            fields.push_back(field.name);
+        return Problem{"a field after " + name, "nothing (its fields: " + join(fields) + ")"};
     }
-    return "none";
+    auto reached = Walk(Reached{ElementSpot{state.storage(), state.type}, -1, {}}, name).through(members);
+    if (auto* problem = std::get_if<Problem>(&reached))
+        return *problem;
+    const Reached& at = std::get<Reached>(reached);
+    if (kind) {
+        const ValueKind scalar = scalarKind(at);
+        *kind = scalar == ValueKind::None ? ValueKind::Text : scalar;
+    }
+    return readAny(at, true);
 }
 
-std::string_view consentName(DataUseConsent consent) {
-    switch (consent) {
-        case DataUseConsent::Unset:
-            return "unset";
-        case DataUseConsent::NonBehavioral:
-            return "non-behavioral";
-        case DataUseConsent::Behavioral:
-            return "behavioral";
-    }
-    return "unset";
-}
-
-std::variant<Node, Problem> adsNode(Engine& engine) {
-    AdPlatform* ads = AdPlatform::of(engine);
-    if (!ads)
-        return Problem{"the simulated ad networks", "a run without them"};
-    Node requests = Node::list();
-    for (const AdRequestRecord& r : ads->primary().requests()) {
-        const auto& child = r.configuration.tagForChildDirectedTreatment;
-        Node request = Node::record();
-        request.add("kind", Value(r.kind))
-            .add("unit", Value(r.unitId))
-            .add("testDevices", Value(joinedOr(r.request.testDevices, "none")))
-            .add("configuredTestDevices", Value(joinedOr(r.configuration.testDeviceIds, "none")))
-            .add("childDirected", Value(std::string(child ? (*child ? "true" : "false") : "unset")));
-        requests.push(std::move(request));
-    }
-    Node banners = Node::list();
-    for (const ScreenBanner& b : ads->banners()) {
-        Node banner = Node::record();
-        banner.add("size", Value(std::string(adSizeName(b.size))))
-            .add("position", Value(std::string(adPositionName(b.position))))
-            .add("unit", Value(b.unitId))
-            .add("corner", Value(b.rect.min))
-            .add("extent", Value(b.rect.size));
-        banners.push(std::move(banner));
-    }
-    SecondaryAdNetwork& secondary = ads->secondary();
-    Node second = Node::record();
-    second.add("initialized", Value(secondary.isInitialized()))
-        .add("autoCache", Value(secondary.autoCacheAds()))
-        .add("consent", Value(std::string(consentName(secondary.dataUseConsent()))))
-        .add("calls", textList(secondary.calls()));
-    ToastPlugin* toast = ads->toast();
-    Node root = Node::record();
-    root.add("requests", std::move(requests))
-        .add("banners", std::move(banners))
-        .add("fullScreen", Value(std::string(fullScreenName(ads->fullScreenAd()))))
-        .add("secondary", std::move(second))
-        .add("toasts", textList(toast ? toast->history() : std::vector<std::string>{}))
-        .add("toast", Value(toast && toast->current() ? toast->current()->text : std::string()))
-        .add("events", textList(ads->raised()));
-    return root;
-}
-
-// audio.* and ads.*: the tree is built again and walked on every read.
-std::variant<Place, Problem> reportPlace(Engine& engine, const Expression& expression, const Memory* memory) {
-    Engine* e = &engine;
-    auto build = [e, memory, root = expression.root]() {
-        return root == Expression::Root::Audio ? audioNode(*e, memory) : adsNode(*e);
-    };
-    const std::string head = expression.root == Expression::Root::Audio ? "audio" : "ads";
-    auto walk = [build, head, members = expression.members]() -> std::variant<Node, Problem> {
-        auto root = build();
-        if (auto* problem = std::get_if<Problem>(&root))
-            return *problem;
-        return walkNode(std::get<Node>(std::move(root)), head, members);
-    };
-    auto first = walk();
+std::variant<Place, Problem> systemPlace(Engine& engine, const Expression& expression) {
+    ValueKind kind = ValueKind::None;
+    auto first = readSystem(engine, expression.name, expression.members, &kind);
     if (auto* problem = std::get_if<Problem>(&first))
         return *problem;
-    if (std::get<Node>(first).kind != Node::Kind::Leaf && expression.members.empty())
-        return Problem{"a field after " + head,
-                       "nothing (its fields: " + join(std::get<Node>(first).names) + ")"};
-    return Place{[walk](ValueKind) {
-                     auto at = walk();
-                     return std::holds_alternative<Node>(at) ? std::get<Node>(at).read() : Value{};
+    Engine* e = &engine;
+    return Place{[e, name = expression.name, members = expression.members](ValueKind) {
+                     auto value = readSystem(*e, name, members, nullptr);
+                     return std::holds_alternative<Value>(value) ? std::get<Value>(std::move(value))
+                                                                 : Value{};
                  },
-                 nullptr, std::get<Node>(first).readKind()};
+                 nullptr, kind};
 }
 
 // ---------------------------------------------------------------- formulas
-
-std::variant<Value, Problem> keptValue(const Memory& memory, const Term& term) {
-    const auto it = memory.kept.find(term.name);
-    if (it != memory.kept.end())
-        return it->second;
-    std::vector<std::string> names;
-    for (const auto& [name, value] : memory.kept)
-        names.push_back("$" + name);
-    return Problem{"a value kept as $" + term.name + " (let " + term.name + " ...)",
-                   names.empty() ? std::string("no value kept yet") : "the kept values: " + join(names)};
-}
 
 std::variant<Value, Problem> countOfTerm(Engine& engine, const Term& term) {
     if (!term.quoted && TypeRegistry::global().find(term.name))
@@ -941,10 +836,14 @@ std::variant<Value, Problem> countOfTerm(Engine& engine, const Term& term) {
 
 // An object on the canvas is where its rectangle's centre is; any other object is projected through
 // the main camera (z: its distance in front of the camera).
-std::variant<Value, Problem> screenPointOf(Engine& engine, const Term& term) {
-    auto found = objectAt(engine, term.name);
+std::variant<Value, Problem> screenPointOf(Engine& engine, const Memory& memory, const Term& term) {
+    auto path = bindPath(term.name, &memory);
+    if (auto* problem = std::get_if<Problem>(&path))
+        return *problem;
+    const std::string& at = std::get<std::string>(path);
+    auto found = objectAt(engine, at);
     if (auto* why = std::get_if<std::string>(&found))
-        return Problem{"an object at " + term.name + " for screen.of", *why};
+        return Problem{"an object at " + at + " for screen.of", *why};
     Entity& entity = *std::get<Entity*>(found);
     if (const auto* rect = entity.get<UiRect>(); rect && rect->laidOut()) {
         const Vec2 centre = rect->screenRect().centre();
@@ -972,10 +871,10 @@ std::variant<Value, Problem> termValue(Engine& engine, const Memory& memory, con
         case Term::Kind::Count:
             return countOfTerm(engine, term);
         case Term::Kind::Kept:
-            value = keptValue(memory, term);
+            value = lookupKept(memory, term.name);
             break;
         case Term::Kind::ScreenPoint:
-            value = screenPointOf(engine, term);
+            value = screenPointOf(engine, memory, term);
             break;
     }
     if (term.part < 0 || std::holds_alternative<Problem>(value))
@@ -1003,15 +902,27 @@ std::variant<Value, Problem> combine(const Value& a, char op, const Value& b) {
         }
         const double u = toNumber(a), v = toNumber(b);
         const double r = op == '+' ? u + v : op == '-' ? u - v : op == '*' ? u * v : u / v;
+        // A result no number of the engine can hold fails rather than going on as infinity.
+        if (!std::isfinite(r) || std::fabs(r) > std::numeric_limits<float>::max())
+            return Problem{"a result from -3.4e38 to 3.4e38",
+                           describeValue(a) + " " + op + " " + describeValue(b)};
         return Value(static_cast<float>(r));
     }
     const bool vectors =
         kindOf(a) == kindOf(b) && (kindOf(a) == ValueKind::Vector || kindOf(a) == ValueKind::Vector2);
     if (vectors && (op == '+' || op == '-')) {
-        if (const auto* u = std::get_if<Vec3>(&a))
-            return Value(op == '+' ? *u + std::get<Vec3>(b) : *u - std::get<Vec3>(b));
-        const Vec2& u = std::get<Vec2>(a);
-        return Value(op == '+' ? u + std::get<Vec2>(b) : u - std::get<Vec2>(b));
+        Value sum = a;
+        Value other = b;
+        for (std::size_t i = 0; i < partNames(sum).size(); ++i) {
+            const int k = static_cast<int>(i);
+            const double u = numberOf(sum, k), v = numberOf(other, k);
+            const double part = op == '+' ? u + v : u - v;
+            if (std::fabs(part) > std::numeric_limits<float>::max())
+                return Problem{"a result from -3.4e38 to 3.4e38",
+                               describeValue(a) + " " + op + " " + describeValue(b)};
+            numberOf(sum, k) = static_cast<float>(part);
+        }
+        return sum;
     }
     const Value* vector = !partNames(a).empty() && isNumber(b)                ? &a
                           : !partNames(b).empty() && isNumber(a) && op == '*' ? &b
@@ -1021,9 +932,15 @@ std::variant<Value, Problem> combine(const Value& a, char op, const Value& b) {
         if (op == '/' && factor == 0)
             return Problem{"a divisor other than 0", describeValue(a) + " / " + describeValue(b)};
         const float f = static_cast<float>(op == '*' ? factor : 1.0 / factor);
-        if (const auto* u = std::get_if<Vec3>(vector))
-            return Value(*u * f);
-        return Value(std::get<Vec2>(*vector) * f);
+        Value scaled = *vector;
+        for (std::size_t i = 0; i < partNames(scaled).size(); ++i) {
+            const double part = static_cast<double>(numberOf(scaled, static_cast<int>(i))) * f;
+            if (!std::isfinite(part) || std::fabs(part) > std::numeric_limits<float>::max())
+                return Problem{"a result from -3.4e38 to 3.4e38",
+                               describeValue(a) + " " + op + " " + describeValue(b)};
+            numberOf(scaled, static_cast<int>(i)) = static_cast<float>(part);
+        }
+        return scaled;
     }
     return Problem{"numbers, or vectors with numbers, around " + std::string(1, op),
                    describeWithKind(a) + " " + op + " " + describeWithKind(b)};
@@ -1103,11 +1020,88 @@ std::variant<Component*, Problem> findTarget(Engine& engine, const Expression& e
     return all.front();
 }
 
-std::variant<Place, Problem> resolve(Engine& engine, const Expression& expression, const Memory* memory) {
+std::variant<Value, Problem> lookupKept(const Memory& memory, const std::string& name) {
+    const auto it = memory.kept.find(name);
+    if (it != memory.kept.end())
+        return it->second;
+    std::vector<std::string> names;
+    for (const auto& [kept, value] : memory.kept)
+        names.push_back("$" + kept);
+    return Problem{"a value kept as $" + name + " (let " + name + " ...)",
+                   names.empty() ? std::string("no value kept yet") : "the kept values: " + join(names)};
+}
+
+std::variant<std::string, Problem> bindPath(const std::string& path, const Memory* memory) {
+    if (path.find('$') == std::string::npos)
+        return path;
+    std::string out;
+    out.reserve(path.size());
+    for (std::size_t i = 0; i < path.size();) {
+        std::size_t end = i + 1;
+        while (path[i] == '$' && end < path.size() && isNameCharacter(path[end]))
+            ++end;
+        if (path[i] != '$' || end == i + 1) {  // a $ not followed by a name stays as written
+            out += path[i++];
+            continue;
+        }
+        const std::string name = path.substr(i + 1, end - i - 1);
+        if (!memory)
+            return Problem{"a value kept as $" + name, "no value kept yet"};
+        auto kept = lookupKept(*memory, name);
+        if (auto* problem = std::get_if<Problem>(&kept))
+            return *problem;
+        const Value& value = std::get<Value>(kept);
+        if (const auto* text = std::get_if<std::string>(&value)) {
+            out += *text;
+        } else if (const auto whole = convertValue(value, ValueKind::Int)) {
+            out += std::to_string(std::get<std::int32_t>(*whole));
+        } else {
+            return Problem{"a whole number or a text for $" + name + " in the path " + path,
+                           describeWithKind(value)};
+        }
+        i = end;
+    }
+    return out;
+}
+
+std::variant<Expression, Problem> bindKept(const Expression& expression, const Memory* memory) {
+    Expression bound = expression;
+    if (bound.path) {
+        auto path = bindPath(*bound.path, memory);
+        if (auto* problem = std::get_if<Problem>(&path))
+            return *problem;
+        bound.path = std::get<std::string>(std::move(path));
+    }
+    for (Member& member : bound.members) {
+        for (std::size_t k = 0; k < member.keptIndices.size(); ++k) {
+            const std::string& name = member.keptIndices[k];
+            if (name.empty())
+                continue;
+            if (!memory)
+                return Problem{"a value kept as $" + name, "no value kept yet"};
+            auto kept = lookupKept(*memory, name);
+            if (auto* problem = std::get_if<Problem>(&kept))
+                return *problem;
+            const Value& value = std::get<Value>(kept);
+            const auto whole = convertValue(value, ValueKind::Int);
+            if (!whole || std::get<std::int32_t>(*whole) < 0)
+                return Problem{"a whole number 0 or more for [$" + name + "] after " + member.name,
+                               describeWithKind(value)};
+            member.indices[k] = static_cast<std::size_t>(std::get<std::int32_t>(*whole));
+        }
+        member.keptIndices.clear();  // bound: the messages show the numbers
+    }
+    return bound;
+}
+
+std::variant<Place, Problem> resolve(Engine& engine, const Expression& written, const Memory* memory) {
+    auto bound = bindKept(written, memory);
+    if (auto* problem = std::get_if<Problem>(&bound))
+        return *problem;
+    const Expression& expression = std::get<Expression>(bound);
     switch (expression.root) {
-        case Expression::Root::Audio:
-        case Expression::Root::Ads:
-            return reportPlace(engine, expression, memory);
+        case Expression::Root::System:
+            return systemPlace(engine, expression);
         case Expression::Root::Store:
             return storePlace(engine, expression.name);
         case Expression::Root::Time:
