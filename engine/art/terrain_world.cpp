@@ -123,6 +123,7 @@ TerrainWorld::TerrainWorld(const TerrainRecipe& recipe) : recipe_(recipe) {
     const TerrainShape shape(recipe_);
     sample(shape);
     paint();
+    paintLevels();
     scatter();
     findPlaces();
 }
@@ -168,50 +169,121 @@ Color TerrainWorld::groundColour(float height, float up, Vec2 at) const {
     return shade(c, 0.05f * (speck - 0.5f));
 }
 
+Vec3 TerrainWorld::corner(int column, int row) const {
+    const Vec3 origin = gridOrigin();
+    const float step = field_.cellSize;
+    return Vec3(origin.x + static_cast<float>(column) * step, field_.sample(column, row),
+                origin.z + static_cast<float>(row) * step);
+}
+
+void TerrainWorld::groundFace(MeshBuilder& b, Vec3 a, Vec3 c, Vec3 d) const {
+    const Vec3 normal = glm::cross(c - a, d - a);
+    if (!(glm::length(normal) > 0))
+        return;
+    const Vec3 n = glm::normalize(normal);
+    const Vec3 up = n.y < 0 ? -n : n;
+    const Vec3 centre = (a + c + d) / 3.0f;
+    b.triangleFacing(a, c, d, groundColour(centre.y, up.y, Vec2(centre.x, centre.z)), axis::up);
+}
+
 void TerrainWorld::paint() {
     MeshBuilder b;
     const int cells = recipe_.cells;
     b.reserveTriangles(static_cast<std::size_t>(cells) * static_cast<std::size_t>(cells) * 2);
-    const Vec3 origin = gridOrigin();
-    const float step = field_.cellSize;
-    auto corner = [&](int column, int row) {
-        return Vec3(origin.x + static_cast<float>(column) * step, field_.sample(column, row),
-                    origin.z + static_cast<float>(row) * step);
-    };
-    auto face = [&](Vec3 a, Vec3 c, Vec3 d) {
-        const Vec3 n = glm::normalize(glm::cross(c - a, d - a));
-        const Vec3 up = n.y < 0 ? -n : n;
-        const Vec3 centre = (a + c + d) / 3.0f;
-        b.triangleFacing(a, c, d, groundColour(centre.y, up.y, Vec2(centre.x, centre.z)), axis::up);
-    };
     // The same split as the heightfield: each cell along its (0,0)-(1,1) diagonal.
     for (int row = 0; row < cells; ++row) {
         for (int column = 0; column < cells; ++column) {
             const Vec3 p00 = corner(column, row), p10 = corner(column + 1, row);
             const Vec3 p01 = corner(column, row + 1), p11 = corner(column + 1, row + 1);
-            face(p00, p10, p11);
-            face(p00, p11, p01);
+            groundFace(b, p00, p10, p11);
+            groundFace(b, p00, p11, p01);
         }
     }
     ground_ = std::make_shared<const Mesh>(std::move(b).build());
 }
 
+Mesh TerrainWorld::paintTile(int firstColumn, int firstRow, int endColumn, int endRow, int step) const {
+    MeshBuilder b;
+    for (int row = firstRow; row < endRow; row += step) {
+        for (int column = firstColumn; column < endColumn; column += step) {
+            const int right = std::min(column + step, endColumn), top = std::min(row + step, endRow);
+            const bool south = row == firstRow, north = top == endRow;
+            const bool west = column == firstColumn, east = right == endColumn;
+            const bool whole = right - column == step && top - row == step;
+            if (step == 1 || (whole && !south && !north && !west && !east)) {
+                // Inside the tile: the cell's own two faces, split as the heightfield splits.
+                const Vec3 p00 = corner(column, row), p10 = corner(right, row);
+                const Vec3 p01 = corner(column, top), p11 = corner(right, top);
+                groundFace(b, p00, p10, p11);
+                groundFace(b, p00, p11, p01);
+                continue;
+            }
+            // On the border: a fan from the cell's middle sample to its outline, which keeps every
+            // sample along the tile's border and only the corners inside it.
+            std::vector<Vec3> outline;
+            outline.reserve(static_cast<std::size_t>(4 * step));
+            const auto side = [&](int c0, int r0, int c1, int r1, bool everySample) {
+                const int n = std::max(std::abs(c1 - c0), std::abs(r1 - r0));
+                const int dc = (c1 > c0) - (c1 < c0), dr = (r1 > r0) - (r1 < r0);
+                for (int k = 0; k < n; k += everySample ? 1 : n)
+                    outline.push_back(corner(c0 + dc * k, r0 + dr * k));
+            };
+            side(column, row, right, row, south);
+            side(right, row, right, top, east);
+            side(right, top, column, top, north);
+            side(column, top, column, row, west);
+            const Vec3 middle = corner((column + right) / 2, (row + top) / 2);
+            for (std::size_t k = 0; k < outline.size(); ++k)
+                groundFace(b, middle, outline[k], outline[(k + 1) % outline.size()]);
+        }
+    }
+    return std::move(b).build();
+}
+
+void TerrainWorld::paintLevels() {
+    const int cells = recipe_.cells;
+    const int across = (cells + kTileCells - 1) / kTileCells;
+    LevelMeshBuilder levels(DetailKind::Ground, kGroundLevels);
+    for (int tileRow = 0; tileRow < across; ++tileRow) {
+        for (int tileColumn = 0; tileColumn < across; ++tileColumn) {
+            const int c0 = tileColumn * kTileCells, r0 = tileRow * kTileCells;
+            const int c1 = std::min(c0 + kTileCells, cells), r1 = std::min(r0 + kTileCells, cells);
+            const auto tile = static_cast<std::size_t>(tileRow * across + tileColumn);
+            for (int level = 0; level < kGroundLevels; ++level)
+                levels.add(tile, level, paintTile(c0, r0, c1, r1, 1 << level));
+        }
+    }
+    groundLevels_ = std::move(levels).build();
+}
+
 void TerrainWorld::scatter() {
     const TerrainRecipe& r = recipe_;
-    auto shape = [](const char* name, float size, Color colour, Color accent, std::uint32_t seed) {
+    auto recipe = [](const char* name, float size, Color colour, Color accent, std::uint32_t seed) {
         MeshRecipe m;
         m.shape = name;
         m.size = size;
         m.colour = colour;
         m.accent = accent;
         m.seed = seed;
-        return buildShape(m);
+        return m;
     };
     const Color bark{0.45f, 0.31f, 0.2f, 1};
-    const Mesh pine = shape("pine", 1, shade(r.forest, -0.1f), bark, 1);
-    const Mesh round = shape("round-tree", 1, shade(r.grass, -0.05f), bark, 2);
-    const Mesh rocks[2] = {shape("rock", 1, r.rock, shade(r.grass, -0.2f), 3),
-                           shape("rock", 1, shade(r.rock, 0.1f), shade(r.rock, 0.2f), 4)};
+    // Each kind in full and in its simple shape for distance.
+    const MeshRecipe kinds[4] = {recipe("pine", 1, shade(r.forest, -0.1f), bark, 1),
+                                 recipe("round-tree", 1, shade(r.grass, -0.05f), bark, 2),
+                                 recipe("rock", 1, r.rock, shade(r.grass, -0.2f), 3),
+                                 recipe("rock", 1, shade(r.rock, 0.1f), shade(r.rock, 0.2f), 4)};
+    const Mesh full[4] = {buildShape(kinds[0]), buildShape(kinds[1]), buildShape(kinds[2]),
+                          buildShape(kinds[3])};
+    const Mesh simple[4] = {buildFarShape(kinds[0]), buildFarShape(kinds[1]), buildFarShape(kinds[2]),
+                            buildFarShape(kinds[3])};
+    const Mesh& pine = full[0];
+    const Mesh& round = full[1];
+    const Mesh* rocks = &full[2];
+    const int tilesAcross = (r.cells + kTileCells - 1) / kTileCells;
+    const float tileSize = field_.cellSize * static_cast<float>(kTileCells);
+    std::vector<MeshBuilder> tileFull(static_cast<std::size_t>(tilesAcross * tilesAcross)),
+        tileSimple(tileFull.size());
 
     MeshBuilder b;
     Dice dice(r.seed + 101);
@@ -248,10 +320,25 @@ void TerrainWorld::scatter() {
             if (!mesh || b.triangleCount() + mesh->triangleCount() > kMaxPropTriangles)
                 continue;
             // Sunk a little so slopes show no gap under the trunk or the rock.
-            b.append(*mesh, placement(Vec3(x, h - 0.3f, z), angleAxis(turn * 360, axis::up), Vec3(scale)));
+            const Mat4 at = placement(Vec3(x, h - 0.3f, z), angleAxis(turn * 360, axis::up), Vec3(scale));
+            b.append(*mesh, at);
+            const auto tileOf = [&](float p) {
+                return std::clamp(static_cast<int>(std::floor((p + 0.5f * r.size) / tileSize)), 0,
+                                  tilesAcross - 1);
+            };
+            const auto tile = static_cast<std::size_t>(tileOf(z) * tilesAcross + tileOf(x));
+            const auto kind = static_cast<std::size_t>(mesh - full);
+            tileFull[tile].append(*mesh, at);
+            tileSimple[tile].append(simple[kind], at);
         }
     }
     props_ = std::make_shared<const Mesh>(std::move(b).build());
+    LevelMeshBuilder levels(DetailKind::Props, 2);
+    for (std::size_t tile = 0; tile < tileFull.size(); ++tile) {
+        levels.add(tile, 0, std::move(tileFull[tile]).build());
+        levels.add(tile, 1, std::move(tileSimple[tile]).build());
+    }
+    propsLevels_ = std::move(levels).build();
 }
 
 void TerrainWorld::findPlaces() {

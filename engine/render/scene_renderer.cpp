@@ -30,7 +30,7 @@ using Mat3 = glm::mat3;
 // GL ignores, so every program can be fed through the same struct.
 struct Uniforms {
     GLint viewProjection, model, normalMatrix, cameraPosition, tint, toSun, sunColour, ambient, fogColour,
-        fog, time, rimColour, forward, right, up, top, horizon, outline;
+        fog, time, rimColour, forward, right, up, top, horizon, outline, farSea, viewForward;
 
     explicit Uniforms(GLuint p)
         : viewProjection(glGetUniformLocation(p, "u_viewProjection")),
@@ -50,7 +50,9 @@ struct Uniforms {
           up(glGetUniformLocation(p, "u_up")),
           top(glGetUniformLocation(p, "u_top")),
           horizon(glGetUniformLocation(p, "u_horizon")),
-          outline(glGetUniformLocation(p, "u_outline")) {}
+          outline(glGetUniformLocation(p, "u_outline")),
+          farSea(glGetUniformLocation(p, "u_farSea")),
+          viewForward(glGetUniformLocation(p, "u_viewForward")) {}
 };
 
 struct Shader {
@@ -67,7 +69,8 @@ struct GpuMesh {
     GlVertexArray vertexArray;
     GlBuffer vertices, indices;
     GLsizei indexCount = 0;
-    std::vector<MeshChunk> chunks;  // empty: drawn whole
+    std::vector<MeshChunk> chunks;            // empty: drawn whole
+    std::shared_ptr<const LevelMesh> levels;  // set: drawn tile by tile, each at its level
     // Small meshes keep their welded vertices and indices, to be placed into the frame's batches.
     std::vector<MeshVertex> batchVertices;
     std::vector<std::uint32_t> batchIndices;
@@ -103,11 +106,15 @@ struct FrameValues {
     Mat4 viewProjection;
     FrustumPlanes frustum{Mat4(1.f)};
     Vec3 cameraPosition;
+    Vec3 viewForward;  // unit
     Vec3 toSun, sunColour, ambient;
     Vec3 fogColour;
     Vec3 fog;  // start, 1 / (end - start), amount when on
     Vec3 rimColour;
     float time = 0;
+    DetailSettings detail;
+    bool fogOn = false;
+    float fogEnd = 0;
 };
 
 FrameValues frameValues(const RenderFrame& frame, float aspect) {
@@ -115,6 +122,7 @@ FrameValues frameValues(const RenderFrame& frame, float aspect) {
     v.viewProjection = projectionMatrix(frame.view, aspect) * viewMatrix(frame.view);
     v.frustum = FrustumPlanes(v.viewProjection);
     v.cameraPosition = frame.view.position;
+    v.viewForward = glm::normalize(frame.view.rotation) * axis::forward;
     v.toSun = -glm::normalize(frame.sun.direction);
     v.sunColour = rgb(frame.sun.colour) * frame.sun.intensity;
     v.ambient = rgb(frame.sun.ambient);
@@ -125,6 +133,9 @@ FrameValues frameValues(const RenderFrame& frame, float aspect) {
     // Wrapped so float precision holds in long sessions; the waves' periods do not line up with it,
     // which shows as one small jump every hour of play.
     v.time = static_cast<float>(std::fmod(frame.time, 3600.0));
+    v.detail = frame.detail;
+    v.fogOn = frame.sky.fog;
+    v.fogEnd = frame.sky.fogEnd;
     return v;
 }
 
@@ -134,6 +145,7 @@ struct SceneRenderer::Impl {
     Shader sky{scene_shaders::kSkyVertex, scene_shaders::kSkyFragment, "sky"};
     Shader mesh{scene_shaders::kMeshVertex, scene_shaders::kMeshFragment, "mesh"};
     Shader water{scene_shaders::kWaterVertex, scene_shaders::kWaterFragment, "water"};
+    Shader farWater{scene_shaders::kFarWaterVertex, scene_shaders::kFarWaterFragment, "far water"};
     Shader effect{scene_shaders::kEffectVertex, scene_shaders::kEffectFragment, "effect"};
     GlVertexArray skyArray = makeVertexArray();  // core profile draws need a bound vertex array
     GlVertexArray effectArray = makeVertexArray();
@@ -146,6 +158,11 @@ struct SceneRenderer::Impl {
     std::vector<GLsizei> runCounts;  // the chunk runs of one draw, kept to reuse their memory
     std::vector<const void*> runStarts;
     std::vector<std::pair<float, const MeshChunk*>> visibleChunks;  // by distance, nearest first
+    struct VisibleRun {
+        float distance;
+        std::uint32_t firstIndex, indexCount;
+    };
+    std::vector<VisibleRun> visibleRuns;  // a level mesh's tiles in view, kept to reuse their memory
     std::vector<const MeshDraw*> allOpaque, transparent;  // the frame's, kept to reuse their memory
     StillLayer layer;
     LayerPicture layerPicture;
@@ -171,7 +188,7 @@ struct SceneRenderer::Impl {
     }
 
     void setFrameUniforms(const FrameValues& v) {
-        for (Shader* s : {&mesh, &water, &effect}) {
+        for (Shader* s : {&mesh, &water, &farWater, &effect}) {
             glUseProgram(s->program.get());
             glUniformMatrix4fv(s->at.viewProjection, 1, GL_FALSE, glm::value_ptr(v.viewProjection));
             setVec3(s->at.cameraPosition, v.cameraPosition);
@@ -198,13 +215,19 @@ struct SceneRenderer::Impl {
                               reinterpret_cast<const void*>(offsetof(MeshVertex, colour)));
     }
 
-    GpuMesh& upload(const std::shared_ptr<const Mesh>& source) {
+    GpuMesh& upload(const std::shared_ptr<const Mesh>& source,
+                    const std::shared_ptr<const LevelMesh>& levels = {}) {
         auto it = meshes.find(source.get());
         if (it != meshes.end() && !it->second.source.expired())
             return it->second;
-        // Welded and re-indexed for flat shading, then split into chunks; the Mesh stays as it is.
+        // Welded and re-indexed for flat shading, then split into chunks (a level mesh keeps its
+        // tiles: welding keeps the triangles' order); the Mesh stays as it is.
         Mesh welded = weldForFlatShading(*source);
-        ChunkedIndices split = splitIntoChunks(welded);
+        ChunkedIndices split;
+        if (levels)
+            split.indices = welded.indices;
+        else
+            split = splitIntoChunks(welded);
         orderVerticesByFirstUse(welded.vertices, split.indices);
         GpuMesh gpu{source,
                     makeVertexArray(),
@@ -212,6 +235,7 @@ struct SceneRenderer::Impl {
                     makeBuffer(),
                     static_cast<GLsizei>(split.indices.size()),
                     std::move(split.chunks),
+                    {},
                     {},
                     {}};
         glBindVertexArray(gpu.vertexArray.get());
@@ -224,7 +248,8 @@ struct SceneRenderer::Impl {
                      static_cast<GLsizeiptr>(split.indices.size() * sizeof(std::uint32_t)),
                      split.indices.data(), GL_STATIC_DRAW);
         glBindVertexArray(0);
-        if (source->triangleCount() <= kBatchTriangles) {
+        gpu.levels = levels;
+        if (!levels && source->triangleCount() <= kBatchTriangles) {
             gpu.batchVertices = std::move(welded.vertices);
             gpu.batchIndices = std::move(split.indices);
         }
@@ -261,7 +286,8 @@ struct SceneRenderer::Impl {
     static bool flattened(const Mat3& linear) { return std::abs(glm::determinant(linear)) < 1e-12f; }
 
     static bool batchable(const MeshDraw& draw) {
-        return !draw.transparent && draw.shading != Shading::Water && draw.mesh->triangleCount() <= kBatchTriangles;
+        return !draw.levels && !draw.transparent && draw.shading != Shading::Water &&
+               draw.mesh->triangleCount() <= kBatchTriangles;
     }
 
     // `batchSmall`: opaque small meshes go into the frame's batches, drawn first (they are mostly
@@ -283,6 +309,10 @@ struct SceneRenderer::Impl {
             const Mat3 linear(draw.model);
             if (flattened(linear))
                 continue;
+            if (draw.shading == Shading::Water && v.detail.enabled && v.detail.farSea > 0) {
+                drawWaterInTwo(draw, linear, v, state, stats);
+                continue;
+            }
             const Shader& shader = draw.shading == Shading::Water ? water : mesh;
             use(state, shader, draw.shading != Shading::Unlit, !draw.mesh->doubleSided, v);
             glUniformMatrix4fv(shader.at.model, 1, GL_FALSE, glm::value_ptr(draw.model));
@@ -290,10 +320,12 @@ struct SceneRenderer::Impl {
             glUniformMatrix3fv(shader.at.normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
             glUniform4f(shader.at.tint, draw.tint.r, draw.tint.g, draw.tint.b, draw.tint.a);
             glUniform3f(shader.at.fog, v.fog.x, v.fog.y, draw.fog ? v.fog.z : 0.f);
-            const GpuMesh& gpu = upload(draw.mesh);
+            const GpuMesh& gpu = upload(draw.mesh, draw.levels);
             glBindVertexArray(gpu.vertexArray.get());
             ++stats.meshDraws;
-            if (gpu.chunks.empty()) {
+            if (gpu.levels) {
+                stats.triangles += drawTilesAtTheirLevels(gpu, draw.model, v, draw.fog);
+            } else if (gpu.chunks.empty()) {
                 glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
                 stats.triangles += draw.mesh->triangleCount();
             } else {
@@ -321,13 +353,16 @@ struct SceneRenderer::Impl {
                 continue;
             const GpuMesh& gpu = upload(draw.mesh);
             const bool lit = draw.shading != Shading::Unlit;
-            Batch& batch = batches[(lit ? 4u : 0u) + (draw.fog ? 2u : 0u) + (draw.mesh->doubleSided ? 1u : 0u)];
+            Batch& batch =
+                batches[(lit ? 4u : 0u) + (draw.fog ? 2u : 0u) + (draw.mesh->doubleSided ? 1u : 0u)];
             const Mat3 normals = glm::inverseTranspose(linear);
             const auto base = static_cast<std::uint32_t>(batch.vertices.size());
             for (const MeshVertex& vertex : gpu.batchVertices) {
                 const Color c = vertex.colour;
-                batch.vertices.push_back({Vec3(draw.model * Vec4(vertex.position, 1.f)), normals * vertex.normal,
-                                          {c.r * draw.tint.r, c.g * draw.tint.g, c.b * draw.tint.b, c.a * draw.tint.a}});
+                batch.vertices.push_back(
+                    {Vec3(draw.model * Vec4(vertex.position, 1.f)),
+                     normals * vertex.normal,
+                     {c.r * draw.tint.r, c.g * draw.tint.g, c.b * draw.tint.b, c.a * draw.tint.a}});
             }
             for (std::uint32_t index : gpu.batchIndices)
                 batch.indices.push_back(base + index);
@@ -352,10 +387,83 @@ struct SceneRenderer::Impl {
             glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                          static_cast<GLsizeiptr>(batch.indices.size() * sizeof(std::uint32_t)),
                          batch.indices.data(), GL_STREAM_DRAW);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_INT, nullptr);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_INT,
+                           nullptr);
             stats.triangles += batch.indices.size() / 3;
             ++stats.batches;
         }
+    }
+
+    // Water near the camera shaded per pixel, and beyond `farSea` metres of depth in view at its
+    // vertices only: one clip plane at that depth splits the same triangles between the two
+    // programs, so no pixel is shaded twice and the seam is exact.
+    void drawWaterInTwo(const MeshDraw& draw, const Mat3& linear, const FrameValues& v, MeshState& state,
+                        SceneDrawStats& stats) {
+        const GpuMesh& gpu = upload(draw.mesh);
+        const Mat3 normals = glm::inverseTranspose(linear);
+        glEnable(GL_CLIP_DISTANCE0);
+        for (const Shader* shader : {&water, &farWater}) {
+            use(state, *shader, true, !draw.mesh->doubleSided, v);
+            glUniformMatrix4fv(shader->at.model, 1, GL_FALSE, glm::value_ptr(draw.model));
+            glUniformMatrix3fv(shader->at.normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
+            glUniform4f(shader->at.tint, draw.tint.r, draw.tint.g, draw.tint.b, draw.tint.a);
+            glUniform3f(shader->at.fog, v.fog.x, v.fog.y, draw.fog ? v.fog.z : 0.f);
+            glUniform1f(shader->at.farSea, v.detail.farSea);
+            glUniform3fv(shader->at.viewForward, 1, glm::value_ptr(v.viewForward));
+            glBindVertexArray(gpu.vertexArray.get());
+            if (gpu.chunks.empty()) {
+                glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+                stats.triangles += draw.mesh->triangleCount();
+            } else {
+                stats.triangles += drawVisibleChunks(gpu, draw.model, v.frustum, v.cameraPosition);
+            }
+        }
+        glDisable(GL_CLIP_DISTANCE0);
+        ++stats.meshDraws;
+    }
+
+    // One multi-draw of a level mesh's tiles in view, nearest first, each at the level its nearest
+    // point's distance asks for; tiles that only fog's colour would show are left out.
+    std::size_t drawTilesAtTheirLevels(const GpuMesh& gpu, const Mat4& model, const FrameValues& v,
+                                       bool fog) {
+        const LevelMesh& levels = *gpu.levels;
+        const float largest =
+            std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+        const bool fogCulls = v.detail.cullBeyondFog && v.fogOn && fog;
+        visibleRuns.clear();
+        for (const LevelTile& tile : levels.tiles) {
+            const Vec3 centre = Vec3(model * Vec4(tile.centre, 1.f));
+            const float radius = tile.radius * largest;
+            if (!v.frustum.touches(centre, radius))
+                continue;
+            const float nearest = std::max(glm::distance(centre, v.cameraPosition) - radius, 0.f);
+            if (fogCulls && hiddenByFog(true, v.fogEnd, nearest))
+                continue;
+            const auto level =
+                static_cast<std::size_t>(v.detail.levelAt(levels.kind, levels.levels, nearest));
+            if (level < tile.indexCount.size() && tile.indexCount[level] > 0)
+                visibleRuns.push_back({nearest, tile.firstIndex[level], tile.indexCount[level]});
+        }
+        std::sort(visibleRuns.begin(), visibleRuns.end(),
+                  [](const VisibleRun& a, const VisibleRun& b) { return a.distance < b.distance; });
+        runCounts.clear();
+        runStarts.clear();
+        std::uint32_t runEnd = 0;
+        std::size_t indices = 0;
+        for (const VisibleRun& run : visibleRuns) {
+            indices += run.indexCount;
+            if (!runCounts.empty() && runEnd == run.firstIndex) {
+                runCounts.back() += static_cast<GLsizei>(run.indexCount);
+            } else {
+                runCounts.push_back(static_cast<GLsizei>(run.indexCount));
+                runStarts.push_back(reinterpret_cast<const void*>(run.firstIndex * sizeof(std::uint32_t)));
+            }
+            runEnd = run.firstIndex + run.indexCount;
+        }
+        if (!runCounts.empty())
+            glMultiDrawElements(GL_TRIANGLES, runCounts.data(), GL_UNSIGNED_INT, runStarts.data(),
+                                static_cast<GLsizei>(runCounts.size()));
+        return indices / 3;
     }
 
     // One multi-draw of the chunks in view, nearest first so the depth test rejects the pixels of
@@ -472,7 +580,8 @@ namespace {
 bool softwareGl() {
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const std::string_view renderer = name ? name : "";
-    return renderer.find("llvmpipe") != std::string_view::npos || renderer.find("softpipe") != std::string_view::npos;
+    return renderer.find("llvmpipe") != std::string_view::npos ||
+           renderer.find("softpipe") != std::string_view::npos;
 }
 
 }  // namespace
