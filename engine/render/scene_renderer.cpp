@@ -198,6 +198,9 @@ struct SceneRenderer::Impl {
             setVec3(s->at.fogColour, v.fogColour);
             setVec3(s->at.rimColour, v.rimColour);
             glUniform1f(s->at.time, v.time);
+            // Some drivers clip by what a shader writes even with the clip plane off: nothing is
+            // beyond the split unless the far sea is drawn apart.
+            glUniform1f(s->at.farSea, v.detail.enabled && v.detail.farSea > 0 ? v.detail.farSea : 1e30f);
         }
     }
 
