@@ -264,6 +264,26 @@ void farRock(MeshBuilder& b, const MeshRecipe& r) {
             [&](int i) { return shade(i % 2 ? r.colour : r.accent, jitter(r.seed, i, 0.1f)); });
 }
 
+// Trees and rocks as the fog takes them, a few pixels tall: a three-sided cone in the main colour
+// where the crown or the stone is.
+void tinyTree(MeshBuilder& b, const MeshRecipe& r, float baseY, float tipY, float radius) {
+    const float s = r.size;
+    frustum(b, Vec3(0, baseY * s, 0), radius * s, Vec3(0, tipY * s, 0), 0, 3,
+            [&](int i) { return shade(r.colour, i % 2 ? -0.1f : 0.04f); });
+}
+
+void tinyShape(MeshBuilder& b, const MeshRecipe& r) {
+    if (r.shape == "pine") {
+        tinyTree(b, r, 0.05f, 1.0f, 0.28f);
+    } else if (r.shape == "round-tree") {
+        tinyTree(b, r, 0.3f, 0.94f, 0.36f);
+    } else {
+        const float squash = 0.55f + 0.25f * unitFromHash(hash32(r.seed * 31u));
+        frustum(b, Vec3(0), r.size * 0.45f, Vec3(0, r.size * 0.5f * squash * 1.1f, 0), 0, 3,
+                [&](int) { return r.colour; });
+    }
+}
+
 void fish(MeshBuilder& b, const MeshRecipe& r) {
     const float s = r.size;
     // The body: rings along Z from the tail's root to the nose, squeezed sideways.
@@ -438,6 +458,14 @@ constexpr ShapeEntry kShapes[] = {
 };
 
 }  // namespace
+
+Mesh buildTinyShape(const MeshRecipe& recipe) {
+    if (recipe.shape != "pine" && recipe.shape != "round-tree" && recipe.shape != "rock")
+        return buildShape(recipe);
+    MeshBuilder b;
+    tinyShape(b, recipe);
+    return std::move(b).build();
+}
 
 Mesh buildFarShape(const MeshRecipe& recipe) {
     ShapeBuilder build = nullptr;

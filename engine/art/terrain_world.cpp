@@ -1,6 +1,7 @@
 #include "engine/art/terrain_world.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/art/mesh_builder.h"
@@ -202,55 +203,95 @@ void TerrainWorld::paint() {
     ground_ = std::make_shared<const Mesh>(std::move(b).build());
 }
 
-Mesh TerrainWorld::paintTile(int firstColumn, int firstRow, int endColumn, int endRow, int step) const {
-    MeshBuilder b;
+void TerrainWorld::paintTile(LevelMeshBuilder& levels, std::size_t tile, int firstColumn, int firstRow,
+                             int endColumn, int endRow, int level) const {
+    const int step = 1 << level;
+    MeshBuilder body, plain;
+    for (int row = firstRow; row < endRow && level > 0; row += step) {
+        for (int column = firstColumn; column < endColumn; column += step) {
+            // Every cell its own two faces: the tile among neighbours no finer than itself.
+            const int right = std::min(column + step, endColumn), top = std::min(row + step, endRow);
+            const Vec3 p00 = corner(column, row), p10 = corner(right, row);
+            const Vec3 p01 = corner(column, top), p11 = corner(right, top);
+            groundFace(plain, p00, p10, p11);
+            groundFace(plain, p00, p11, p01);
+        }
+    }
+    levels.addPlain(tile, level, std::move(plain).build());
+    std::array<std::vector<MeshBuilder>, 4> sides;  // by side, by the level it is drawn at
+    for (auto& side : sides)
+        side.resize(static_cast<std::size_t>(level + 1));
     for (int row = firstRow; row < endRow; row += step) {
         for (int column = firstColumn; column < endColumn; column += step) {
             const int right = std::min(column + step, endColumn), top = std::min(row + step, endRow);
-            const bool south = row == firstRow, north = top == endRow;
-            const bool west = column == firstColumn, east = right == endColumn;
+            // Which of the cell's sides lie on the tile's border: South, East, North, West.
+            const bool onBorder[4] = {row == firstRow, right == endColumn, top == endRow,
+                                      column == firstColumn};
             const bool whole = right - column == step && top - row == step;
-            if (step == 1 || (whole && !south && !north && !west && !east)) {
-                // Inside the tile: the cell's own two faces, split as the heightfield splits.
+            if (level == 0 || (whole && !onBorder[0] && !onBorder[1] && !onBorder[2] && !onBorder[3])) {
+                // The cell's own two faces, split as the heightfield splits.
                 const Vec3 p00 = corner(column, row), p10 = corner(right, row);
                 const Vec3 p01 = corner(column, top), p11 = corner(right, top);
-                groundFace(b, p00, p10, p11);
-                groundFace(b, p00, p11, p01);
+                groundFace(body, p00, p10, p11);
+                groundFace(body, p00, p11, p01);
                 continue;
             }
-            // On the border: a fan from the cell's middle sample to its outline, which keeps every
-            // sample along the tile's border and only the corners inside it.
-            std::vector<Vec3> outline;
-            outline.reserve(static_cast<std::size_t>(4 * step));
-            const auto side = [&](int c0, int r0, int c1, int r1, bool everySample) {
-                const int n = std::max(std::abs(c1 - c0), std::abs(r1 - r0));
-                const int dc = (c1 > c0) - (c1 < c0), dr = (r1 > r0) - (r1 < r0);
-                for (int k = 0; k < n; k += everySample ? 1 : n)
-                    outline.push_back(corner(c0 + dc * k, r0 + dr * k));
-            };
-            side(column, row, right, row, south);
-            side(right, row, right, top, east);
-            side(right, top, column, top, north);
-            side(column, top, column, row, west);
+            // A fan from the cell's middle sample round its outline. A side inside the tile is one
+            // face; a side on the tile's border is made once for each level it may be drawn at,
+            // with the samples of that level, so it meets the neighbour's side exactly.
             const Vec3 middle = corner((column + right) / 2, (row + top) / 2);
-            for (std::size_t k = 0; k < outline.size(); ++k)
-                groundFace(b, middle, outline[k], outline[(k + 1) % outline.size()]);
+            const int ends[4][4] = {{column, row, right, row},
+                                    {right, row, right, top},
+                                    {right, top, column, top},
+                                    {column, top, column, row}};
+            for (std::size_t side = 0; side < 4; ++side) {
+                const auto [c0, r0, c1, r1] = ends[side];
+                const int length = std::max(std::abs(c1 - c0), std::abs(r1 - r0));
+                const int dc = (c1 > c0) - (c1 < c0), dr = (r1 > r0) - (r1 < r0);
+                const auto fan = [&](MeshBuilder& into, int every) {
+                    for (int k = 0; k < length; k += every) {
+                        const int next = std::min(k + every, length);
+                        groundFace(into, middle, corner(c0 + dc * k, r0 + dr * k),
+                                   corner(c0 + dc * next, r0 + dr * next));
+                    }
+                };
+                if (!onBorder[side]) {
+                    fan(body, length);
+                    continue;
+                }
+                for (int drawnAt = 0; drawnAt <= level; ++drawnAt)
+                    fan(sides[side][static_cast<std::size_t>(drawnAt)], 1 << drawnAt);
+            }
         }
     }
-    return std::move(b).build();
+    levels.add(tile, level, std::move(body).build());
+    for (std::size_t side = 0; side < 4; ++side) {
+        for (int drawnAt = 0; drawnAt <= level; ++drawnAt) {
+            levels.addSide(tile, level, static_cast<TileSide>(side), drawnAt,
+                           std::move(sides[side][static_cast<std::size_t>(drawnAt)]).build());
+        }
+    }
 }
 
 void TerrainWorld::paintLevels() {
     const int cells = recipe_.cells;
     const int across = (cells + kTileCells - 1) / kTileCells;
-    LevelMeshBuilder levels(DetailKind::Ground, kGroundLevels);
+    LevelMeshBuilder levels(DetailKind::Ground, kGroundLevels, across, across);
     for (int tileRow = 0; tileRow < across; ++tileRow) {
         for (int tileColumn = 0; tileColumn < across; ++tileColumn) {
             const int c0 = tileColumn * kTileCells, r0 = tileRow * kTileCells;
             const int c1 = std::min(c0 + kTileCells, cells), r1 = std::min(r0 + kTileCells, cells);
             const auto tile = static_cast<std::size_t>(tileRow * across + tileColumn);
             for (int level = 0; level < kGroundLevels; ++level)
-                levels.add(tile, level, paintTile(c0, r0, c1, r1, 1 << level));
+                paintTile(levels, tile, c0, r0, c1, r1, level);
+            // Wholly sea floor (painted as such, every sample well under the water).
+            bool underwater = true;
+            for (int row = r0; row <= r1 && underwater; ++row) {
+                for (int column = c0; column <= c1 && underwater; ++column)
+                    underwater = field_.sample(column, row) < recipe_.waterLevel - 1.5f;
+            }
+            if (underwater)
+                levels.markUnderwater(tile);
         }
     }
     groundLevels_ = std::move(levels).build();
@@ -277,13 +318,15 @@ void TerrainWorld::scatter() {
                           buildShape(kinds[3])};
     const Mesh simple[4] = {buildFarShape(kinds[0]), buildFarShape(kinds[1]), buildFarShape(kinds[2]),
                             buildFarShape(kinds[3])};
+    const Mesh tiny[4] = {buildTinyShape(kinds[0]), buildTinyShape(kinds[1]), buildTinyShape(kinds[2]),
+                          buildTinyShape(kinds[3])};
     const Mesh& pine = full[0];
     const Mesh& round = full[1];
     const Mesh* rocks = &full[2];
     const int tilesAcross = (r.cells + kTileCells - 1) / kTileCells;
     const float tileSize = field_.cellSize * static_cast<float>(kTileCells);
     std::vector<MeshBuilder> tileFull(static_cast<std::size_t>(tilesAcross * tilesAcross)),
-        tileSimple(tileFull.size());
+        tileSimple(tileFull.size()), tileTiny(tileFull.size());
 
     MeshBuilder b;
     Dice dice(r.seed + 101);
@@ -330,13 +373,15 @@ void TerrainWorld::scatter() {
             const auto kind = static_cast<std::size_t>(mesh - full);
             tileFull[tile].append(*mesh, at);
             tileSimple[tile].append(simple[kind], at);
+            tileTiny[tile].append(tiny[kind], at);
         }
     }
     props_ = std::make_shared<const Mesh>(std::move(b).build());
-    LevelMeshBuilder levels(DetailKind::Props, 2);
+    LevelMeshBuilder levels(DetailKind::Props, 3);
     for (std::size_t tile = 0; tile < tileFull.size(); ++tile) {
         levels.add(tile, 0, std::move(tileFull[tile]).build());
         levels.add(tile, 1, std::move(tileSimple[tile]).build());
+        levels.add(tile, 2, std::move(tileTiny[tile]).build());
     }
     propsLevels_ = std::move(levels).build();
 }

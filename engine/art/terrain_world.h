@@ -55,8 +55,8 @@ class TerrainWorld {
     const std::shared_ptr<const Mesh>& ground() const { return ground_; }
     const std::shared_ptr<const Mesh>& props() const { return props_; }
     // The same ground and props in tiles of kTileCells x kTileCells cells, for distance: the ground at
-    // full detail and 2x and 4x coarser, the props as they are and in their simple shapes. Every
-    // ground level keeps its tile's border at full detail, so tiles at any two levels meet exactly.
+    // full detail and 2x and 4x coarser (a grid of tiles whose sides stitch to their neighbours'),
+    // the props as they are and in their simple shapes.
     const std::shared_ptr<const LevelMesh>& groundLevels() const { return groundLevels_; }
     const std::shared_ptr<const LevelMesh>& propsLevels() const { return propsLevels_; }
     const TerrainPlaces& places() const { return places_; }
@@ -70,8 +70,10 @@ class TerrainWorld {
     void sample(const TerrainShape& shape);
     void paint();
     void paintLevels();
-    // One tile's ground `step` samples apart inside; its border keeps every sample.
-    Mesh paintTile(int firstColumn, int firstRow, int endColumn, int endRow, int step) const;
+    // One tile's ground at `level` (2^level samples apart), its sides in a version for each level
+    // a neighbour may be drawn at.
+    void paintTile(LevelMeshBuilder& levels, std::size_t tile, int firstColumn, int firstRow, int endColumn,
+                   int endRow, int level) const;
     void groundFace(MeshBuilder& b, Vec3 a, Vec3 c, Vec3 d) const;
     Vec3 corner(int column, int row) const;
     void scatter();

@@ -5,16 +5,21 @@
 //
 // A drawable opts in with a `LevelMesh` (MeshRenderer::setLevels): its surface cut into tiles, each
 // tile built at every level, all in one mesh, so the renderer draws the tiles in view in one
-// multi-draw, each tile at the level its distance asks for. The tiles' borders are at full detail
-// at every level (see TerrainWorld), so neighbours at any two levels meet without a crack.
+// multi-draw, each tile at the level its distance asks for. A tile of a grid (the ground) keeps the
+// faces along each of its four sides apart, in one version for each level its neighbour there may
+// have: each side is drawn at the finer of the two tiles' levels, so neighbours meet without a
+// crack whatever their levels.
 //
-// The distances were chosen by comparing pictures with full detail (tests/engine/render_gl's level
-// of detail test holds every changed picture at 40 dB or more): ground 2x and 4x coarser beyond
-// 1,200 m and 2,000 m, trees and rocks simpler beyond 800 m, the sea shaded at its vertices beyond
-// 600 m. Coarser rules (beyond 600 m for the ground) were visible: the river vanished and the peaks
-// rounded.
+// Distances are to the nearest point of a tile's box. They were chosen by comparing pictures with
+// full detail at 1280x720 (tests/app_gl/detail_picture_test.cpp holds the menus and each mode's
+// flight at 40 dB PSNR or more): ground 2x coarser beyond 1,500 m and 4x beyond 2,000 m (the sea
+// floor, seen through the sea, 4x beyond 600 m), trees and rocks simpler beyond 600 m and cones
+// beyond 1,200 m, the sea shaded at its vertices beyond 600 m of depth in view. The main menu,
+// which sees the whole island from afar, sets the ground's limits: 2x coarser from 1,200 m took
+// it to 39 dB (its far peaks and river), and the sea's: from 400 m free flight's menu fell to 29.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -35,9 +40,11 @@ enum class DetailKind : std::uint8_t { Ground, Props };
 // same run by switching `enabled` off.
 struct DetailSettings {
     bool enabled = true;
-    float groundHalf = 1200;     // ground tiles whose nearest point lies beyond: 2x coarser
+    float groundHalf = 1500;     // ground tiles whose nearest point lies beyond: 2x coarser
     float groundQuarter = 2000;  // beyond: 4x coarser
-    float propsSimple = 800;     // trees and rocks beyond: their simple shapes
+    float seabedQuarter = 600;   // ground tiles wholly under water, beyond: 4x coarser (seen through the sea)
+    float propsSimple = 600;     // trees and rocks beyond: their simple shapes
+    float propsTiny = 1200;      // beyond: three-sided cones
     float farSea = 600;          // water beyond this depth in view: shaded at its vertices (0: never)
     // Meshes (and tiles) whose nearest point lies beyond the fog's end are left out: fog has turned
     // them into its own colour.
@@ -49,46 +56,84 @@ struct DetailSettings {
     // The distance from which `level` (1, 2, ...) of a `kind` mesh is drawn; level 0 always.
     float levelFrom(DetailKind kind, int level) const;
     // The coarsest of a kind's `levels` levels that a tile whose nearest point is `distance` away
-    // may show; 0 when switched off.
-    int levelAt(DetailKind kind, int levels, float distance) const;
+    // may show (`underwater`: a ground tile wholly under water); 0 when switched off.
+    int levelAt(DetailKind kind, int levels, float distance, bool underwater = false) const;
 };
 
-// One tile's place and its index runs, one per level.
+// A run of a LevelMesh's indices.
+struct IndexRun {
+    std::uint32_t first = 0, count = 0;
+};
+
+// A tile's four sides, in the grid's terms: towards row - 1, column + 1, row + 1, column - 1.
+enum class TileSide : std::uint8_t { South, East, North, West };
+
+// One tile's place and its index runs.
 struct LevelTile {
     Vec3 centre;  // bounding sphere of every level, in the mesh's space
     float radius = 0;
-    std::vector<std::uint32_t> firstIndex, indexCount;  // by level
+    Vec3 low, high;               // bounding box of every level, in the mesh's space
+    bool underwater = false;      // ground wholly under water: the sea in front of it hides its facets
+    std::vector<IndexRun> plain;  // by level: the whole tile, for when no neighbour is finer
+    std::vector<IndexRun> body;   // by level: the tile but its stitched sides
+    // by level, by side, by the level the side is drawn at (0 to the tile's level): that side's faces
+    std::vector<std::array<std::vector<IndexRun>, 4>> sides;
 };
 
-// A surface in tiles and levels: `mesh` holds every tile's triangles level by level, tile after
-// tile; each tile's runs say where. Immutable once built.
+// A surface in tiles and levels: `mesh` holds every tile's triangles, tile after tile; each tile's
+// runs say where. A grid of tiles (`columns` x `rows`, tile = row * columns + column) stitches its
+// sides to its neighbours'; other tiles stand alone. Immutable once built.
 struct LevelMesh {
     DetailKind kind = DetailKind::Ground;
     int levels = 1;
+    int columns = 0, rows = 0;  // 0: not a grid
     std::shared_ptr<const Mesh> mesh;
     std::vector<LevelTile> tiles;
 };
 
-// Builds a LevelMesh: each tile's levels are added in order, level 0 first.
+// The index runs of each tile in view at its level, nearest first, for one multi-draw. `levelOf`
+// holds every tile's level (a grid needs the neighbours' too), `visible` the tiles to draw with the
+// distance of their nearest point.
+void tileRuns(const LevelMesh& mesh, const std::vector<int>& levelOf,
+              std::vector<std::pair<float, std::size_t>>& visible, std::vector<IndexRun>& runs);
+
+// Builds a LevelMesh from its tiles' parts (tiles numbered from 0; for a grid, row * columns +
+// column).
 class LevelMeshBuilder {
   public:
-    LevelMeshBuilder(DetailKind kind, int levels);
-    // Appends `part` as level `level` of tile `tile` (tiles numbered from 0, in any order; each
-    // (tile, level) once).
+    LevelMeshBuilder(DetailKind kind, int levels, int columns = 0, int rows = 0);
+    // Appends `part` to the body of `tile` at `level`.
     void add(std::size_t tile, int level, const Mesh& part);
-    // Tiles that got no triangles at any level are left out.
+    // Appends `part` to the whole tile at `level`, drawn when no neighbour is finer (a grid's).
+    void addPlain(std::size_t tile, int level, const Mesh& part);
+    // Appends `part` to the side of `tile` at `level` drawn at level `drawnAt` (0 to `level`).
+    void addSide(std::size_t tile, int level, TileSide side, int drawnAt, const Mesh& part);
+    // Marks a ground tile as wholly under water.
+    void markUnderwater(std::size_t tile);
+    // Without a grid, tiles that got no triangles at any level are left out.
     std::shared_ptr<const LevelMesh> build() &&;
 
   private:
     struct Part {
         std::vector<MeshVertex> vertices;
         std::vector<std::uint32_t> indices;
+        void append(const Mesh& mesh);
     };
+    struct TileParts {
+        std::vector<Part> plain, body;                        // by level
+        std::vector<std::array<std::vector<Part>, 4>> sides;  // by level, side, drawn-at level
+        bool underwater = false;
+    };
+    TileParts& tile(std::size_t index);
+
     DetailKind kind_;
-    int levels_;
-    std::vector<std::vector<Part>> parts_;  // by tile, by level
+    int levels_, columns_, rows_;
+    std::vector<TileParts> tiles_;
     bool doubleSided_ = false;
 };
+
+// The distance from `point` to the nearest point of the box `low`-`high` (0 inside it).
+float distanceToBox(Vec3 point, Vec3 low, Vec3 high);
 
 // Whether a fogged mesh whose nearest point is `nearest` metres away shows only fog's colour.
 bool hiddenByFog(bool fog, float fogEnd, float nearest);

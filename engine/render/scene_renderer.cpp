@@ -158,11 +158,10 @@ struct SceneRenderer::Impl {
     std::vector<GLsizei> runCounts;  // the chunk runs of one draw, kept to reuse their memory
     std::vector<const void*> runStarts;
     std::vector<std::pair<float, const MeshChunk*>> visibleChunks;  // by distance, nearest first
-    struct VisibleRun {
-        float distance;
-        std::uint32_t firstIndex, indexCount;
-    };
-    std::vector<VisibleRun> visibleRuns;  // a level mesh's tiles in view, kept to reuse their memory
+    // A level mesh's tiles: their levels, those in view, their runs; kept to reuse their memory.
+    std::vector<int> tileLevels;
+    std::vector<std::pair<float, std::size_t>> visibleTiles;
+    std::vector<IndexRun> visibleRuns;
     std::vector<const MeshDraw*> allOpaque, transparent;  // the frame's, kept to reuse their memory
     StillLayer layer;
     LayerPicture layerPicture;
@@ -356,16 +355,13 @@ struct SceneRenderer::Impl {
                 continue;
             const GpuMesh& gpu = upload(draw.mesh);
             const bool lit = draw.shading != Shading::Unlit;
-            Batch& batch =
-                batches[(lit ? 4u : 0u) + (draw.fog ? 2u : 0u) + (draw.mesh->doubleSided ? 1u : 0u)];
+            Batch& batch = batches[(lit ? 4u : 0u) + (draw.fog ? 2u : 0u) + (draw.mesh->doubleSided ? 1u : 0u)];
             const Mat3 normals = glm::inverseTranspose(linear);
             const auto base = static_cast<std::uint32_t>(batch.vertices.size());
             for (const MeshVertex& vertex : gpu.batchVertices) {
                 const Color c = vertex.colour;
-                batch.vertices.push_back(
-                    {Vec3(draw.model * Vec4(vertex.position, 1.f)),
-                     normals * vertex.normal,
-                     {c.r * draw.tint.r, c.g * draw.tint.g, c.b * draw.tint.b, c.a * draw.tint.a}});
+                batch.vertices.push_back({Vec3(draw.model * Vec4(vertex.position, 1.f)), normals * vertex.normal,
+                                          {c.r * draw.tint.r, c.g * draw.tint.g, c.b * draw.tint.b, c.a * draw.tint.a}});
             }
             for (std::uint32_t index : gpu.batchIndices)
                 batch.indices.push_back(base + index);
@@ -390,8 +386,7 @@ struct SceneRenderer::Impl {
             glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                          static_cast<GLsizeiptr>(batch.indices.size() * sizeof(std::uint32_t)),
                          batch.indices.data(), GL_STREAM_DRAW);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_INT,
-                           nullptr);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_INT, nullptr);
             stats.triangles += batch.indices.size() / 3;
             ++stats.batches;
         }
@@ -433,35 +428,31 @@ struct SceneRenderer::Impl {
         const float largest =
             std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
         const bool fogCulls = v.detail.cullBeyondFog && v.fogOn && fog;
-        visibleRuns.clear();
-        for (const LevelTile& tile : levels.tiles) {
+        // Distances to the tiles' boxes in the mesh's space, scaled back to the world's.
+        const Mat4 toMesh = glm::inverse(model);
+        const Vec3 eye = Vec3(toMesh * Vec4(v.cameraPosition, 1.f));
+        const float smallest =
+            std::min({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+        tileLevels.clear();
+        visibleTiles.clear();
+        for (std::size_t i = 0; i < levels.tiles.size(); ++i) {
+            const LevelTile& tile = levels.tiles[i];
             const Vec3 centre = Vec3(model * Vec4(tile.centre, 1.f));
             const float radius = tile.radius * largest;
-            if (!v.frustum.touches(centre, radius))
-                continue;
-            const float nearest = std::max(glm::distance(centre, v.cameraPosition) - radius, 0.f);
-            if (fogCulls && hiddenByFog(true, v.fogEnd, nearest))
-                continue;
-            const auto level =
-                static_cast<std::size_t>(v.detail.levelAt(levels.kind, levels.levels, nearest));
-            if (level < tile.indexCount.size() && tile.indexCount[level] > 0)
-                visibleRuns.push_back({nearest, tile.firstIndex[level], tile.indexCount[level]});
+            const float nearest = distanceToBox(eye, tile.low, tile.high) * smallest;
+            tileLevels.push_back(v.detail.levelAt(levels.kind, levels.levels, nearest, tile.underwater));
+            if (v.frustum.touches(centre, radius) && !(fogCulls && hiddenByFog(true, v.fogEnd, nearest)))
+                visibleTiles.push_back({nearest, i});
         }
-        std::sort(visibleRuns.begin(), visibleRuns.end(),
-                  [](const VisibleRun& a, const VisibleRun& b) { return a.distance < b.distance; });
+        tileRuns(levels, tileLevels, visibleTiles, visibleRuns);
         runCounts.clear();
         runStarts.clear();
-        std::uint32_t runEnd = 0;
         std::size_t indices = 0;
-        for (const VisibleRun& run : visibleRuns) {
-            indices += run.indexCount;
-            if (!runCounts.empty() && runEnd == run.firstIndex) {
-                runCounts.back() += static_cast<GLsizei>(run.indexCount);
-            } else {
-                runCounts.push_back(static_cast<GLsizei>(run.indexCount));
-                runStarts.push_back(reinterpret_cast<const void*>(run.firstIndex * sizeof(std::uint32_t)));
-            }
-            runEnd = run.firstIndex + run.indexCount;
+        for (const IndexRun& run : visibleRuns) {
+            indices += run.count;
+            runCounts.push_back(static_cast<GLsizei>(run.count));
+            runStarts.push_back(
+                reinterpret_cast<const void*>(std::size_t{run.first} * sizeof(std::uint32_t)));
         }
         if (!runCounts.empty())
             glMultiDrawElements(GL_TRIANGLES, runCounts.data(), GL_UNSIGNED_INT, runStarts.data(),
@@ -583,8 +574,7 @@ namespace {
 bool softwareGl() {
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const std::string_view renderer = name ? name : "";
-    return renderer.find("llvmpipe") != std::string_view::npos ||
-           renderer.find("softpipe") != std::string_view::npos;
+    return renderer.find("llvmpipe") != std::string_view::npos || renderer.find("softpipe") != std::string_view::npos;
 }
 
 }  // namespace
