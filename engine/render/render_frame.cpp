@@ -286,13 +286,14 @@ bool sameSurroundings(const RenderFrame& a, const RenderFrame& b) {
     if ((a.camera == nullptr) != (b.camera == nullptr))
         return false;
     return sameView(a.view, b.view) && sameColour(a.clearColour, b.clearColour) && sameSky(a.sky, b.sky) &&
-           sameSun(a.sun, b.sun) && a.detail == b.detail;
+           sameSun(a.sun, b.sun);
 }
 
 bool samePicture(const RenderFrame& a, const RenderFrame& b) {
-    return sameSurroundings(a, b) && sameBits(a.time, b.time) && sameDraws(a.opaque, b.opaque) &&
-           sameDraws(a.transparent, b.transparent) && sameParticles(a.particles, b.particles) &&
-           sameTrails(a.trails, b.trails);
+    // The level of detail rules count too: the far sea's shading changes with them, not its draw.
+    return sameSurroundings(a, b) && a.detail == b.detail && sameBits(a.time, b.time) &&
+           sameDraws(a.opaque, b.opaque) && sameDraws(a.transparent, b.transparent) &&
+           sameParticles(a.particles, b.particles) && sameTrails(a.trails, b.trails);
 }
 
 StillWorld::Step StillWorld::next(const RenderFrame& frame, int width, int height) {
