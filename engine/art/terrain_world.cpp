@@ -206,6 +206,23 @@ void TerrainWorld::paint() {
 void TerrainWorld::paintTile(LevelMeshBuilder& levels, std::size_t tile, int firstColumn, int firstRow,
                              int endColumn, int endRow, int level) const {
     const int step = 1 << level;
+    if (level == 0) {
+        // Full detail is the ground mesh's own faces (painted already, cell by cell, row by row).
+        Mesh part;
+        part.doubleSided = ground_->doubleSided;
+        const auto cells = static_cast<std::size_t>(recipe_.cells);
+        for (int row = firstRow; row < endRow; ++row) {
+            const std::size_t first =
+                (static_cast<std::size_t>(row) * cells + static_cast<std::size_t>(firstColumn)) * 6;
+            const std::size_t count = static_cast<std::size_t>(endColumn - firstColumn) * 6;
+            for (std::size_t i = first; i < first + count; ++i) {
+                part.indices.push_back(static_cast<std::uint32_t>(part.vertices.size()));
+                part.vertices.push_back(ground_->vertices[ground_->indices[i]]);
+            }
+        }
+        levels.add(tile, 0, part);
+        return;
+    }
     MeshBuilder body, plain;
     for (int row = firstRow; row < endRow && level > 0; row += step) {
         for (int column = firstColumn; column < endColumn; column += step) {
