@@ -355,13 +355,16 @@ struct SceneRenderer::Impl {
                 continue;
             const GpuMesh& gpu = upload(draw.mesh);
             const bool lit = draw.shading != Shading::Unlit;
-            Batch& batch = batches[(lit ? 4u : 0u) + (draw.fog ? 2u : 0u) + (draw.mesh->doubleSided ? 1u : 0u)];
+            Batch& batch =
+                batches[(lit ? 4u : 0u) + (draw.fog ? 2u : 0u) + (draw.mesh->doubleSided ? 1u : 0u)];
             const Mat3 normals = glm::inverseTranspose(linear);
             const auto base = static_cast<std::uint32_t>(batch.vertices.size());
             for (const MeshVertex& vertex : gpu.batchVertices) {
                 const Color c = vertex.colour;
-                batch.vertices.push_back({Vec3(draw.model * Vec4(vertex.position, 1.f)), normals * vertex.normal,
-                                          {c.r * draw.tint.r, c.g * draw.tint.g, c.b * draw.tint.b, c.a * draw.tint.a}});
+                batch.vertices.push_back(
+                    {Vec3(draw.model * Vec4(vertex.position, 1.f)),
+                     normals * vertex.normal,
+                     {c.r * draw.tint.r, c.g * draw.tint.g, c.b * draw.tint.b, c.a * draw.tint.a}});
             }
             for (std::uint32_t index : gpu.batchIndices)
                 batch.indices.push_back(base + index);
@@ -386,7 +389,8 @@ struct SceneRenderer::Impl {
             glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                          static_cast<GLsizeiptr>(batch.indices.size() * sizeof(std::uint32_t)),
                          batch.indices.data(), GL_STREAM_DRAW);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_INT, nullptr);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_INT,
+                           nullptr);
             stats.triangles += batch.indices.size() / 3;
             ++stats.batches;
         }
@@ -399,6 +403,14 @@ struct SceneRenderer::Impl {
                         SceneDrawStats& stats) {
         const GpuMesh& gpu = upload(draw.mesh);
         const Mat3 normals = glm::inverseTranspose(linear);
+        // The sun's glint is too small a spot for the far sea's vertices to show: where it falls
+        // on the water (and half as far again for its spread) stays on the per-pixel side.
+        float split = v.detail.farSea;
+        const float height = v.cameraPosition.y - draw.model[3].y;
+        if (height > 0 && v.toSun.y > 0) {
+            const float sine = v.toSun.y, cosine = std::sqrt(std::max(1 - sine * sine, 0.f));
+            split = std::max(split, sine > 0.05f ? 1.5f * height * cosine / sine : v.fogEnd);
+        }
         glEnable(GL_CLIP_DISTANCE0);
         for (const Shader* shader : {&water, &farWater}) {
             use(state, *shader, true, !draw.mesh->doubleSided, v);
@@ -406,7 +418,7 @@ struct SceneRenderer::Impl {
             glUniformMatrix3fv(shader->at.normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
             glUniform4f(shader->at.tint, draw.tint.r, draw.tint.g, draw.tint.b, draw.tint.a);
             glUniform3f(shader->at.fog, v.fog.x, v.fog.y, draw.fog ? v.fog.z : 0.f);
-            glUniform1f(shader->at.farSea, v.detail.farSea);
+            glUniform1f(shader->at.farSea, split);
             glUniform3fv(shader->at.viewForward, 1, glm::value_ptr(v.viewForward));
             glBindVertexArray(gpu.vertexArray.get());
             if (gpu.chunks.empty()) {
@@ -574,7 +586,8 @@ namespace {
 bool softwareGl() {
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const std::string_view renderer = name ? name : "";
-    return renderer.find("llvmpipe") != std::string_view::npos || renderer.find("softpipe") != std::string_view::npos;
+    return renderer.find("llvmpipe") != std::string_view::npos ||
+           renderer.find("softpipe") != std::string_view::npos;
 }
 
 }  // namespace
