@@ -355,16 +355,13 @@ struct SceneRenderer::Impl {
                 continue;
             const GpuMesh& gpu = upload(draw.mesh);
             const bool lit = draw.shading != Shading::Unlit;
-            Batch& batch =
-                batches[(lit ? 4u : 0u) + (draw.fog ? 2u : 0u) + (draw.mesh->doubleSided ? 1u : 0u)];
+            Batch& batch = batches[(lit ? 4u : 0u) + (draw.fog ? 2u : 0u) + (draw.mesh->doubleSided ? 1u : 0u)];
             const Mat3 normals = glm::inverseTranspose(linear);
             const auto base = static_cast<std::uint32_t>(batch.vertices.size());
             for (const MeshVertex& vertex : gpu.batchVertices) {
                 const Color c = vertex.colour;
-                batch.vertices.push_back(
-                    {Vec3(draw.model * Vec4(vertex.position, 1.f)),
-                     normals * vertex.normal,
-                     {c.r * draw.tint.r, c.g * draw.tint.g, c.b * draw.tint.b, c.a * draw.tint.a}});
+                batch.vertices.push_back({Vec3(draw.model * Vec4(vertex.position, 1.f)), normals * vertex.normal,
+                                          {c.r * draw.tint.r, c.g * draw.tint.g, c.b * draw.tint.b, c.a * draw.tint.a}});
             }
             for (std::uint32_t index : gpu.batchIndices)
                 batch.indices.push_back(base + index);
@@ -389,8 +386,7 @@ struct SceneRenderer::Impl {
             glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                          static_cast<GLsizeiptr>(batch.indices.size() * sizeof(std::uint32_t)),
                          batch.indices.data(), GL_STREAM_DRAW);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_INT,
-                           nullptr);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_INT, nullptr);
             stats.triangles += batch.indices.size() / 3;
             ++stats.batches;
         }
@@ -586,8 +582,7 @@ namespace {
 bool softwareGl() {
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const std::string_view renderer = name ? name : "";
-    return renderer.find("llvmpipe") != std::string_view::npos ||
-           renderer.find("softpipe") != std::string_view::npos;
+    return renderer.find("llvmpipe") != std::string_view::npos || renderer.find("softpipe") != std::string_view::npos;
 }
 
 }  // namespace
