@@ -210,6 +210,9 @@ void TerrainWorld::paintTile(LevelMeshBuilder& levels, std::size_t tile, int fir
         // Full detail is the ground mesh's own faces (painted already, cell by cell, row by row).
         Mesh part;
         part.doubleSided = ground_->doubleSided;
+        const auto corners = static_cast<std::size_t>((endRow - firstRow) * (endColumn - firstColumn)) * 6;
+        part.vertices.reserve(corners);
+        part.indices.reserve(corners);
         const auto cells = static_cast<std::size_t>(recipe_.cells);
         for (int row = firstRow; row < endRow; ++row) {
             const std::size_t first =

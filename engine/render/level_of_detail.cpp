@@ -101,6 +101,22 @@ std::shared_ptr<const LevelMesh> LevelMeshBuilder::build() && {
     }
     Mesh mesh;
     mesh.doubleSided = doubleSided_;
+    std::size_t vertices = 0, indices = 0;
+    const auto count = [&](const Part& part) {
+        vertices += part.vertices.size();
+        indices += part.indices.size();
+    };
+    for (const TileParts& parts : tiles_) {
+        for (std::size_t level = 0; level < parts.body.size(); ++level) {
+            count(parts.body[level]);
+            count(parts.plain[level]);
+            for (const auto& side : parts.sides[level])
+                std::for_each(side.begin(), side.end(), count);
+        }
+    }
+    mesh.vertices.reserve(vertices);
+    mesh.indices.reserve(indices);
+    out->tiles.reserve(tiles_.size());
     bool anyVertex = false;
     Vec3 low(0), high(0);
     const auto place = [&](const Part& part) {
