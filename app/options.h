@@ -30,6 +30,7 @@ struct Options {
     std::string ads = "test";                // the simulated ad networks: "test", "fail" or "offline"
     bool autopilot = false;                  // the unattended pilot flies the eagle from the start
     bool verbose = false;                    // a play run echoes every log line, not only its warnings
+    bool fullDetail = false;                 // draw every mesh at full detail (no level of detail)
 };
 
 // Either the options or the one-line message naming the bad flag and what it accepts.

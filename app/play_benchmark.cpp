@@ -4,6 +4,8 @@
 
 #include "app/autopilot.h"
 #include "engine/ads.h"
+#include "engine/animation.h"
+#include "engine/render.h"
 #include "engine/ui.h"
 #include "game/services/ProgressKeys.h"
 
@@ -35,6 +37,14 @@ std::optional<std::string> press(Engine& engine, const char* path) {
 void closeFullScreenAds(Engine& engine) {
     if (AdPlatform* ads = AdPlatform::of(engine); ads && ads->coversScreen())
         ads->backPressed();
+}
+
+// A scene without an eagle flies its camera: the drawing camera's ClipAnimation that waits to be
+// played (playOnActivate off) plays its default clip, a fixed path. Null when there is none.
+ClipAnimation* cameraFlight(Engine& engine) {
+    Camera* camera = drawingCamera(engine);
+    ClipAnimation* flight = camera ? camera->entity().get<ClipAnimation>() : nullptr;
+    return flight && !flight->playOnActivate && !flight->clip.name.empty() ? flight : nullptr;
 }
 
 }  // namespace
@@ -82,9 +92,13 @@ std::optional<std::string> preparePlayCase(Engine& engine, const PlayCase& playC
             if (auto why = press(engine, kObjectiveOk))
                 return why;
         }
-        if (!pilot)
-            return std::string("no autopilot to fly the eagle");
-        pilot->setEngaged(true);
+        if (ClipAnimation* path = cameraFlight(engine)) {
+            path->Play();
+        } else {
+            if (!pilot)
+                return std::string("no autopilot to fly the eagle");
+            pilot->setEngaged(true);
+        }
         runFor(engine, kFlightWarmUp);
     } else if (playCase.view == "shop") {
         runFor(engine, kSettle);

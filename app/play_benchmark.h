@@ -1,6 +1,8 @@
 // The cases the window benchmark times: a scene as it loads ("MainMenu", "GamePlay" behind its
 // objective), a scene flown by the autopilot ("GamePlay:flight" flies level 10 from the objective's
-// OK, "FishingGameplay:flight" and any other scene's ":flight" the same way from its first frame), or
+// OK, "FishingGameplay:flight" and any other scene's ":flight" the same way from its first frame; a
+// scene whose drawing camera has a ClipAnimation that does not play on activation flies that
+// camera along its default clip instead, as the benchmark worlds in bench/worlds do), or
 // the main menu's eagle shop ("MainMenu:shop"). A case is set up untimed, with the engine's frames
 // running, before its frames are timed.
 //

@@ -18,6 +18,7 @@
 #include "engine/content.h"
 #include "engine/core.h"
 #include "engine/platform.h"
+#include "engine/render/level_of_detail.h"
 #include "engine/store.h"
 
 namespace eyrie::app {
@@ -164,6 +165,7 @@ std::unique_ptr<Engine> makeEngine(const Options& options, bool windowed) {
     prepareEngine(*engine, playing ? AudioOutput::Device : AudioOutput::Silent);
     installAds(*engine, adsSettings(options, windowed));
     Autopilot::install(*engine).setEngaged(options.autopilot);
+    DetailSettings::of(*engine).enabled = !options.fullDetail;
     return engine;
 }
 

@@ -144,7 +144,12 @@ int runPlayBenchmark(Engine& engine, GameLoop& loop, const Renderer& renderer, c
             status = 2;
             continue;
         }
-        printCase(out, playCase.label(), timeFrames(loop, renderer, options.benchFrames));
+        const CaseFigures figures = timeFrames(loop, renderer, options.benchFrames);
+        printCase(out, playCase.label(), figures);
+        if (!figures.reused) {
+            out << "  drawn in its last frame: " << renderer.lastStats().meshDraws << " meshes, "
+                << renderer.lastStats().triangles << " triangles\n";
+        }
     }
     return status;
 }

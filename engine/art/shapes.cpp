@@ -219,6 +219,71 @@ void roundTree(MeshBuilder& b, const MeshRecipe& r) {
     blob(b, Vec3(0.15f * s, 0.5f * s, 0.08f * s), Vec3(0.2f * s), 0.1f, r.seed + 1, 0, leaves);
 }
 
+// The far pine: the same three tiers in five faces each over a three-sided trunk.
+void farPine(MeshBuilder& b, const MeshRecipe& r) {
+    const float s = r.size;
+    frustum(b, Vec3(0), 0.05f * s, Vec3(0, 0.26f * s, 0), 0.035f * s, 3, [&](int) { return r.accent; });
+    const float bases[3] = {0.16f, 0.4f, 0.6f}, tips[3] = {0.56f, 0.8f, 1.0f},
+                radii[3] = {0.3f, 0.23f, 0.16f};
+    for (int tier = 0; tier < 3; ++tier) {
+        const Color c = shade(r.colour, 0.07f * static_cast<float>(tier));
+        frustum(b, Vec3(0, bases[tier] * s, 0), radii[tier] * s, Vec3(0, tips[tier] * s, 0), 0, 5,
+                [&](int i) { return shade(c, i % 2 ? -0.1f : 0.04f); });
+    }
+}
+
+// A double pyramid of four sides: the smallest closed lump.
+void lump(MeshBuilder& b, Vec3 centre, Vec3 radii,
+          const std::function<Color(Vec3 normal, int face)>& colour) {
+    const Vec3 top = centre + Vec3(0, radii.y, 0), bottom = centre - Vec3(0, radii.y, 0);
+    for (int i = 0; i < 4; ++i) {
+        const float a0 = kTau * static_cast<float>(i) / 4.f, a1 = kTau * static_cast<float>(i + 1) / 4.f;
+        const Vec3 p0 = centre + Vec3(std::cos(a0) * radii.x, 0, std::sin(a0) * radii.z);
+        const Vec3 p1 = centre + Vec3(std::cos(a1) * radii.x, 0, std::sin(a1) * radii.z);
+        b.triangleAway(p0, p1, top, colour(Vec3(0, 0.7f, 0), i), centre);
+        b.triangleAway(p0, p1, bottom, colour(Vec3(0, -0.7f, 0), i + 4), centre);
+    }
+}
+
+// The far round tree: its crown and its side lump over a three-sided trunk.
+void farRoundTree(MeshBuilder& b, const MeshRecipe& r) {
+    const float s = r.size;
+    frustum(b, Vec3(0), 0.06f * s, Vec3(0, 0.45f * s, 0), 0.04f * s, 3, [&](int) { return r.accent; });
+    auto leaves = [&](Vec3 n, int face) {
+        return shade(r.colour, 0.12f * n.y + jitter(r.seed, face, 0.06f));
+    };
+    blob(b, Vec3(0, 0.64f * s, 0), Vec3(0.34f * s, 0.3f * s, 0.34f * s), 0.12f, r.seed, 0, leaves);
+    lump(b, Vec3(0.15f * s, 0.5f * s, 0.08f * s), Vec3(0.2f * s), leaves);
+}
+
+// The far rock: a low five-sided cone in the rock's colour, its accent on top hidden at that size.
+void farRock(MeshBuilder& b, const MeshRecipe& r) {
+    const float s = r.size * 0.5f;
+    const float squash = 0.55f + 0.25f * unitFromHash(hash32(r.seed * 31u));
+    frustum(b, Vec3(0), s * 0.9f, Vec3(0, s * squash * 1.1f, 0), 0, 5,
+            [&](int i) { return shade(i % 2 ? r.colour : r.accent, jitter(r.seed, i, 0.1f)); });
+}
+
+// Trees and rocks as the fog takes them, a few pixels tall: a three-sided cone in the main colour
+// where the crown or the stone is.
+void tinyTree(MeshBuilder& b, const MeshRecipe& r, float baseY, float tipY, float radius) {
+    const float s = r.size;
+    frustum(b, Vec3(0, baseY * s, 0), radius * s, Vec3(0, tipY * s, 0), 0, 3,
+            [&](int i) { return shade(r.colour, i % 2 ? -0.1f : 0.04f); });
+}
+
+void tinyShape(MeshBuilder& b, const MeshRecipe& r) {
+    if (r.shape == "pine") {
+        tinyTree(b, r, 0.05f, 1.0f, 0.28f);
+    } else if (r.shape == "round-tree") {
+        tinyTree(b, r, 0.3f, 0.94f, 0.36f);
+    } else {
+        const float squash = 0.55f + 0.25f * unitFromHash(hash32(r.seed * 31u));
+        frustum(b, Vec3(0), r.size * 0.45f, Vec3(0, r.size * 0.5f * squash * 1.1f, 0), 0, 3,
+                [&](int) { return r.colour; });
+    }
+}
+
 void fish(MeshBuilder& b, const MeshRecipe& r) {
     const float s = r.size;
     // The body: rings along Z from the tail's root to the nose, squeezed sideways.
@@ -393,6 +458,29 @@ constexpr ShapeEntry kShapes[] = {
 };
 
 }  // namespace
+
+Mesh buildTinyShape(const MeshRecipe& recipe) {
+    if (recipe.shape != "pine" && recipe.shape != "round-tree" && recipe.shape != "rock")
+        return buildShape(recipe);
+    MeshBuilder b;
+    tinyShape(b, recipe);
+    return std::move(b).build();
+}
+
+Mesh buildFarShape(const MeshRecipe& recipe) {
+    ShapeBuilder build = nullptr;
+    if (recipe.shape == "pine")
+        build = farPine;
+    else if (recipe.shape == "round-tree")
+        build = farRoundTree;
+    else if (recipe.shape == "rock")
+        build = farRock;
+    if (!build)
+        return buildShape(recipe);
+    MeshBuilder b;
+    build(b, recipe);
+    return std::move(b).build();
+}
 
 const std::vector<std::string_view>& meshShapes() {
     static const std::vector<std::string_view> names = [] {

@@ -28,5 +28,10 @@ const std::vector<std::string_view>& meshShapes();
 bool isMeshShape(std::string_view shape);
 // Builds the recipe's shape; an unknown shape gives an empty mesh.
 Mesh buildShape(const MeshRecipe& recipe);
+// The shape as it is drawn far away, where it spans a few pixels: pines, round trees and rocks in
+// fewer faces, in the same colours and outline; other shapes as buildShape makes them.
+Mesh buildFarShape(const MeshRecipe& recipe);
+// Farther still, a few pixels tall under thick fog: pines, round trees and rocks as three-sided cones.
+Mesh buildTinyShape(const MeshRecipe& recipe);
 
 }  // namespace eyrie::art

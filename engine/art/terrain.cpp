@@ -19,16 +19,21 @@ void Terrain::build() {
         engine().log().write("Terrain: no terrain recipe \"" + recipe + "\" in art.json (it has " +
                              ArtLibrary::of(engine()).terrainNames() + ")");
         // Nothing of an island built earlier stays on show.
-        if (auto* ground = entity().get<MeshRenderer>())
+        if (auto* ground = entity().get<MeshRenderer>()) {
             ground->setMesh(nullptr);
-        if (props_ && props_->get<MeshRenderer>())
+            ground->setLevels(nullptr);
+        }
+        if (props_ && props_->get<MeshRenderer>()) {
             props_->get<MeshRenderer>()->setMesh(nullptr);
+            props_->get<MeshRenderer>()->setLevels(nullptr);
+        }
         return;
     }
     MeshRenderer* ground = entity().get<MeshRenderer>();
     if (!ground)
         ground = &entity().add<MeshRenderer>();
     ground->setMesh(world_->ground());
+    ground->setLevels(world_->groundLevels());
     if (auto* collider = entity().get<HeightfieldCollider>()) {
         collider->center = world_->gridOrigin();
         collider->setHeightfield(world_->heightfield());
@@ -41,6 +46,7 @@ void Terrain::build() {
     if (!props)
         props = &props_->add<MeshRenderer>();
     props->setMesh(world_->props());
+    props->setLevels(world_->propsLevels());
 }
 
 Vec3 Terrain::toWorld(Vec3 local) const {

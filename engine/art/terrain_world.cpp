@@ -1,6 +1,7 @@
 #include "engine/art/terrain_world.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/art/mesh_builder.h"
@@ -123,6 +124,7 @@ TerrainWorld::TerrainWorld(const TerrainRecipe& recipe) : recipe_(recipe) {
     const TerrainShape shape(recipe_);
     sample(shape);
     paint();
+    paintLevels();
     scatter();
     findPlaces();
 }
@@ -168,50 +170,183 @@ Color TerrainWorld::groundColour(float height, float up, Vec2 at) const {
     return shade(c, 0.05f * (speck - 0.5f));
 }
 
+Vec3 TerrainWorld::corner(int column, int row) const {
+    const Vec3 origin = gridOrigin();
+    const float step = field_.cellSize;
+    return Vec3(origin.x + static_cast<float>(column) * step, field_.sample(column, row),
+                origin.z + static_cast<float>(row) * step);
+}
+
+void TerrainWorld::groundFace(MeshBuilder& b, Vec3 a, Vec3 c, Vec3 d) const {
+    const Vec3 normal = glm::cross(c - a, d - a);
+    if (!(glm::length(normal) > 0))
+        return;
+    const Vec3 n = glm::normalize(normal);
+    const Vec3 up = n.y < 0 ? -n : n;
+    const Vec3 centre = (a + c + d) / 3.0f;
+    b.triangleFacing(a, c, d, groundColour(centre.y, up.y, Vec2(centre.x, centre.z)), axis::up);
+}
+
 void TerrainWorld::paint() {
     MeshBuilder b;
     const int cells = recipe_.cells;
     b.reserveTriangles(static_cast<std::size_t>(cells) * static_cast<std::size_t>(cells) * 2);
-    const Vec3 origin = gridOrigin();
-    const float step = field_.cellSize;
-    auto corner = [&](int column, int row) {
-        return Vec3(origin.x + static_cast<float>(column) * step, field_.sample(column, row),
-                    origin.z + static_cast<float>(row) * step);
-    };
-    auto face = [&](Vec3 a, Vec3 c, Vec3 d) {
-        const Vec3 n = glm::normalize(glm::cross(c - a, d - a));
-        const Vec3 up = n.y < 0 ? -n : n;
-        const Vec3 centre = (a + c + d) / 3.0f;
-        b.triangleFacing(a, c, d, groundColour(centre.y, up.y, Vec2(centre.x, centre.z)), axis::up);
-    };
     // The same split as the heightfield: each cell along its (0,0)-(1,1) diagonal.
     for (int row = 0; row < cells; ++row) {
         for (int column = 0; column < cells; ++column) {
             const Vec3 p00 = corner(column, row), p10 = corner(column + 1, row);
             const Vec3 p01 = corner(column, row + 1), p11 = corner(column + 1, row + 1);
-            face(p00, p10, p11);
-            face(p00, p11, p01);
+            groundFace(b, p00, p10, p11);
+            groundFace(b, p00, p11, p01);
         }
     }
     ground_ = std::make_shared<const Mesh>(std::move(b).build());
 }
 
+void TerrainWorld::paintTile(LevelMeshBuilder& levels, std::size_t tile, int firstColumn, int firstRow,
+                             int endColumn, int endRow, int level) const {
+    const int step = 1 << level;
+    if (level == 0) {
+        // Full detail is the ground mesh's own faces (painted already, cell by cell, row by row).
+        Mesh part;
+        part.doubleSided = ground_->doubleSided;
+        const auto corners = static_cast<std::size_t>((endRow - firstRow) * (endColumn - firstColumn)) * 6;
+        part.vertices.reserve(corners);
+        part.indices.reserve(corners);
+        const auto cells = static_cast<std::size_t>(recipe_.cells);
+        for (int row = firstRow; row < endRow; ++row) {
+            const std::size_t first =
+                (static_cast<std::size_t>(row) * cells + static_cast<std::size_t>(firstColumn)) * 6;
+            const std::size_t count = static_cast<std::size_t>(endColumn - firstColumn) * 6;
+            for (std::size_t i = first; i < first + count; ++i) {
+                part.indices.push_back(static_cast<std::uint32_t>(part.vertices.size()));
+                part.vertices.push_back(ground_->vertices[ground_->indices[i]]);
+            }
+        }
+        levels.add(tile, 0, part);
+        return;
+    }
+    MeshBuilder body, plain;
+    for (int row = firstRow; row < endRow && level > 0; row += step) {
+        for (int column = firstColumn; column < endColumn; column += step) {
+            // Every cell its own two faces: the tile among neighbours no finer than itself.
+            const int right = std::min(column + step, endColumn), top = std::min(row + step, endRow);
+            const Vec3 p00 = corner(column, row), p10 = corner(right, row);
+            const Vec3 p01 = corner(column, top), p11 = corner(right, top);
+            groundFace(plain, p00, p10, p11);
+            groundFace(plain, p00, p11, p01);
+        }
+    }
+    levels.addPlain(tile, level, std::move(plain).build());
+    std::array<std::vector<MeshBuilder>, 4> sides;  // by side, by the level it is drawn at
+    for (auto& side : sides)
+        side.resize(static_cast<std::size_t>(level + 1));
+    for (int row = firstRow; row < endRow; row += step) {
+        for (int column = firstColumn; column < endColumn; column += step) {
+            const int right = std::min(column + step, endColumn), top = std::min(row + step, endRow);
+            // Which of the cell's sides lie on the tile's border: South, East, North, West.
+            const bool onBorder[4] = {row == firstRow, right == endColumn, top == endRow,
+                                      column == firstColumn};
+            const bool whole = right - column == step && top - row == step;
+            if (level == 0 || (whole && !onBorder[0] && !onBorder[1] && !onBorder[2] && !onBorder[3])) {
+                // The cell's own two faces, split as the heightfield splits.
+                const Vec3 p00 = corner(column, row), p10 = corner(right, row);
+                const Vec3 p01 = corner(column, top), p11 = corner(right, top);
+                groundFace(body, p00, p10, p11);
+                groundFace(body, p00, p11, p01);
+                continue;
+            }
+            // A fan from the cell's middle sample round its outline. A side inside the tile is one
+            // face; a side on the tile's border is made once for each level it may be drawn at,
+            // with the samples of that level, so it meets the neighbour's side exactly.
+            const Vec3 middle = corner((column + right) / 2, (row + top) / 2);
+            const int ends[4][4] = {{column, row, right, row},
+                                    {right, row, right, top},
+                                    {right, top, column, top},
+                                    {column, top, column, row}};
+            for (std::size_t side = 0; side < 4; ++side) {
+                const auto [c0, r0, c1, r1] = ends[side];
+                const int length = std::max(std::abs(c1 - c0), std::abs(r1 - r0));
+                const int dc = (c1 > c0) - (c1 < c0), dr = (r1 > r0) - (r1 < r0);
+                const auto fan = [&](MeshBuilder& into, int every) {
+                    for (int k = 0; k < length; k += every) {
+                        const int next = std::min(k + every, length);
+                        groundFace(into, middle, corner(c0 + dc * k, r0 + dr * k),
+                                   corner(c0 + dc * next, r0 + dr * next));
+                    }
+                };
+                if (!onBorder[side]) {
+                    fan(body, length);
+                    continue;
+                }
+                for (int drawnAt = 0; drawnAt <= level; ++drawnAt)
+                    fan(sides[side][static_cast<std::size_t>(drawnAt)], 1 << drawnAt);
+            }
+        }
+    }
+    levels.add(tile, level, std::move(body).build());
+    for (std::size_t side = 0; side < 4; ++side) {
+        for (int drawnAt = 0; drawnAt <= level; ++drawnAt) {
+            levels.addSide(tile, level, static_cast<TileSide>(side), drawnAt,
+                           std::move(sides[side][static_cast<std::size_t>(drawnAt)]).build());
+        }
+    }
+}
+
+void TerrainWorld::paintLevels() {
+    const int cells = recipe_.cells;
+    const int across = (cells + kTileCells - 1) / kTileCells;
+    LevelMeshBuilder levels(DetailKind::Ground, kGroundLevels, across, across);
+    for (int tileRow = 0; tileRow < across; ++tileRow) {
+        for (int tileColumn = 0; tileColumn < across; ++tileColumn) {
+            const int c0 = tileColumn * kTileCells, r0 = tileRow * kTileCells;
+            const int c1 = std::min(c0 + kTileCells, cells), r1 = std::min(r0 + kTileCells, cells);
+            const auto tile = static_cast<std::size_t>(tileRow * across + tileColumn);
+            for (int level = 0; level < kGroundLevels; ++level)
+                paintTile(levels, tile, c0, r0, c1, r1, level);
+            // Wholly sea floor (painted as such, every sample well under the water).
+            bool underwater = true;
+            for (int row = r0; row <= r1 && underwater; ++row) {
+                for (int column = c0; column <= c1 && underwater; ++column)
+                    underwater = field_.sample(column, row) < recipe_.waterLevel - 1.5f;
+            }
+            if (underwater)
+                levels.markUnderwater(tile);
+        }
+    }
+    groundLevels_ = std::move(levels).build();
+}
+
 void TerrainWorld::scatter() {
     const TerrainRecipe& r = recipe_;
-    auto shape = [](const char* name, float size, Color colour, Color accent, std::uint32_t seed) {
+    auto recipe = [](const char* name, float size, Color colour, Color accent, std::uint32_t seed) {
         MeshRecipe m;
         m.shape = name;
         m.size = size;
         m.colour = colour;
         m.accent = accent;
         m.seed = seed;
-        return buildShape(m);
+        return m;
     };
     const Color bark{0.45f, 0.31f, 0.2f, 1};
-    const Mesh pine = shape("pine", 1, shade(r.forest, -0.1f), bark, 1);
-    const Mesh round = shape("round-tree", 1, shade(r.grass, -0.05f), bark, 2);
-    const Mesh rocks[2] = {shape("rock", 1, r.rock, shade(r.grass, -0.2f), 3),
-                           shape("rock", 1, shade(r.rock, 0.1f), shade(r.rock, 0.2f), 4)};
+    // Each kind in full and in its simple shape for distance.
+    const MeshRecipe kinds[4] = {recipe("pine", 1, shade(r.forest, -0.1f), bark, 1),
+                                 recipe("round-tree", 1, shade(r.grass, -0.05f), bark, 2),
+                                 recipe("rock", 1, r.rock, shade(r.grass, -0.2f), 3),
+                                 recipe("rock", 1, shade(r.rock, 0.1f), shade(r.rock, 0.2f), 4)};
+    const Mesh full[4] = {buildShape(kinds[0]), buildShape(kinds[1]), buildShape(kinds[2]),
+                          buildShape(kinds[3])};
+    const Mesh simple[4] = {buildFarShape(kinds[0]), buildFarShape(kinds[1]), buildFarShape(kinds[2]),
+                            buildFarShape(kinds[3])};
+    const Mesh tiny[4] = {buildTinyShape(kinds[0]), buildTinyShape(kinds[1]), buildTinyShape(kinds[2]),
+                          buildTinyShape(kinds[3])};
+    const Mesh& pine = full[0];
+    const Mesh& round = full[1];
+    const Mesh* rocks = &full[2];
+    const int tilesAcross = (r.cells + kTileCells - 1) / kTileCells;
+    const float tileSize = field_.cellSize * static_cast<float>(kTileCells);
+    std::vector<MeshBuilder> tileFull(static_cast<std::size_t>(tilesAcross * tilesAcross)),
+        tileSimple(tileFull.size()), tileTiny(tileFull.size());
 
     MeshBuilder b;
     Dice dice(r.seed + 101);
@@ -248,10 +383,27 @@ void TerrainWorld::scatter() {
             if (!mesh || b.triangleCount() + mesh->triangleCount() > kMaxPropTriangles)
                 continue;
             // Sunk a little so slopes show no gap under the trunk or the rock.
-            b.append(*mesh, placement(Vec3(x, h - 0.3f, z), angleAxis(turn * 360, axis::up), Vec3(scale)));
+            const Mat4 at = placement(Vec3(x, h - 0.3f, z), angleAxis(turn * 360, axis::up), Vec3(scale));
+            b.append(*mesh, at);
+            const auto tileOf = [&](float p) {
+                return std::clamp(static_cast<int>(std::floor((p + 0.5f * r.size) / tileSize)), 0,
+                                  tilesAcross - 1);
+            };
+            const auto tile = static_cast<std::size_t>(tileOf(z) * tilesAcross + tileOf(x));
+            const auto kind = static_cast<std::size_t>(mesh - full);
+            tileFull[tile].append(*mesh, at);
+            tileSimple[tile].append(simple[kind], at);
+            tileTiny[tile].append(tiny[kind], at);
         }
     }
     props_ = std::make_shared<const Mesh>(std::move(b).build());
+    LevelMeshBuilder levels(DetailKind::Props, 3);
+    for (std::size_t tile = 0; tile < tileFull.size(); ++tile) {
+        levels.add(tile, 0, std::move(tileFull[tile]).build());
+        levels.add(tile, 1, std::move(tileSimple[tile]).build());
+        levels.add(tile, 2, std::move(tileTiny[tile]).build());
+    }
+    propsLevels_ = std::move(levels).build();
 }
 
 void TerrainWorld::findPlaces() {

@@ -9,9 +9,12 @@
 
 #include "engine/art/recipes.h"
 #include "engine/physics/heightfield.h"
+#include "engine/render/level_of_detail.h"
 #include "engine/render/mesh.h"
 
 namespace eyrie::art {
+
+class MeshBuilder;
 
 // The recipe's continuous shape: height in metres over a point (metres from the island's centre).
 // Pure arithmetic on the recipe, so it gives the same value on every machine.
@@ -51,14 +54,28 @@ class TerrainWorld {
     float heightAt(float x, float z) const { return field_.heightAt(x - gridOrigin().x, z - gridOrigin().z); }
     const std::shared_ptr<const Mesh>& ground() const { return ground_; }
     const std::shared_ptr<const Mesh>& props() const { return props_; }
+    // The same ground and props in tiles of kTileCells x kTileCells cells, for distance: the ground at
+    // full detail and 2x and 4x coarser (a grid of tiles whose sides stitch to their neighbours'),
+    // the props as they are and in their simple shapes.
+    const std::shared_ptr<const LevelMesh>& groundLevels() const { return groundLevels_; }
+    const std::shared_ptr<const LevelMesh>& propsLevels() const { return propsLevels_; }
     const TerrainPlaces& places() const { return places_; }
 
     static constexpr std::size_t kMaxGroundTriangles = 60000;
     static constexpr std::size_t kMaxPropTriangles = 30000;
+    static constexpr int kTileCells = 8;
+    static constexpr int kGroundLevels = 3;
 
   private:
     void sample(const TerrainShape& shape);
     void paint();
+    void paintLevels();
+    // One tile's ground at `level` (2^level samples apart), its sides in a version for each level
+    // a neighbour may be drawn at.
+    void paintTile(LevelMeshBuilder& levels, std::size_t tile, int firstColumn, int firstRow, int endColumn,
+                   int endRow, int level) const;
+    void groundFace(MeshBuilder& b, Vec3 a, Vec3 c, Vec3 d) const;
+    Vec3 corner(int column, int row) const;
     void scatter();
     void findPlaces();
     Color groundColour(float height, float up, Vec2 at) const;
@@ -67,6 +84,7 @@ class TerrainWorld {
     Heightfield field_;
     std::shared_ptr<const Mesh> ground_;
     std::shared_ptr<const Mesh> props_;
+    std::shared_ptr<const LevelMesh> groundLevels_, propsLevels_;
     TerrainPlaces places_;
 };
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/core.h"
+#include "engine/render/level_of_detail.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 
@@ -24,12 +25,17 @@ class MeshRenderer : public Component {
     const std::shared_ptr<const Mesh>& runtimeMesh() const { return runtimeMesh_; }
     // What is drawn: the run-time mesh, else the named one; null when neither exists.
     std::shared_ptr<const Mesh> drawnMesh() const;
+    // The same surface in tiles and levels, drawn instead of the mesh while level of detail is on
+    // (a terrain's ground and props); null: the mesh is drawn as it is.
+    void setLevels(std::shared_ptr<const LevelMesh> levels) { levels_ = std::move(levels); }
+    const std::shared_ptr<const LevelMesh>& levels() const { return levels_; }
 
     void checkContent(std::vector<std::string>& problems) const;
     static void reflect(Reflector<MeshRenderer>& r);
 
   private:
     std::shared_ptr<const Mesh> runtimeMesh_;
+    std::shared_ptr<const LevelMesh> levels_;
 };
 
 // The sun: shines along its entity's forward axis. The first active one in the scene is used.

@@ -144,6 +144,7 @@ struct Gatherer {
         draw.centre = centre;
         draw.radius = radius;
         draw.entity = &renderer.entity();
+        chooseDetail(draw, renderer, frame.detail);
         (draw.transparent ? frame.transparent : frame.opaque).push_back(std::move(draw));
     }
 
@@ -185,6 +186,7 @@ struct Gatherer {
             frame.sun.intensity = sun->intensity;
             frame.sun.ambient = sun->ambient;
         }
+        leaveOutFogged(frame);
         // Near first lets the depth test reject hidden pixels early; blending needs the far ones first.
         std::stable_sort(frame.opaque.begin(), frame.opaque.end(),
                          [](const MeshDraw& a, const MeshDraw& b) { return a.distance < b.distance; });
@@ -210,6 +212,7 @@ RenderFrame gatherFrame(Engine& engine) {
     frame.camera = camera;
     frame.view = camera->view();
     frame.clearColour = camera->clearColour;
+    frame.detail = DetailSettings::of(engine);
     Gatherer gatherer{engine, frame, engine.runSlot<BoundsCache>(&kBoundsCacheKey, {}),
                       viewMatrix(frame.view), Frustum(frame.view, engine.screenSize())};
     engine.forEachEntity([&](Entity& e) { gatherer.visit(e); });
@@ -287,9 +290,10 @@ bool sameSurroundings(const RenderFrame& a, const RenderFrame& b) {
 }
 
 bool samePicture(const RenderFrame& a, const RenderFrame& b) {
-    return sameSurroundings(a, b) && sameBits(a.time, b.time) && sameDraws(a.opaque, b.opaque) &&
-           sameDraws(a.transparent, b.transparent) && sameParticles(a.particles, b.particles) &&
-           sameTrails(a.trails, b.trails);
+    // The level of detail rules count too: the far sea's shading changes with them, not its draw.
+    return sameSurroundings(a, b) && a.detail == b.detail && sameBits(a.time, b.time) &&
+           sameDraws(a.opaque, b.opaque) && sameDraws(a.transparent, b.transparent) &&
+           sameParticles(a.particles, b.particles) && sameTrails(a.trails, b.trails);
 }
 
 StillWorld::Step StillWorld::next(const RenderFrame& frame, int width, int height) {

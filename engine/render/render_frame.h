@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core.h"
+#include "engine/render/level_of_detail.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_components.h"
@@ -28,6 +29,7 @@ struct MeshDraw {
     Vec3 centre;         // the mesh's bounding sphere in world space
     float radius = 0;
     const Entity* entity = nullptr;
+    std::shared_ptr<const LevelMesh> levels;  // set: `mesh` is its tiles, each drawn at its level
 };
 
 struct ParticleQuad {
@@ -67,7 +69,8 @@ struct RenderFrame {
     std::vector<MeshDraw> transparent;  // farthest first
     std::vector<ParticleQuad> particles;
     std::vector<TrailStrip> trails;
-    double time = 0;  // scaled game time: the water moves with the game and stands still when paused
+    double time = 0;        // scaled game time: the water moves with the game and stands still when paused
+    DetailSettings detail;  // the run's level of detail rules
 };
 
 // Whether two gathered frames give the same picture of the world: the same view, sky, sun and time,

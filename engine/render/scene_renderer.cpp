@@ -30,7 +30,7 @@ using Mat3 = glm::mat3;
 // GL ignores, so every program can be fed through the same struct.
 struct Uniforms {
     GLint viewProjection, model, normalMatrix, cameraPosition, tint, toSun, sunColour, ambient, fogColour,
-        fog, time, rimColour, forward, right, up, top, horizon, outline;
+        fog, time, rimColour, forward, right, up, top, horizon, outline, farSea, viewForward;
 
     explicit Uniforms(GLuint p)
         : viewProjection(glGetUniformLocation(p, "u_viewProjection")),
@@ -50,7 +50,9 @@ struct Uniforms {
           up(glGetUniformLocation(p, "u_up")),
           top(glGetUniformLocation(p, "u_top")),
           horizon(glGetUniformLocation(p, "u_horizon")),
-          outline(glGetUniformLocation(p, "u_outline")) {}
+          outline(glGetUniformLocation(p, "u_outline")),
+          farSea(glGetUniformLocation(p, "u_farSea")),
+          viewForward(glGetUniformLocation(p, "u_viewForward")) {}
 };
 
 struct Shader {
@@ -67,7 +69,8 @@ struct GpuMesh {
     GlVertexArray vertexArray;
     GlBuffer vertices, indices;
     GLsizei indexCount = 0;
-    std::vector<MeshChunk> chunks;  // empty: drawn whole
+    std::vector<MeshChunk> chunks;            // empty: drawn whole
+    std::shared_ptr<const LevelMesh> levels;  // set: drawn tile by tile, each at its level
     // Small meshes keep their welded vertices and indices, to be placed into the frame's batches.
     std::vector<MeshVertex> batchVertices;
     std::vector<std::uint32_t> batchIndices;
@@ -103,11 +106,15 @@ struct FrameValues {
     Mat4 viewProjection;
     FrustumPlanes frustum{Mat4(1.f)};
     Vec3 cameraPosition;
+    Vec3 viewForward;  // unit
     Vec3 toSun, sunColour, ambient;
     Vec3 fogColour;
     Vec3 fog;  // start, 1 / (end - start), amount when on
     Vec3 rimColour;
     float time = 0;
+    DetailSettings detail;
+    bool fogOn = false;
+    float fogEnd = 0;
 };
 
 FrameValues frameValues(const RenderFrame& frame, float aspect) {
@@ -115,6 +122,7 @@ FrameValues frameValues(const RenderFrame& frame, float aspect) {
     v.viewProjection = projectionMatrix(frame.view, aspect) * viewMatrix(frame.view);
     v.frustum = FrustumPlanes(v.viewProjection);
     v.cameraPosition = frame.view.position;
+    v.viewForward = glm::normalize(frame.view.rotation) * axis::forward;
     v.toSun = -glm::normalize(frame.sun.direction);
     v.sunColour = rgb(frame.sun.colour) * frame.sun.intensity;
     v.ambient = rgb(frame.sun.ambient);
@@ -125,6 +133,9 @@ FrameValues frameValues(const RenderFrame& frame, float aspect) {
     // Wrapped so float precision holds in long sessions; the waves' periods do not line up with it,
     // which shows as one small jump every hour of play.
     v.time = static_cast<float>(std::fmod(frame.time, 3600.0));
+    v.detail = frame.detail;
+    v.fogOn = frame.sky.fog;
+    v.fogEnd = frame.sky.fogEnd;
     return v;
 }
 
@@ -134,6 +145,7 @@ struct SceneRenderer::Impl {
     Shader sky{scene_shaders::kSkyVertex, scene_shaders::kSkyFragment, "sky"};
     Shader mesh{scene_shaders::kMeshVertex, scene_shaders::kMeshFragment, "mesh"};
     Shader water{scene_shaders::kWaterVertex, scene_shaders::kWaterFragment, "water"};
+    Shader farWater{scene_shaders::kFarWaterVertex, scene_shaders::kFarWaterFragment, "far water"};
     Shader effect{scene_shaders::kEffectVertex, scene_shaders::kEffectFragment, "effect"};
     GlVertexArray skyArray = makeVertexArray();  // core profile draws need a bound vertex array
     GlVertexArray effectArray = makeVertexArray();
@@ -146,6 +158,10 @@ struct SceneRenderer::Impl {
     std::vector<GLsizei> runCounts;  // the chunk runs of one draw, kept to reuse their memory
     std::vector<const void*> runStarts;
     std::vector<std::pair<float, const MeshChunk*>> visibleChunks;  // by distance, nearest first
+    // A level mesh's tiles: their levels, those in view, their runs; kept to reuse their memory.
+    std::vector<int> tileLevels;
+    std::vector<std::pair<float, std::size_t>> visibleTiles;
+    std::vector<IndexRun> visibleRuns;
     std::vector<const MeshDraw*> allOpaque, transparent;  // the frame's, kept to reuse their memory
     StillLayer layer;
     LayerPicture layerPicture;
@@ -171,7 +187,7 @@ struct SceneRenderer::Impl {
     }
 
     void setFrameUniforms(const FrameValues& v) {
-        for (Shader* s : {&mesh, &water, &effect}) {
+        for (Shader* s : {&mesh, &water, &farWater, &effect}) {
             glUseProgram(s->program.get());
             glUniformMatrix4fv(s->at.viewProjection, 1, GL_FALSE, glm::value_ptr(v.viewProjection));
             setVec3(s->at.cameraPosition, v.cameraPosition);
@@ -181,6 +197,9 @@ struct SceneRenderer::Impl {
             setVec3(s->at.fogColour, v.fogColour);
             setVec3(s->at.rimColour, v.rimColour);
             glUniform1f(s->at.time, v.time);
+            // Some drivers clip by what a shader writes even with the clip plane off: nothing is
+            // beyond the split unless the far sea is drawn apart.
+            glUniform1f(s->at.farSea, v.detail.enabled && v.detail.farSea > 0 ? v.detail.farSea : 1e30f);
         }
     }
 
@@ -198,13 +217,19 @@ struct SceneRenderer::Impl {
                               reinterpret_cast<const void*>(offsetof(MeshVertex, colour)));
     }
 
-    GpuMesh& upload(const std::shared_ptr<const Mesh>& source) {
+    GpuMesh& upload(const std::shared_ptr<const Mesh>& source,
+                    const std::shared_ptr<const LevelMesh>& levels = {}) {
         auto it = meshes.find(source.get());
         if (it != meshes.end() && !it->second.source.expired())
             return it->second;
-        // Welded and re-indexed for flat shading, then split into chunks; the Mesh stays as it is.
+        // Welded and re-indexed for flat shading, then split into chunks (a level mesh keeps its
+        // tiles: welding keeps the triangles' order); the Mesh stays as it is.
         Mesh welded = weldForFlatShading(*source);
-        ChunkedIndices split = splitIntoChunks(welded);
+        ChunkedIndices split;
+        if (levels)
+            split.indices = welded.indices;
+        else
+            split = splitIntoChunks(welded);
         orderVerticesByFirstUse(welded.vertices, split.indices);
         GpuMesh gpu{source,
                     makeVertexArray(),
@@ -212,6 +237,7 @@ struct SceneRenderer::Impl {
                     makeBuffer(),
                     static_cast<GLsizei>(split.indices.size()),
                     std::move(split.chunks),
+                    {},
                     {},
                     {}};
         glBindVertexArray(gpu.vertexArray.get());
@@ -224,7 +250,8 @@ struct SceneRenderer::Impl {
                      static_cast<GLsizeiptr>(split.indices.size() * sizeof(std::uint32_t)),
                      split.indices.data(), GL_STATIC_DRAW);
         glBindVertexArray(0);
-        if (source->triangleCount() <= kBatchTriangles) {
+        gpu.levels = levels;
+        if (!levels && source->triangleCount() <= kBatchTriangles) {
             gpu.batchVertices = std::move(welded.vertices);
             gpu.batchIndices = std::move(split.indices);
         }
@@ -261,7 +288,8 @@ struct SceneRenderer::Impl {
     static bool flattened(const Mat3& linear) { return std::abs(glm::determinant(linear)) < 1e-12f; }
 
     static bool batchable(const MeshDraw& draw) {
-        return !draw.transparent && draw.shading != Shading::Water && draw.mesh->triangleCount() <= kBatchTriangles;
+        return !draw.levels && !draw.transparent && draw.shading != Shading::Water &&
+               draw.mesh->triangleCount() <= kBatchTriangles;
     }
 
     // `batchSmall`: opaque small meshes go into the frame's batches, drawn first (they are mostly
@@ -283,6 +311,10 @@ struct SceneRenderer::Impl {
             const Mat3 linear(draw.model);
             if (flattened(linear))
                 continue;
+            if (draw.shading == Shading::Water && v.detail.enabled && v.detail.farSea > 0) {
+                drawWaterInTwo(draw, linear, v, state, stats);
+                continue;
+            }
             const Shader& shader = draw.shading == Shading::Water ? water : mesh;
             use(state, shader, draw.shading != Shading::Unlit, !draw.mesh->doubleSided, v);
             glUniformMatrix4fv(shader.at.model, 1, GL_FALSE, glm::value_ptr(draw.model));
@@ -290,10 +322,12 @@ struct SceneRenderer::Impl {
             glUniformMatrix3fv(shader.at.normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
             glUniform4f(shader.at.tint, draw.tint.r, draw.tint.g, draw.tint.b, draw.tint.a);
             glUniform3f(shader.at.fog, v.fog.x, v.fog.y, draw.fog ? v.fog.z : 0.f);
-            const GpuMesh& gpu = upload(draw.mesh);
+            const GpuMesh& gpu = upload(draw.mesh, draw.levels);
             glBindVertexArray(gpu.vertexArray.get());
             ++stats.meshDraws;
-            if (gpu.chunks.empty()) {
+            if (gpu.levels) {
+                stats.triangles += drawTilesAtTheirLevels(gpu, draw.model, v, draw.fog);
+            } else if (gpu.chunks.empty()) {
                 glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
                 stats.triangles += draw.mesh->triangleCount();
             } else {
@@ -356,6 +390,82 @@ struct SceneRenderer::Impl {
             stats.triangles += batch.indices.size() / 3;
             ++stats.batches;
         }
+    }
+
+    // Water near the camera shaded per pixel, and beyond `farSea` metres of depth in view at its
+    // vertices only: one clip plane at that depth splits the same triangles between the two
+    // programs, so no pixel is shaded twice and the seam is exact.
+    void drawWaterInTwo(const MeshDraw& draw, const Mat3& linear, const FrameValues& v, MeshState& state,
+                        SceneDrawStats& stats) {
+        const GpuMesh& gpu = upload(draw.mesh);
+        const Mat3 normals = glm::inverseTranspose(linear);
+        // The sun's glint is too small a spot for the far sea's vertices to show: where it falls
+        // on the water (and half as far again for its spread) stays on the per-pixel side.
+        float split = v.detail.farSea;
+        const float height = v.cameraPosition.y - draw.model[3].y;
+        if (height > 0 && v.toSun.y > 0) {
+            const float sine = v.toSun.y, cosine = std::sqrt(std::max(1 - sine * sine, 0.f));
+            split = std::max(split, sine > 0.05f ? 1.5f * height * cosine / sine : v.fogEnd);
+        }
+        glEnable(GL_CLIP_DISTANCE0);
+        for (const Shader* shader : {&water, &farWater}) {
+            use(state, *shader, true, !draw.mesh->doubleSided, v);
+            glUniformMatrix4fv(shader->at.model, 1, GL_FALSE, glm::value_ptr(draw.model));
+            glUniformMatrix3fv(shader->at.normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
+            glUniform4f(shader->at.tint, draw.tint.r, draw.tint.g, draw.tint.b, draw.tint.a);
+            glUniform3f(shader->at.fog, v.fog.x, v.fog.y, draw.fog ? v.fog.z : 0.f);
+            glUniform1f(shader->at.farSea, split);
+            glUniform3fv(shader->at.viewForward, 1, glm::value_ptr(v.viewForward));
+            glBindVertexArray(gpu.vertexArray.get());
+            if (gpu.chunks.empty()) {
+                glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+                stats.triangles += draw.mesh->triangleCount();
+            } else {
+                stats.triangles += drawVisibleChunks(gpu, draw.model, v.frustum, v.cameraPosition);
+            }
+        }
+        glDisable(GL_CLIP_DISTANCE0);
+        ++stats.meshDraws;
+    }
+
+    // One multi-draw of a level mesh's tiles in view, nearest first, each at the level its nearest
+    // point's distance asks for; tiles that only fog's colour would show are left out.
+    std::size_t drawTilesAtTheirLevels(const GpuMesh& gpu, const Mat4& model, const FrameValues& v,
+                                       bool fog) {
+        const LevelMesh& levels = *gpu.levels;
+        const float largest =
+            std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+        const bool fogCulls = v.detail.cullBeyondFog && v.fogOn && fog;
+        // Distances to the tiles' boxes in the mesh's space, scaled back to the world's.
+        const Mat4 toMesh = glm::inverse(model);
+        const Vec3 eye = Vec3(toMesh * Vec4(v.cameraPosition, 1.f));
+        const float smallest =
+            std::min({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+        tileLevels.clear();
+        visibleTiles.clear();
+        for (std::size_t i = 0; i < levels.tiles.size(); ++i) {
+            const LevelTile& tile = levels.tiles[i];
+            const Vec3 centre = Vec3(model * Vec4(tile.centre, 1.f));
+            const float radius = tile.radius * largest;
+            const float nearest = distanceToBox(eye, tile.low, tile.high) * smallest;
+            tileLevels.push_back(v.detail.levelAt(levels.kind, levels.levels, nearest, tile.underwater));
+            if (v.frustum.touches(centre, radius) && !(fogCulls && hiddenByFog(true, v.fogEnd, nearest)))
+                visibleTiles.push_back({nearest, i});
+        }
+        tileRuns(levels, tileLevels, visibleTiles, visibleRuns);
+        runCounts.clear();
+        runStarts.clear();
+        std::size_t indices = 0;
+        for (const IndexRun& run : visibleRuns) {
+            indices += run.count;
+            runCounts.push_back(static_cast<GLsizei>(run.count));
+            runStarts.push_back(
+                reinterpret_cast<const void*>(std::size_t{run.first} * sizeof(std::uint32_t)));
+        }
+        if (!runCounts.empty())
+            glMultiDrawElements(GL_TRIANGLES, runCounts.data(), GL_UNSIGNED_INT, runStarts.data(),
+                                static_cast<GLsizei>(runCounts.size()));
+        return indices / 3;
     }
 
     // One multi-draw of the chunks in view, nearest first so the depth test rejects the pixels of

@@ -94,6 +94,8 @@ uniform float u_time;
 uniform vec3 u_toSun;
 uniform vec3 u_sunColour;
 uniform vec3 u_ambient;
+uniform float u_farSea;      // with the clip plane on: only what lies nearer in view than this
+uniform vec3 u_viewForward;  // unit
 out vec4 v_lit;  // colour in the sun, alpha
 out vec3 v_toCamera;
 out vec3 v_normal;
@@ -118,6 +120,7 @@ void main() {
         n = -n;
     vec4 colour = a_colour * u_tint;
     v_lit = vec4(colour.rgb * (u_ambient + u_sunColour * max(dot(n, u_toSun), 0.0)), colour.a);
+    gl_ClipDistance[0] = u_farSea + dot(v_toCamera, u_viewForward);
     gl_Position = u_viewProjection * world;
 }
 )";
@@ -152,6 +155,73 @@ void main() {
     colour += u_sunColour * (glint * 1.5);
     float f = clamp((squared * inverse - u_fog.x) * u_fog.y, 0.0, 1.0) * u_fog.z;
     o_colour = vec4(mix(colour, u_fogColour, f), min(v_lit.a + rim * 0.3 + glint, 1.0));
+}
+)";
+
+// The far sea: the same waves, light, rim, glint and fog as above, all worked out at the vertices
+// and interpolated, so each pixel only stores a colour. Beyond a few hundred metres the rim and the
+// glint change slowly across the screen, and the per-pixel work was most of the sea's cost on
+// software GL. Drawn with the clip plane on, it covers only what lies beyond `u_farSea` in view.
+inline constexpr const char* kFarWaterVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 2) in vec4 a_colour;
+uniform mat4 u_viewProjection;
+uniform mat4 u_model;
+uniform vec3 u_cameraPosition;
+uniform vec4 u_tint;
+uniform float u_time;
+uniform vec3 u_toSun;
+uniform vec3 u_sunColour;
+uniform vec3 u_ambient;
+uniform vec3 u_rimColour;
+uniform vec3 u_fogColour;
+uniform vec3 u_fog;
+uniform float u_farSea;
+uniform vec3 u_viewForward;
+out vec4 v_colour;
+const vec4 kWaves[3] = vec4[3](
+    vec4(0.8, 0.6, 0.35, 0.22), vec4(-0.5, 0.87, 0.62, 0.12), vec4(0.2, -0.98, 1.1, 0.06));
+const vec3 kSpeeds = vec3(1.1, 1.7, 2.3);
+void main() {
+    vec4 world = u_model * vec4(a_position, 1.0);
+    vec2 slope = vec2(0.0);
+    for (int i = 0; i < 3; ++i) {
+        vec4 w = kWaves[i];
+        float phase = dot(w.xy, world.xz) * w.z + u_time * kSpeeds[i];
+        world.y += w.w * sin(phase);
+        slope += w.xy * (w.w * w.z * cos(phase));
+    }
+    vec3 n = normalize(vec3(-slope.x, 1.0, -slope.y));
+    vec3 toCamera = u_cameraPosition - world.xyz;
+    vec3 lightNormal = toCamera.y < 0.0 ? -n : n;
+    vec4 colour = a_colour * u_tint;
+    vec3 lit = colour.rgb * (u_ambient + u_sunColour * max(dot(lightNormal, u_toSun), 0.0));
+    float squared = max(dot(toCamera, toCamera), 1e-8);
+    float inverse = inversesqrt(squared);
+    vec3 view = toCamera * inverse;
+    float facing = dot(n, view);
+    if (facing < 0.0) {
+        n = -n;
+        facing = -facing;
+    }
+    float grazing = 1.0 - facing;
+    grazing *= grazing;
+    float rim = grazing * grazing;
+    vec3 shaded = mix(lit, u_rimColour, rim * 0.65);
+    float glint = pow(max(dot(n, normalize(u_toSun + view)), 0.0), 96.0);
+    shaded += u_sunColour * (glint * 1.5);
+    float f = clamp((squared * inverse - u_fog.x) * u_fog.y, 0.0, 1.0) * u_fog.z;
+    v_colour = vec4(mix(shaded, u_fogColour, f), min(colour.a + rim * 0.3 + glint, 1.0));
+    gl_ClipDistance[0] = -dot(toCamera, u_viewForward) - u_farSea;
+    gl_Position = u_viewProjection * world;
+}
+)";
+
+inline constexpr const char* kFarWaterFragment = R"(#version 330 core
+in vec4 v_colour;
+out vec4 o_colour;
+void main() {
+    o_colour = v_colour;
 }
 )";
 

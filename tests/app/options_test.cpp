@@ -57,6 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                              with([](Options& o) { o.frames = 2147483647, o.framesGiven = true; })},
                     GoodCase{{"--fullscreen"}, with([](Options& o) { o.fullscreen = true; })},
                     GoodCase{{"--verbose"}, with([](Options& o) { o.verbose = true; })},
+                    GoodCase{{"--full-detail"}, with([](Options& o) { o.fullDetail = true; })},
                     GoodCase{{"--autopilot"}, with([](Options& o) { o.autopilot = true; })},
                     GoodCase{{"--scenario", "a.scenario", "--autopilot"},
                              with([](Options& o) { o.scenario = "a.scenario", o.autopilot = true; })},
@@ -176,9 +177,9 @@ TEST(SceneOption, MustNameASceneOfTheBuild) {
 
 TEST(Help, ListsEveryFlagOnItsOwnLine) {
     const std::string help = helpText();
-    for (const char* flag :
-         {"--help", "--headless", "--frames N", "--seed N", "--store PATH", "--scene NAME", "--scenario FILE",
-          "--fullscreen", "--screenshot FILE", "--bench-frames N", "--bench-scenes LIST", "--autopilot", "--verbose"}) {
+    for (const char* flag : {"--help", "--headless", "--frames N", "--seed N", "--store PATH", "--scene NAME",
+                             "--scenario FILE", "--fullscreen", "--screenshot FILE", "--bench-frames N",
+                             "--bench-scenes LIST", "--autopilot", "--verbose", "--full-detail"}) {
         EXPECT_NE(help.find("\n  " + std::string(flag) + " "), std::string::npos) << flag;
     }
 }

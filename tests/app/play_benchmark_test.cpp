@@ -22,7 +22,8 @@ class PlayCaseTest : public ::testing::Test {
         prepareEngine(engine, AudioOutput::Silent);
         installAds(engine, {.delivery = AdsDelivery::Held, .viewer = AdsViewer::Nobody});
         std::vector<std::string> errors;
-        ASSERT_FALSE(setUpScenes(engine, std::filesystem::path(EYRIE_SOURCE_DIR) / "content", errors).empty());
+        ASSERT_FALSE(
+            setUpScenes(engine, std::filesystem::path(EYRIE_SOURCE_DIR) / "content", errors).empty());
         installPlatform(engine, {.applicationIdentifier = "com.eyrie.game"});
         engine.setStore(ProgressStore::inMemory());
         Autopilot::install(engine);
@@ -57,6 +58,31 @@ TEST_F(PlayCaseTest, ASceneAsItLoadsIsLeftAsItIsAndAnUnknownSceneSaysSo) {
     EXPECT_TRUE(active("Canvas/Objective Panel"));
     EXPECT_FALSE(Autopilot::of(engine)->engaged());
     EXPECT_NE(preparePlayCase(engine, {"Nowhere", ""}), std::nullopt);
+}
+
+// The benchmark worlds have no eagle: their camera flies its clip, and stands still as it loads.
+TEST(BenchWorlds, AFlightFliesTheCameraAlongItsClipAndTheSceneAsItLoadsStandsStill) {
+    for (const char* scene : {"Island", "Islands16"}) {
+        SCOPED_TRACE(scene);
+        Engine engine{{.echoLog = false}};
+        prepareEngine(engine, AudioOutput::Silent);
+        installAds(engine, {.delivery = AdsDelivery::Held, .viewer = AdsViewer::Nobody});
+        std::vector<std::string> errors;
+        ASSERT_FALSE(
+            setUpScenes(engine, std::filesystem::path(EYRIE_SOURCE_DIR) / "bench/worlds", errors).empty());
+        engine.setStore(ProgressStore::inMemory());
+        Autopilot::install(engine);
+        ASSERT_EQ(preparePlayCase(engine, {scene, ""}), std::nullopt);
+        const Vec3 still = engine.findByPath("Camera")->transform().position();
+        engine.runFrames(10);
+        EXPECT_EQ(engine.findByPath("Camera")->transform().position(), still);
+
+        ASSERT_EQ(preparePlayCase(engine, {scene, "flight"}), std::nullopt);
+        EXPECT_FALSE(Autopilot::of(engine)->engaged());
+        const Vec3 before = engine.findByPath("Camera")->transform().position();
+        engine.runFrames(30);
+        EXPECT_GT(glm::distance(engine.findByPath("Camera")->transform().position(), before), 20.f);
+    }
 }
 
 }  // namespace
