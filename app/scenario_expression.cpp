@@ -9,6 +9,7 @@
 #include "engine/ads.h"
 #include "engine/animation.h"
 #include "engine/audio.h"
+#include "engine/render/camera.h"
 #include "engine/ui.h"
 
 namespace eyrie::app::scenario {

@@ -3,7 +3,9 @@
 // from them, and the OpenGL scene and overlay renderers that draw it in a window.
 #pragma once
 
+#include "engine/render/camera.h"
 #include "engine/render/free_camera.h"
+#include "engine/render/horizon_marks.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_components.h"

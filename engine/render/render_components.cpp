@@ -1,6 +1,8 @@
 #include "engine/render/render_components.h"
 
+#include "engine/render/camera.h"
 #include "engine/render/free_camera.h"
+#include "engine/render/horizon_marks.h"
 
 namespace eyrie {
 
@@ -47,6 +49,8 @@ void registerRenderTypes() {
     types.add<SunLight>("SunLight");
     types.add<Atmosphere>("Atmosphere");
     types.add<FreeCamera>("FreeCamera");
+    types.add<Camera>("Camera");
+    types.add<HorizonMarks>("HorizonMarks");
 }
 
 }  // namespace eyrie

@@ -56,7 +56,7 @@ class Atmosphere : public Component {
     static void reflect(Reflector<Atmosphere>& r);
 };
 
-// Registers MeshRenderer, SunLight, Atmosphere and FreeCamera.
+// Registers MeshRenderer, SunLight, Atmosphere, FreeCamera, Camera and HorizonMarks.
 void registerRenderTypes();
 
 }  // namespace eyrie

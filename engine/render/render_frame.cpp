@@ -10,7 +10,7 @@
 
 #include "engine/animation/particle_burst.h"
 #include "engine/animation/trail_renderer.h"
-#include "engine/ui/camera.h"
+#include "engine/render/camera.h"
 
 namespace eyrie {
 

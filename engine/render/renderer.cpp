@@ -1,6 +1,6 @@
 #include "engine/render/renderer.h"
 
-#include "engine/ui/camera.h"
+#include "engine/render/camera.h"
 
 namespace eyrie {
 

@@ -1,5 +1,7 @@
 #include "game/flying/LevelManagerScript.h"
 
+#include "engine/render/camera.h"
+
 #include <string>
 
 #include "game/services/AdsPluginScript.h"

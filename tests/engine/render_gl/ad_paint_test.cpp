@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/ads.h"
+#include "engine/render/camera.h"
 #include "engine/render/offscreen_target.h"
 #include "engine/render/renderer.h"
 #include "engine/ui.h"

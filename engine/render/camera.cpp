@@ -1,4 +1,4 @@
-#include "engine/ui/camera.h"
+#include "engine/render/camera.h"
 
 #include <algorithm>
 
