@@ -10,3 +10,4 @@
 #include "engine/render/mesh.h"
 #include "engine/render/render_components.h"
 #include "engine/render/render_frame.h"
+#include "engine/render/render_world.h"

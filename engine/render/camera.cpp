@@ -42,6 +42,15 @@ std::vector<Camera*> Camera::all(Engine& engine) {
     return out;
 }
 
+Camera* Camera::drawing(Engine& engine) {
+    Camera* best = nullptr;
+    for (Camera* c : activeCameras(engine)) {
+        if (!c->entity().destroyRequested() && (!best || c->depth >= best->depth))
+            best = c;
+    }
+    return best;
+}
+
 void Camera::onActivate() {
     auto& cameras = activeCameras(engine());
     if (std::find(cameras.begin(), cameras.end(), this) == cameras.end())

@@ -3,6 +3,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/free_camera.h"
 #include "engine/render/horizon_marks.h"
+#include "engine/render/render_world.h"
 
 namespace eyrie {
 
@@ -12,6 +13,30 @@ std::shared_ptr<const Mesh> MeshRenderer::drawnMesh() const {
     if (mesh.empty())
         return nullptr;
     return MeshLibrary::of(engine()).find(mesh.name);
+}
+
+void MeshRenderer::onActivate() {
+    RenderWorld::of(engine()).add(*this);
+}
+
+void MeshRenderer::onDeactivate() {
+    RenderWorld::of(engine()).remove(*this);
+}
+
+void SunLight::onActivate() {
+    RenderWorld::of(engine()).add(*this);
+}
+
+void SunLight::onDeactivate() {
+    RenderWorld::of(engine()).remove(*this);
+}
+
+void Atmosphere::onActivate() {
+    RenderWorld::of(engine()).add(*this);
+}
+
+void Atmosphere::onDeactivate() {
+    RenderWorld::of(engine()).remove(*this);
 }
 
 void MeshRenderer::checkContent(std::vector<std::string>& problems) const {

@@ -7,6 +7,7 @@
 
 #include "engine/animation.h"
 #include "engine/render.h"
+#include "engine/render/still_cache.h"
 #include "engine/ui.h"
 
 namespace eyrie {
@@ -375,37 +376,60 @@ TEST_F(GatherTest, TransparentMeshesFadedToNothingAreLeftOutButWaterAndOpaqueOne
 }
 
 // A still world's picture is kept and shown again; the least change (a move, a tint, the game's time,
-// the camera, a particle, the picture's size) draws it afresh.
+// the camera, a particle, the picture's size) draws it afresh. Setting a value to what it was is no
+// change. "Unchanged" comes from the render world's look versions, so this is their test too.
 TEST_F(GatherTest, AStillWorldIsReusedFromItsSecondRepeatAndAnyChangeDrawsItAfresh) {
-    using Step = StillWorld::Step;
+    using Step = StillCache::Step;
     Camera& cam = camera("Camera", 0);
     MeshRenderer& rock = renderer("Rock", Vec3(0, 0, 10));
-    StillWorld still;
-    EXPECT_EQ(still.next(gatherFrame(engine), 64, 32), Step::Draw);
-    EXPECT_EQ(still.next(gatherFrame(engine), 64, 32), Step::DrawAndKeep);
-    EXPECT_EQ(still.next(gatherFrame(engine), 64, 32), Step::Reuse);
-    EXPECT_EQ(still.next(gatherFrame(engine), 64, 32), Step::Reuse);
+    Entity& holder = engine.createEntity("Holder");
+    MeshRenderer& pebble = renderer("Pebble", Vec3(2, 0, 12));
+    pebble.entity().setParent(&holder, true);
+    StillCache still;
+    RenderFrame frame;
+    auto next = [&](int height = 32) {
+        gatherFrame(engine, frame);
+        const StillCache::Plan& plan = still.next(frame, 64, height, 0, false, true);
+        EXPECT_TRUE(plan.step == Step::Draw || plan.whole);
+        return plan.step;
+    };
+    EXPECT_EQ(next(), Step::Draw);
+    EXPECT_EQ(next(), Step::DrawAndKeep);
+    EXPECT_EQ(next(), Step::Reuse);
+    EXPECT_EQ(next(), Step::Reuse);
 
     struct Change {
         const char* what;
         std::function<void()> make;
+        bool draws;
     };
     const std::vector<Change> changes = {
-        {"the rock moves a hair", [&] { rock.transform().setPosition(Vec3(0, 0, 10.0001f)); }},
-        {"its tint", [&] { rock.material.SetColor("_Color", {0.9f, 1, 1, 1}); }},
-        {"the camera turns", [&] { cam.transform().setEuler(Vec3(0, 0.01f, 0)); }},
-        {"a mesh appears", [&] { renderer("Pebble", Vec3(1, 0, 12)); }},
-        {"the game's time runs", [&] { engine.frame(); }},
+        {"the rock moves a hair", [&] { rock.transform().setPosition(Vec3(0, 0, 10.0001f)); }, true},
+        {"the rock is put where it already is", [&] { rock.transform().setPosition(Vec3(0, 0, 10.0001f)); },
+         false},
+        {"the pebble's parent moves", [&] { holder.transform().setPosition(Vec3(0, 0.5f, 0)); }, true},
+        {"its tint",
+         [&] {
+             rock.material.SetColor("_Color", {0.9f, 1, 1, 1});
+         },
+         true},
+        {"the camera turns", [&] { cam.transform().setEuler(Vec3(0, 0.01f, 0)); }, true},
+        {"a mesh appears", [&] { renderer("Shard", Vec3(1, 0, 12)); }, true},
+        {"a mesh is hidden", [&] { pebble.setEnabled(false); }, true},
+        {"the game's time runs", [&] { engine.frame(); }, true},
     };
     for (const Change& change : changes) {
         change.make();
-        EXPECT_EQ(still.next(gatherFrame(engine), 64, 32), Step::Draw) << change.what;
-        EXPECT_EQ(still.next(gatherFrame(engine), 64, 32), Step::DrawAndKeep) << change.what;
-        EXPECT_EQ(still.next(gatherFrame(engine), 64, 32), Step::Reuse) << change.what;
+        if (change.draws) {
+            EXPECT_EQ(next(), Step::Draw) << change.what;
+            EXPECT_EQ(next(), Step::DrawAndKeep) << change.what;
+        }
+        EXPECT_EQ(next(), Step::Reuse) << change.what;
     }
-    EXPECT_EQ(still.next(gatherFrame(engine), 64, 48), Step::Draw) << "another size";
+    EXPECT_EQ(next(48), Step::Draw) << "another size";
+    EXPECT_EQ(next(48), Step::DrawAndKeep);
     still.forget();
-    EXPECT_EQ(still.next(gatherFrame(engine), 64, 48), Step::Draw) << "forgotten";
+    EXPECT_EQ(next(48), Step::DrawAndKeep) << "forgotten: kept anew";
 }
 
 }  // namespace
