@@ -133,10 +133,15 @@ std::vector<double> GameLoop::benchmark(int frames, bool world) {
 
 AlternatingTimes GameLoop::benchmarkAlternating(int frames) {
     AlternatingTimes times;
+    const auto count = static_cast<std::size_t>(std::max(frames, 0));
+    times.empty.reserve(count);
+    times.world.reserve(count);
+    times.counts.reserve(count);
     startBenchmark();
     for (int i = 0; i < frames && !benchmarkStopped(); ++i) {
         times.empty.push_back(timedFrame(false));
         times.world.push_back(timedFrame(true));
+        times.counts.push_back(picture_.lastCounts());
     }
     surface_.setVsync(true);
     return times;

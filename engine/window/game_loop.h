@@ -53,6 +53,7 @@ struct LoopRun {
 struct AlternatingTimes {
     std::vector<double> empty;
     std::vector<double> world;
+    std::vector<FrameCounts> counts;  // of each world frame
 };
 
 struct LoopResult {
