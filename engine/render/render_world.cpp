@@ -315,8 +315,20 @@ void RenderWorld::gather(Engine& engine, const Camera& camera, RenderFrame& fram
         if (present(*trail) && trail->points().size() >= 2)
             ++strips;
     }
-    // Resized, not cleared: each strip keeps its lists' memory for the next frame.
-    frame.trails.resize(strips);
+    // Strips are never freed: one no longer needed waits among the spares with its lists' memory, so
+    // a trail that comes and goes (too short one frame, long enough the next) allocates nothing.
+    while (frame.trails.size() > strips) {
+        spareStrips_.push_back(std::move(frame.trails.back()));
+        frame.trails.pop_back();
+    }
+    while (frame.trails.size() < strips) {
+        if (spareStrips_.empty()) {
+            frame.trails.emplace_back();
+        } else {
+            frame.trails.push_back(std::move(spareStrips_.back()));
+            spareStrips_.pop_back();
+        }
+    }
     std::size_t at = 0;
     for (const TrailRenderer* trail : effects.trails) {
         const auto& points = trail->points();

@@ -24,11 +24,11 @@
 #include "engine/core.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_components.h"
+#include "engine/render/render_frame.h"
 
 namespace eyrie {
 
 class Camera;
-struct RenderFrame;
 
 class RenderWorld {
   public:
@@ -98,6 +98,7 @@ class RenderWorld {
     std::uint64_t nextSequence_ = 0;
     std::vector<SunLight*> suns_;  // in activation order: the first present one shines
     std::vector<Atmosphere*> atmospheres_;
+    std::vector<TrailStrip> spareStrips_;  // strips a frame no longer needed, kept with their memory
 };
 
 // The mesh a drawable shows from `distance` metres (from the camera to its bounds centre): this is

@@ -85,7 +85,36 @@ bool bySequence(const auto& a, const auto& b) {
 bool StillCache::sameAsLast(const RenderFrame& frame) const {
     return std::bit_cast<std::uint64_t>(frame.time) == std::bit_cast<std::uint64_t>(lastTime_) &&
            sameIds(frame.opaque, lastOpaque_) && sameIds(frame.transparent, lastTransparent_) &&
-           sameParticles(frame.particles, lastParticles_) && sameTrails(frame.trails, lastTrails_);
+           sameParticles(frame.particles, lastParticles_) && sameTrailsAsLast(frame.trails);
+}
+
+bool StillCache::sameTrailsAsLast(const std::vector<TrailStrip>& trails) const {
+    if (trails.size() != lastTrailLengths_.size())
+        return false;
+    auto same = [](const auto& x, const auto& y) {
+        static_assert(sizeof(x) % sizeof(float) == 0);
+        for (std::size_t i = 0; i < sizeof(x) / sizeof(float); ++i) {
+            if (std::bit_cast<std::uint32_t>(reinterpret_cast<const float*>(&x)[i]) !=
+                std::bit_cast<std::uint32_t>(reinterpret_cast<const float*>(&y)[i]))
+                return false;
+        }
+        return true;
+    };
+    std::size_t at = 0;
+    for (std::size_t t = 0; t < trails.size(); ++t) {
+        const TrailStrip& strip = trails[t];
+        const std::size_t n = strip.points.size();
+        if (n != lastTrailLengths_[t] || strip.widths.size() != n || strip.colours.size() != n)
+            return false;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!same(strip.points[i], lastTrailPoints_[at + i]) ||
+                !same(strip.widths[i], lastTrailWidths_[at + i]) ||
+                !same(strip.colours[i], lastTrailColours_[at + i]))
+                return false;
+        }
+        at += n;
+    }
+    return true;
 }
 
 // This frame's opaque draws, each with the number of frames running it has looked so from here.
@@ -119,7 +148,22 @@ void StillCache::remember(const RenderFrame& frame) {
     for (const MeshDraw& draw : frame.transparent)
         lastTransparent_.push_back({draw.sequence, draw.version, 1});
     lastParticles_ = frame.particles;
-    lastTrails_ = frame.trails;
+    lastTrailLengths_.clear();
+    lastTrailPoints_.clear();
+    lastTrailWidths_.clear();
+    lastTrailColours_.clear();
+    for (const TrailStrip& strip : frame.trails) {
+        // A strip whose lists differ in length is never the same as another (see sameTrailsAsLast).
+        const std::size_t n = std::min({strip.points.size(), strip.widths.size(), strip.colours.size()});
+        lastTrailLengths_.push_back(strip.points.size() == n && strip.widths.size() == n ? n
+                                                                                         : ~std::size_t(0));
+        lastTrailPoints_.insert(lastTrailPoints_.end(), strip.points.begin(),
+                                strip.points.begin() + std::ptrdiff_t(n));
+        lastTrailWidths_.insert(lastTrailWidths_.end(), strip.widths.begin(),
+                                strip.widths.begin() + std::ptrdiff_t(n));
+        lastTrailColours_.insert(lastTrailColours_.end(), strip.colours.begin(),
+                                 strip.colours.begin() + std::ptrdiff_t(n));
+    }
 }
 
 // The draws that have looked the same for a while become the layer, if they are worth keeping. Water

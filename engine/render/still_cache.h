@@ -72,6 +72,7 @@ class StillCache {
 
     void noteDraws(const RenderFrame& frame, bool sameScene);
     bool sameAsLast(const RenderFrame& frame) const;
+    bool sameTrailsAsLast(const std::vector<TrailStrip>& trails) const;
     void remember(const RenderFrame& frame);
     bool planKeep(const RenderFrame& frame);
     std::size_t split(const RenderFrame& frame);
@@ -89,7 +90,12 @@ class StillCache {
     double lastTime_ = 0;
     std::vector<DrawId> lastOpaque_, lastTransparent_;  // in drawing order
     std::vector<ParticleQuad> lastParticles_;
-    std::vector<TrailStrip> lastTrails_;
+    // The last frame's trails end to end (lists that only grow, so keeping them allocates nothing
+    // once they are long enough), with each trail's length.
+    std::vector<std::size_t> lastTrailLengths_;
+    std::vector<Vec3> lastTrailPoints_;
+    std::vector<float> lastTrailWidths_;
+    std::vector<Color> lastTrailColours_;
     int width_ = 0, height_ = 0;
     std::uint32_t target_ = 0;
     std::optional<PixelBox> lastMoving_;  // where last frame's moving meshes may have written depth
