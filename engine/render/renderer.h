@@ -30,7 +30,6 @@ class Renderer {
     const SceneDrawStats& lastStats() const { return scene_.lastStats(); }
     // The last world frame showed the kept picture of a world that stood still instead of drawing it.
     bool lastWorldReused() const { return reused_; }
-    SceneRenderer& scene() { return scene_; }
 
   private:
     SceneRenderer scene_;
