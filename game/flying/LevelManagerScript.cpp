@@ -1,9 +1,8 @@
 #include "game/flying/LevelManagerScript.h"
 
-#include "engine/render/camera.h"
-
 #include <string>
 
+#include "engine/render/camera.h"
 #include "game/services/AdsPluginScript.h"
 #include "game/services/AudioScript.h"
 #include "game/services/NextLevel.h"
