@@ -6,6 +6,7 @@
 
 #include "engine/math.h"
 #include "engine/physics.h"
+#include "engine/render/camera.h"
 #include "engine/ui.h"
 #include "game/fishing/FishFinder.h"
 #include "game/fishing/FishHuntingLevelManager.h"

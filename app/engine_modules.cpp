@@ -1,5 +1,6 @@
 #include "app/engine_modules.h"
 
+#include "engine/ads_view.h"
 #include "engine/animation.h"
 #include "engine/art.h"
 #include "engine/gui.h"
@@ -25,6 +26,7 @@ void installEngineModules(Engine& engine, AudioOutput audio) {
     installAnimation(engine);
     installUi(engine);
     installGui(engine);
+    showAdsOnScreen(engine);
 }
 
 void prepareEngine(Engine& engine, AudioOutput audio) {

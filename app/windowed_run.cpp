@@ -70,16 +70,35 @@ bool loadStartScene(Engine& engine, const std::string& scene, std::ostream& err)
     return false;
 }
 
+// The median of what the world frames handed to GL: triangles and draw calls per frame.
+FrameCounts medianCounts(const std::vector<FrameCounts>& counts) {
+    if (counts.empty())
+        return {};
+    std::vector<std::size_t> triangles, draws;
+    triangles.reserve(counts.size());
+    draws.reserve(counts.size());
+    for (const FrameCounts& c : counts) {
+        triangles.push_back(c.triangles);
+        draws.push_back(c.draws);
+    }
+    const std::size_t middle = counts.size() / 2;
+    std::nth_element(triangles.begin(), triangles.begin() + static_cast<std::ptrdiff_t>(middle),
+                     triangles.end());
+    std::nth_element(draws.begin(), draws.begin() + static_cast<std::ptrdiff_t>(middle), draws.end());
+    return {triangles[middle], draws[middle]};
+}
+
 struct CaseFigures {
     FrameFigures empty, world;
-    SceneDrawStats stats;
+    FrameCounts counts;   // per world frame, the median
     bool reused = false;  // the scene's last frame showed the kept picture of a still world
 };
 
 // Times the empty frame (clear, overlay, swap) and the scene's frame in the same run, alternating them.
 CaseFigures timeFrames(GameLoop& loop, const Renderer& renderer, int frames) {
     AlternatingTimes times = loop.benchmarkAlternating(frames);
-    CaseFigures figures{figuresOf(std::move(times.empty)), figuresOf(std::move(times.world)), {}, false};
+    CaseFigures figures{figuresOf(std::move(times.empty)), figuresOf(std::move(times.world)),
+                        medianCounts(times.counts), false};
     figures.reused = renderer.lastWorldReused();
     return figures;
 }
@@ -92,18 +111,21 @@ std::string ratioText(double over, double under) {
 
 void printCase(std::ostream& out, const std::string& label, const CaseFigures& f) {
     char line[256];
-    std::snprintf(line, sizeof line, "%-24s %8.2f %8.2f %8.2f %8.2f %6s %6s", label.c_str(), f.empty.median,
-                  f.empty.p95, f.world.median, f.world.p95, ratioText(f.world.median, f.empty.median).c_str(),
-                  ratioText(f.world.p95, f.world.median).c_str());
+    std::snprintf(line, sizeof line, "%-24s %8.2f %8.2f %8.2f %8.2f %6s %6s %9zu %6zu", label.c_str(),
+                  f.empty.median, f.empty.p95, f.world.median, f.world.p95,
+                  ratioText(f.world.median, f.empty.median).c_str(),
+                  ratioText(f.world.p95, f.world.median).c_str(), f.counts.triangles, f.counts.draws);
     out << line << (f.reused ? "   still: its kept picture shown again" : "") << '\n';
 }
 
 void printHeader(std::ostream& out, Vec2 size, int frames) {
     out << "bench: " << size.x << "x" << size.y << ", " << frames
-        << " empty and scene frames each, alternating; milliseconds\n";
+        << " empty and scene frames each, alternating; milliseconds; triangles and draw calls handed to GL "
+           "for"
+           " the world, per scene frame (median)\n";
     char line[256];
-    std::snprintf(line, sizeof line, "%-24s %8s %8s %8s %8s %6s %6s", "scene", "empty", "empty95", "scene",
-                  "scene95", "ratio", "p95/md");
+    std::snprintf(line, sizeof line, "%-24s %8s %8s %8s %8s %6s %6s %9s %6s", "scene", "empty", "empty95",
+                  "scene", "scene95", "ratio", "p95/md", "triangles", "draws");
     out << line << '\n';
 }
 

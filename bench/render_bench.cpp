@@ -201,7 +201,8 @@ void BM_PrepareTerrainForUpload(benchmark::State& state) {
 }
 BENCHMARK(BM_PrepareTerrainForUpload)->Unit(benchmark::kMillisecond);
 
-// Gathering alone (no GL): the scene walk, 2,000 props' sphere tests and the sort.
+// Gathering alone (no GL): the render world's 2,000 props' sphere tests and the sort, into a fresh frame
+// (render_world_bench gathers into a kept one and counts its allocations).
 void BM_GatherFrame(benchmark::State& state) {
     BenchScene scene(8, 2000);
     for (auto _ : state)

@@ -4,6 +4,7 @@
 // after the frame's routines and delayed calls. Include this one header.
 #pragma once
 
+#include "engine/animation/active_effects.h"
 #include "engine/animation/animation_system.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/clip.h"

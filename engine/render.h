@@ -5,8 +5,11 @@
 // engine/render/renderer.h (the window's renderer), scene_renderer.h and overlay_renderer.h.
 #pragma once
 
+#include "engine/render/camera.h"
 #include "engine/render/free_camera.h"
+#include "engine/render/horizon_marks.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_components.h"
 #include "engine/render/render_frame.h"
+#include "engine/render/render_world.h"

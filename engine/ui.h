@@ -1,13 +1,11 @@
 // The retained UI: canvases of rects with labels, images, buttons and sliders, laid out in screen pixels,
-// pressed by the pointer, the navigation keys and scenarios, and listed for the renderer; plus cameras
-// and world-space text. installUi(engine) sets it up for a run.
+// pressed by the pointer, the navigation keys and scenarios, and listed for the renderer;
+// plus world-space text. installUi(engine) sets it up for a run.
 #pragma once
 
-#include "engine/ui/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
-#include "engine/ui/horizon_marks.h"
 #include "engine/ui/rect.h"
 #include "engine/ui/sprites.h"
 #include "engine/ui/ui_component.h"

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/animation.h"
+#include "engine/render/camera.h"
 #include "engine/ui.h"
 
 namespace eyrie::app::scenario {

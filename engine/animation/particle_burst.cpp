@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/animation/active_effects.h"
+
 namespace eyrie {
 
 namespace {
@@ -68,8 +70,14 @@ Vec3 ParticleBurst::worldPosition(const Particle& particle) const {
 
 void ParticleBurst::onActivate() {
     AnimatedComponent::onActivate();
+    ActiveEffects::of(engine()).bursts.push_back(this);
     if (playOnActivate)
         Play();
+}
+
+void ParticleBurst::onDeactivate() {
+    AnimatedComponent::onDeactivate();
+    std::erase(ActiveEffects::of(engine()).bursts, this);
 }
 
 void ParticleBurst::animate(const FrameTimes& times) {

@@ -43,6 +43,7 @@ class ParticleBurst : public AnimatedComponent {
     Vec3 worldPosition(const Particle& particle) const;
 
     void onActivate() override;
+    void onDeactivate() override;
     void animate(const FrameTimes& times) override;
     static void reflect(Reflector<ParticleBurst>& r);
 

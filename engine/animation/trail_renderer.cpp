@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/animation/active_effects.h"
+
 namespace eyrie {
 
 void TrailRenderer::reflect(Reflector<TrailRenderer>& r) {
@@ -25,6 +27,16 @@ float TrailRenderer::widthAt(const TrailPoint& point) const {
 
 Color TrailRenderer::colourAt(const TrailPoint& point) const {
     return lerp(startColour, endColour, ageFraction(point));
+}
+
+void TrailRenderer::onActivate() {
+    AnimatedComponent::onActivate();
+    ActiveEffects::of(engine()).trails.push_back(this);
+}
+
+void TrailRenderer::onDeactivate() {
+    AnimatedComponent::onDeactivate();
+    std::erase(ActiveEffects::of(engine()).trails, this);
 }
 
 void TrailRenderer::animate(const FrameTimes& times) {

@@ -32,6 +32,8 @@ class TrailRenderer : public AnimatedComponent {
     float widthAt(const TrailPoint& point) const;
     Color colourAt(const TrailPoint& point) const;
 
+    void onActivate() override;
+    void onDeactivate() override;
     void animate(const FrameTimes& times) override;
     static void reflect(Reflector<TrailRenderer>& r);
 

@@ -33,6 +33,7 @@ MeshLibrary& MeshLibrary::of(Engine& engine) {
 void MeshLibrary::add(Engine& engine, std::string name, Mesh mesh) {
     engine.assets().add(AssetKind::Mesh, name);
     auto shared = std::make_shared<const Mesh>(std::move(mesh));
+    ++version_;
     auto at = std::lower_bound(meshes_.begin(), meshes_.end(), name,
                                [](const auto& entry, const std::string& n) { return entry.first < n; });
     if (at != meshes_.end() && at->first == name) {

@@ -47,9 +47,12 @@ class MeshLibrary {
     // Null when there is no such mesh.
     std::shared_ptr<const Mesh> find(std::string_view name) const;
     std::vector<std::string> names() const;  // sorted
+    // Changes with every add, so a mesh found by name can be kept until the library changes.
+    std::uint64_t version() const { return version_; }
 
   private:
     std::vector<std::pair<std::string, std::shared_ptr<const Mesh>>> meshes_;  // sorted by name
+    std::uint64_t version_ = 0;
 };
 
 }  // namespace eyrie

@@ -6,9 +6,9 @@
 #include <cfloat>
 #include <unordered_map>
 
-#include "engine/render/ad_painter.h"
 #include "engine/render/font_cache.h"
 #include "engine/render/imgui_gl.h"
+#include "engine/render/overlay_layer.h"
 #include "engine/render/ui_painter.h"
 
 namespace eyrie {
@@ -74,7 +74,6 @@ struct OverlayRenderer::Impl {
     ImGuiGl gl;
     RuntimeTextures textures;
     UiPainter painter{fonts};
-    AdPainter ads{fonts, painter};
     bool frameOpen = false;
     bool fontProblemLogged = false;
     int width = 0, height = 0;
@@ -133,9 +132,10 @@ void OverlayRenderer::beginFrame(Engine& engine, const Camera* camera, int width
 
     const OverlayContent content = gatherOverlay(engine, camera, {float(s.width), float(s.height)},
                                                  {input.mouse.x, input.mouse.y}, input.mouseDown[0]);
-    const AdContent ads = gatherAds(engine, {float(s.width), float(s.height)});
+    const OverlayLayers& layers = OverlayLayers::of(engine);
     s.painter.wantFonts(content);
-    s.ads.wantFonts(ads);
+    for (const auto& layer : layers.all())
+        layer->prepare(engine, {float(s.width), float(s.height)}, s.fonts);
     s.fonts.want(FontCache::kToolPixels, false, true);
     s.fonts.want(FontCache::kToolPixels, true, true);
     if (s.fonts.prepare())
@@ -147,8 +147,9 @@ void OverlayRenderer::beginFrame(Engine& engine, const Camera* camera, int width
     s.frameOpen = true;
     s.painter.paint(*ImGui::GetBackgroundDrawList(), content,
                     [&s](const TextureImage& image) { return s.textures.lookup(image); });
-    // The simulated ads cover the game's own overlay; tool windows still go over them.
-    s.ads.paint(*ImGui::GetBackgroundDrawList(), ads);
+    // The layers (the simulated ads) cover the game's own overlay; tool windows still go over them.
+    for (const auto& layer : layers.all())
+        layer->paint(*ImGui::GetBackgroundDrawList(), s.painter);
 }
 
 void OverlayRenderer::endFrame() {

@@ -1,8 +1,8 @@
 // Draws everything flat over the 3D picture with Dear ImGui draw lists: the retained UI (labels,
 // images and their procedural sprites, texture images), the immediate-mode GUI's buttons, world-space
-// texts, the simulated ads over all of them, and any tool windows (the inspector) drawn between
-// beginFrame and endFrame. Text uses the
-// DejaVu fonts rasterised at each size the UI asks for, so it stays crisp at any window size.
+// texts, the run's overlay layers (the simulated ads) over all of them, and any tool windows (the inspector)
+// drawn between beginFrame and endFrame. Text uses the DejaVu fonts rasterised at each size the UI asks for,
+// so it stays crisp at any window size.
 #pragma once
 
 #include <functional>

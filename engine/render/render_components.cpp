@@ -1,6 +1,9 @@
 #include "engine/render/render_components.h"
 
+#include "engine/render/camera.h"
 #include "engine/render/free_camera.h"
+#include "engine/render/horizon_marks.h"
+#include "engine/render/render_world.h"
 
 namespace eyrie {
 
@@ -10,6 +13,30 @@ std::shared_ptr<const Mesh> MeshRenderer::drawnMesh() const {
     if (mesh.empty())
         return nullptr;
     return MeshLibrary::of(engine()).find(mesh.name);
+}
+
+void MeshRenderer::onActivate() {
+    RenderWorld::of(engine()).add(*this);
+}
+
+void MeshRenderer::onDeactivate() {
+    RenderWorld::of(engine()).remove(*this);
+}
+
+void SunLight::onActivate() {
+    RenderWorld::of(engine()).add(*this);
+}
+
+void SunLight::onDeactivate() {
+    RenderWorld::of(engine()).remove(*this);
+}
+
+void Atmosphere::onActivate() {
+    RenderWorld::of(engine()).add(*this);
+}
+
+void Atmosphere::onDeactivate() {
+    RenderWorld::of(engine()).remove(*this);
 }
 
 void MeshRenderer::checkContent(std::vector<std::string>& problems) const {
@@ -47,6 +74,8 @@ void registerRenderTypes() {
     types.add<SunLight>("SunLight");
     types.add<Atmosphere>("Atmosphere");
     types.add<FreeCamera>("FreeCamera");
+    types.add<Camera>("Camera");
+    types.add<HorizonMarks>("HorizonMarks");
 }
 
 }  // namespace eyrie

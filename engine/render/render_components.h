@@ -1,8 +1,9 @@
 // The components the renderer draws the world from: meshes with their materials, the one sun and
-// the sky with its fog. They only hold data (headless runs build them all the same); the renderer
-// reads them each frame.
+// the sky with its fog. They only hold data (headless runs build them all the same) and join the
+// run's render world (render_world.h) while active, where the renderer reads them each frame.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/core.h"
@@ -30,12 +31,18 @@ class MeshRenderer : public Component {
     void setLevels(std::shared_ptr<const LevelMesh> levels) { levels_ = std::move(levels); }
     const std::shared_ptr<const LevelMesh>& levels() const { return levels_; }
 
+    // Joins the run's render world while active and enabled.
+    void onActivate() override;
+    void onDeactivate() override;
+
     void checkContent(std::vector<std::string>& problems) const;
     static void reflect(Reflector<MeshRenderer>& r);
 
   private:
+    friend class RenderWorld;
     std::shared_ptr<const Mesh> runtimeMesh_;
     std::shared_ptr<const LevelMesh> levels_;
+    std::int64_t renderSlot_ = -1;  // its slot in the render world; -1 while not in it
 };
 
 // The sun: shines along its entity's forward axis. The first active one in the scene is used.
@@ -45,6 +52,8 @@ class SunLight : public Component {
     float intensity = 1;
     Color ambient{0.42f, 0.47f, 0.56f, 1};  // light from the sky on every side
 
+    void onActivate() override;
+    void onDeactivate() override;
     static void reflect(Reflector<SunLight>& r);
 };
 
@@ -59,10 +68,12 @@ class Atmosphere : public Component {
     float fogEnd = 1600;   // where it hides everything
     bool fog = true;
 
+    void onActivate() override;
+    void onDeactivate() override;
     static void reflect(Reflector<Atmosphere>& r);
 };
 
-// Registers MeshRenderer, SunLight, Atmosphere and FreeCamera.
+// Registers MeshRenderer, SunLight, Atmosphere, FreeCamera, Camera and HorizonMarks.
 void registerRenderTypes();
 
 }  // namespace eyrie

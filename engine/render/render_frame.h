@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "engine/core.h"
@@ -30,6 +29,11 @@ struct MeshDraw {
     float radius = 0;
     const Entity* entity = nullptr;
     std::shared_ptr<const LevelMesh> levels;  // set: `mesh` is its tiles, each drawn at its level
+    // The renderer's place in the render world (its registration, unique for the run; 0: none) and
+    // the version of its look there: a draw with the same sequence and version as an earlier one
+    // shows exactly what that one showed.
+    std::uint64_t sequence = 0;
+    std::uint64_t version = 0;
 };
 
 struct ParticleQuad {
@@ -79,33 +83,21 @@ struct RenderFrame {
 bool samePicture(const RenderFrame& a, const RenderFrame& b);
 // Fills `out` with a pointer to each of `draws`, in their order (kept lists reuse their memory).
 void pointTo(const std::vector<MeshDraw>& draws, std::vector<const MeshDraw*>& out);
+// Whether two lists of particles, or of trails, are the same bit for bit.
+bool sameParticles(const std::vector<ParticleQuad>& a, const std::vector<ParticleQuad>& b);
+bool sameTrails(const std::vector<TrailStrip>& a, const std::vector<TrailStrip>& b);
 // Whether two draws give the same pixels: the same mesh where it was, with the same look.
 bool sameLook(const MeshDraw& a, const MeshDraw& b);
 // Whether two frames see the world from the same place under the same sky and sun, whatever they draw.
 bool sameSurroundings(const RenderFrame& a, const RenderFrame& b);
 
-// Tells, frame by frame, when the world stands still so its last picture can be shown again: the
-// first repeat of a frame is drawn and kept, later repeats reuse that picture, and anything that
-// changes (or another picture size) draws afresh.
-class StillWorld {
-  public:
-    enum class Step { Draw, DrawAndKeep, Reuse };
-    // What to do with `frame` at `width` x `height`; it is then the frame the next one is compared with.
-    Step next(const RenderFrame& frame, int width, int height);
-    // Forgets the last frame (the kept picture is gone, say): the next frame is drawn.
-    void forget();
-
-  private:
-    std::optional<RenderFrame> last_;
-    int width_ = 0, height_ = 0;
-    bool kept_ = false;
-};
-
 // The enabled, active camera with the highest depth (the one activated last on a tie); null when none.
 Camera* drawingCamera(Engine& engine);
 
-// Everything the drawing camera sees this frame. Meshes of inactive entities or disabled renderers,
-// and renderers without a mesh, are left out.
+// Everything the drawing camera sees this frame, from the render world. Meshes of inactive entities
+// or disabled renderers, and renderers without a mesh, are left out. The second form fills a frame
+// kept from frame to frame and reuses its memory.
 RenderFrame gatherFrame(Engine& engine);
+void gatherFrame(Engine& engine, RenderFrame& frame);
 
 }  // namespace eyrie

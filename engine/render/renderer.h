@@ -2,13 +2,13 @@
 // overlay (UI, GUI, world texts) and, when open, the inspector. It needs a current GL 3.3 core
 // context while it lives. The frame loop calls drawFrame after Engine::frame, so the picture shows
 // the state that frame left. While the world stands still (behind a paused game's panels) its last
-// picture is shown again under the overlay instead of being drawn anew; the least change draws afresh.
+// picture is shown again under the overlay instead of being drawn anew (the scene renderer's still
+// cache); the least change draws afresh.
 #pragma once
 
 #include <memory>
 
 #include "engine/render/inspector_overlay.h"
-#include "engine/render/offscreen_target.h"
 #include "engine/render/overlay_renderer.h"
 #include "engine/render/scene_renderer.h"
 
@@ -32,11 +32,8 @@ class Renderer {
     bool lastWorldReused() const { return reused_; }
 
   private:
-    void drawWorld(const RenderFrame& frame, int width, int height);
-
     SceneRenderer scene_;
-    StillWorld still_;
-    OffscreenTarget kept_;  // the picture of the still world, without the overlay
+    RenderFrame frame_;  // kept from frame to frame, so gathering reuses its memory
     bool reused_ = false;
     OverlayRenderer overlay_;
     InspectorOverlay inspector_;

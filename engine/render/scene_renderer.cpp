@@ -14,11 +14,11 @@
 
 #include "engine/render/flat_welding.h"
 #include "engine/render/gl_objects.h"
-#include "engine/render/layer_picture.h"
+#include "engine/render/kept_picture.h"
 #include "engine/render/scene_chunks.h"
 #include "engine/render/scene_shaders.h"
 #include "engine/render/sky_outline.h"
-#include "engine/render/still_layer.h"
+#include "engine/render/still_cache.h"
 
 namespace eyrie {
 
@@ -162,9 +162,10 @@ struct SceneRenderer::Impl {
     std::vector<int> tileLevels;
     std::vector<std::pair<float, std::size_t>> visibleTiles;
     std::vector<IndexRun> visibleRuns;
-    std::vector<const MeshDraw*> allOpaque, transparent;  // the frame's, kept to reuse their memory
-    StillLayer layer;
-    LayerPicture layerPicture;
+    std::vector<const MeshDraw*> transparent;                       // the frame's, kept to reuse their memory
+    std::vector<Vec2> skyCorners;                                   // kept to reuse its memory
+    StillCache still;
+    KeptPicture kept;
 
     Impl() {
         glBindVertexArray(batchArray.get());
@@ -327,11 +328,13 @@ struct SceneRenderer::Impl {
             ++stats.meshDraws;
             if (gpu.levels) {
                 stats.triangles += drawTilesAtTheirLevels(gpu, draw.model, v, draw.fog);
+                ++stats.glDraws;  // one multi-draw of its tiles' runs
             } else if (gpu.chunks.empty()) {
                 glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
                 stats.triangles += draw.mesh->triangleCount();
+                ++stats.glDraws;
             } else {
-                stats.triangles += drawVisibleChunks(gpu, draw.model, v.frustum, v.cameraPosition);
+                stats.triangles += drawVisibleChunks(gpu, draw.model, v.frustum, v.cameraPosition, stats);
             }
         }
         glDisable(GL_CULL_FACE);
@@ -355,13 +358,16 @@ struct SceneRenderer::Impl {
                 continue;
             const GpuMesh& gpu = upload(draw.mesh);
             const bool lit = draw.shading != Shading::Unlit;
-            Batch& batch = batches[(lit ? 4u : 0u) + (draw.fog ? 2u : 0u) + (draw.mesh->doubleSided ? 1u : 0u)];
+            Batch& batch =
+                batches[(lit ? 4u : 0u) + (draw.fog ? 2u : 0u) + (draw.mesh->doubleSided ? 1u : 0u)];
             const Mat3 normals = glm::inverseTranspose(linear);
             const auto base = static_cast<std::uint32_t>(batch.vertices.size());
             for (const MeshVertex& vertex : gpu.batchVertices) {
                 const Color c = vertex.colour;
-                batch.vertices.push_back({Vec3(draw.model * Vec4(vertex.position, 1.f)), normals * vertex.normal,
-                                          {c.r * draw.tint.r, c.g * draw.tint.g, c.b * draw.tint.b, c.a * draw.tint.a}});
+                batch.vertices.push_back(
+                    {Vec3(draw.model * Vec4(vertex.position, 1.f)),
+                     normals * vertex.normal,
+                     {c.r * draw.tint.r, c.g * draw.tint.g, c.b * draw.tint.b, c.a * draw.tint.a}});
             }
             for (std::uint32_t index : gpu.batchIndices)
                 batch.indices.push_back(base + index);
@@ -386,9 +392,11 @@ struct SceneRenderer::Impl {
             glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                          static_cast<GLsizeiptr>(batch.indices.size() * sizeof(std::uint32_t)),
                          batch.indices.data(), GL_STREAM_DRAW);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_INT, nullptr);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_INT,
+                           nullptr);
             stats.triangles += batch.indices.size() / 3;
             ++stats.batches;
+            ++stats.glDraws;
         }
     }
 
@@ -420,8 +428,9 @@ struct SceneRenderer::Impl {
             if (gpu.chunks.empty()) {
                 glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
                 stats.triangles += draw.mesh->triangleCount();
+                ++stats.glDraws;
             } else {
-                stats.triangles += drawVisibleChunks(gpu, draw.model, v.frustum, v.cameraPosition);
+                stats.triangles += drawVisibleChunks(gpu, draw.model, v.frustum, v.cameraPosition, stats);
             }
         }
         glDisable(GL_CLIP_DISTANCE0);
@@ -471,7 +480,7 @@ struct SceneRenderer::Impl {
     // One multi-draw of the chunks in view, nearest first so the depth test rejects the pixels of
     // farther ones early; neighbours in the index buffer that follow each other merge into one run.
     std::size_t drawVisibleChunks(const GpuMesh& gpu, const Mat4& model, const FrustumPlanes& frustum,
-                                  Vec3 camera) {
+                                  Vec3 camera, SceneDrawStats& stats) {
         const Vec3 scale(glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
                          glm::length(Vec3(model[2])));
         const float largest = std::max({scale.x, scale.y, scale.z});
@@ -499,18 +508,21 @@ struct SceneRenderer::Impl {
             }
             runEnd = chunk.firstIndex + chunk.indexCount;
         }
-        if (!runCounts.empty())
+        if (!runCounts.empty()) {
             glMultiDrawElements(GL_TRIANGLES, runCounts.data(), GL_UNSIGNED_INT, runStarts.data(),
                                 static_cast<GLsizei>(runCounts.size()));
+            ++stats.glDraws;
+        }
         return indices / 3;
     }
 
-    void drawSky(const RenderFrame& frame, float aspect) {
+    void drawSky(const RenderFrame& frame, float aspect, SceneDrawStats& stats) {
         const float tanY = std::tan(glm::radians(frame.view.fieldOfViewDegrees) * 0.5f);
         const Quat rotation = glm::normalize(frame.view.rotation);
         const ViewRays rays{rotation * axis::forward, rotation * axis::right * (tanY * aspect),
                             rotation * axis::up * tanY};
-        const std::vector<Vec2> outline = skyOutline(rays);
+        std::vector<Vec2>& outline = skyCorners;
+        skyOutline(rays, outline);
         if (outline.size() < 3)
             return;  // looking down: the clear's horizon colour is all the sky there is
         glUseProgram(sky.program.get());
@@ -522,6 +534,7 @@ struct SceneRenderer::Impl {
         setVec3(sky.at.horizon, rgb(frame.sky.horizon));
         glBindVertexArray(skyArray.get());
         glDrawArrays(GL_TRIANGLE_FAN, 0, static_cast<GLsizei>(outline.size()));
+        ++stats.glDraws;
     }
 
     void addQuad(Vec3 centre, Vec3 right, Vec3 up, Color colour) {
@@ -551,7 +564,7 @@ struct SceneRenderer::Impl {
         }
     }
 
-    void drawEffects(const RenderFrame& frame, const FrameValues& v) {
+    void drawEffects(const RenderFrame& frame, const FrameValues& v, SceneDrawStats& stats) {
         effectVertices.clear();
         const Quat rotation = glm::normalize(frame.view.rotation);
         const Vec3 right = rotation * axis::right, up = rotation * axis::up;
@@ -569,6 +582,8 @@ struct SceneRenderer::Impl {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(effectVertices.size() * sizeof(EffectVertex)),
                      effectVertices.data(), GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(effectVertices.size()));
+        stats.triangles += effectVertices.size() / 3;
+        ++stats.glDraws;
     }
 
     void freeGoneMeshes() {
@@ -582,7 +597,8 @@ namespace {
 bool softwareGl() {
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const std::string_view renderer = name ? name : "";
-    return renderer.find("llvmpipe") != std::string_view::npos || renderer.find("softpipe") != std::string_view::npos;
+    return renderer.find("llvmpipe") != std::string_view::npos ||
+           renderer.find("softpipe") != std::string_view::npos;
 }
 
 }  // namespace
@@ -630,30 +646,37 @@ void SceneRenderer::drawWorld(const RenderFrame& frame, int width, int height) {
     GLint bound = 0;  // the window's framebuffer or an offscreen picture's
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
     const auto target = static_cast<GLuint>(bound);
-    const StillLayer::Plan* plan = stillLayer_ ? &impl.layer.next(frame, width, height, target) : nullptr;
-    const StillLayer::Step step = plan ? plan->step : StillLayer::Step::Draw;
-    stats_.layer = step;
-    if (!plan)
-        pointTo(frame.opaque, impl.allOpaque);
-    // Everything when drawing afresh, else what is not in the layer.
-    const std::vector<const MeshDraw*>& drawnAnew = plan ? plan->moving : impl.allOpaque;
+    const StillCache::Plan& plan = impl.still.next(frame, width, height, target, stillLayer_, stillWorld_);
+    stats_.still = plan.step;
+    stats_.stillWhole = plan.whole;
+    if (plan.step == StillCache::Step::Reuse && plan.whole) {
+        // Nothing changed: the kept picture is the whole world. Drawn, not copied: software GL copies
+        // between framebuffers on this thread, where a draw is shared among its rasterisers.
+        impl.kept.restoreColour(target);
+        ++stats_.glDraws;
+        glBindVertexArray(0);
+        glUseProgram(0);
+        return;
+    }
+    const bool keepLayer = plan.step == StillCache::Step::DrawAndKeep && !plan.whole;
 
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const FrameValues values = frameValues(frame, aspect);
     impl.setFrameUniforms(values);
-    if (step == StillLayer::Step::Reuse) {
+    if (plan.step == StillCache::Step::Reuse) {
         // The kept depth wherever last frame's moving meshes wrote theirs (the rest of the depth
         // buffer still holds the kept depth), then the kept picture.
-        if (plan->depthToRestore)
-            impl.layerPicture.restoreDepth(target, *plan->depthToRestore);
-        impl.layerPicture.restoreColour(target);
+        if (plan.depthToRestore)
+            impl.kept.restoreDepth(target, *plan.depthToRestore);
+        impl.kept.restoreColour(target);
+        ++stats_.glDraws;
     } else {
         // Under a sky the clear gives the horizon colour, which is the sky's own below the horizon.
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         // The sky first, with no depth test: software GL fills its pixels faster than it could test
         // them against the meshes' depth, and the meshes then simply cover it.
         if (frame.sky.sky) {
-            impl.drawSky(frame, aspect);
+            impl.drawSky(frame, aspect, stats_);
             // Software GL's worker threads fill the sky while this thread works through the meshes'
             // vertices, which would otherwise keep them waiting.
             glFlush();
@@ -661,16 +684,17 @@ void SceneRenderer::drawWorld(const RenderFrame& frame, int width, int height) {
     }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    if (step == StillLayer::Step::Keep) {
-        impl.drawMeshes(plan->still, values, stats_, batchSmall_);
-        if (!impl.layerPicture.keep(target, width, height)) {
+    if (keepLayer) {
+        impl.drawMeshes(plan.still, values, stats_, batchSmall_);
+        if (!impl.kept.keep(target, width, height)) {
             // No copy of this framebuffer's depth can be made: draw every frame afresh from now on.
-            impl.layer.forget();
+            impl.still.forget();
             stillLayer_ = false;
-            stats_.layer = StillLayer::Step::Draw;
+            stats_.still = StillCache::Step::Draw;
         }
     }
-    impl.drawMeshes(drawnAnew, values, stats_, batchSmall_);
+    // Everything when drawing afresh or keeping the whole world, else what is not in the layer.
+    impl.drawMeshes(plan.moving, values, stats_, batchSmall_);
     // Software GL rasterises what was flushed on its worker threads while this thread goes on
     // with the transparent meshes and the overlay.
     glFlush();
@@ -679,18 +703,30 @@ void SceneRenderer::drawWorld(const RenderFrame& frame, int width, int height) {
     glDepthMask(GL_FALSE);
     pointTo(frame.transparent, impl.transparent);
     impl.drawMeshes(impl.transparent, values, stats_, false);
-    impl.drawEffects(frame, values);
+    impl.drawEffects(frame, values, stats_);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(0);
     glUseProgram(0);
+    if (plan.step == StillCache::Step::DrawAndKeep && plan.whole && !impl.kept.keep(target, width, height)) {
+        // Nothing can be kept of this framebuffer: the next still frame is drawn again.
+        impl.still.forget();
+        stats_.still = StillCache::Step::Draw;
+        stats_.stillWhole = false;
+    }
 }
 
 void SceneRenderer::setStillLayer(bool on) {
     stillLayer_ = on;
     if (!on)
-        impl_->layer.forget();
+        impl_->still.forget();
+}
+
+void SceneRenderer::setStillWorld(bool on) {
+    stillWorld_ = on;
+    if (!on)
+        impl_->still.forget();
 }
 
 }  // namespace eyrie

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/render/render_frame.h"
-#include "engine/render/still_layer.h"
+#include "engine/render/still_cache.h"
 
 namespace eyrie {
 
@@ -16,7 +16,10 @@ struct SceneDrawStats {
     std::size_t batches = 0;    // draws of small opaque meshes placed together
     std::size_t triangles = 0;
     std::size_t cachedMeshes = 0;  // meshes with GPU copies after the frame (freed once a Mesh is gone)
-    StillLayer::Step layer = StillLayer::Step::Draw;  // what became of the still layer this frame
+    std::size_t glDraws =
+        0;  // draw calls handed to GL for the world (sky, meshes, batches, effects, kept picture)
+    StillCache::Step still = StillCache::Step::Draw;  // what the still-picture cache did this frame
+    bool stillWhole = false;  // with DrawAndKeep or Reuse: of the whole world, not a still layer
 };
 
 class SceneRenderer {
@@ -32,10 +35,13 @@ class SceneRenderer {
     // Whether small opaque meshes are drawn in batches (on unless a test compares the two ways).
     void setBatching(bool on) { batchSmall_ = on; }
     // Whether the still part of a world seen from a still camera is kept and shown again (see
-    // StillLayer). On by default under software GL, which pays for every pixel it draws; a GPU draws
+    // StillCache). On by default under software GL, which pays for every pixel it draws; a GPU draws
     // the world about as fast as it copies it.
     void setStillLayer(bool on);
     bool stillLayer() const { return stillLayer_; }
+    // Whether a world in which nothing changed is shown again from its kept picture (on by default:
+    // behind a paused game's panels the world then costs one textured triangle).
+    void setStillWorld(bool on);
 
   private:
     void drawWorld(const RenderFrame& frame, int width, int height);
@@ -45,6 +51,7 @@ class SceneRenderer {
     SceneDrawStats stats_;
     bool batchSmall_ = true;
     bool stillLayer_ = false;
+    bool stillWorld_ = true;
 };
 
 }  // namespace eyrie

@@ -20,5 +20,7 @@ struct ViewRays {
 // in normalised device coordinates, corners in order (at most five); empty when the whole screen
 // looks below the horizon.
 std::vector<Vec2> skyOutline(const ViewRays& rays, float margin = 0.02f);
+// The same into `outline`, whose memory is reused.
+void skyOutline(const ViewRays& rays, std::vector<Vec2>& outline, float margin = 0.02f);
 
 }  // namespace eyrie

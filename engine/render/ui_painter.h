@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/gui.h"
+#include "engine/render/camera.h"
 #include "engine/render/font_cache.h"
 #include "engine/render/untextured.h"
 #include "engine/ui.h"

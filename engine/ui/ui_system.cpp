@@ -4,7 +4,6 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/ui/horizon_marks.h"
 #include "engine/ui/sprites.h"
 #include "engine/ui/touch_controls.h"
 
@@ -651,10 +650,8 @@ void registerUiTypes() {
     types.add<WorldText>("WorldText");
     types.add<Button>("Button");
     types.add<Slider>("Slider");
-    types.add<Camera>("Camera");
     types.add<TouchJoystick>("TouchJoystick");
     types.add<TouchButton>("TouchButton");
-    types.add<HorizonMarks>("HorizonMarks");
     types.add<ButtonAsPointer>("ButtonAsPointer");
 }
 

@@ -22,7 +22,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/ui/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
@@ -196,7 +195,8 @@ class UiSystem : public EngineSystem {
 // Installs the UI for a run (once; later calls return the same system): registers the UI types and the
 // built-in sprite names, and picks up UI components that are already active.
 UiSystem& installUi(Engine& engine);
-// Registers Canvas, UiRect, UiGroup, Label, Image, TextureImage, WorldText, Button, Slider and Camera.
+// Registers Canvas, UiRect, UiGroup, Label, Image, TextureImage, WorldText, Button, Slider, the
+// touch controls and ButtonAsPointer.
 void registerUiTypes();
 
 }  // namespace eyrie

@@ -34,12 +34,14 @@ class Socket {
 };
 
 int remainingMs(std::chrono::steady_clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
 // Connects without blocking past the deadline; true once connected.
-bool connectBy(int fd, const sockaddr* address, socklen_t length, std::chrono::steady_clock::time_point deadline) {
+bool connectBy(int fd, const sockaddr* address, socklen_t length,
+               std::chrono::steady_clock::time_point deadline) {
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     if (::connect(fd, address, length) == 0)
         return true;

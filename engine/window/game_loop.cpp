@@ -5,8 +5,8 @@
 #include <ctime>
 #include <thread>
 
-#include "engine/ads.h"
 #include "engine/audio.h"
+#include "engine/window/pointer_filter.h"
 
 namespace eyrie {
 
@@ -135,10 +135,15 @@ std::vector<double> GameLoop::benchmark(int frames, bool world) {
 
 AlternatingTimes GameLoop::benchmarkAlternating(int frames) {
     AlternatingTimes times;
+    const auto count = static_cast<std::size_t>(std::max(frames, 0));
+    times.empty.reserve(count);
+    times.world.reserve(count);
+    times.counts.reserve(count);
     startBenchmark();
     for (int i = 0; i < frames && !benchmarkStopped(); ++i) {
         times.empty.push_back(timedFrame(false));
         times.world.push_back(timedFrame(true));
+        times.counts.push_back(picture_.lastCounts());
     }
     surface_.setVsync(true);
     return times;
@@ -189,7 +194,7 @@ void GameLoop::handleEvent(const SDL_Event& event, bool pauseWithoutFocus) {
             break;
     }
     noteOverlayInput(event);
-    if (reachesGame(event) && !adTakes(event))
+    if (reachesGame(event) && !filterTakes(event))
         devices_.handle(event, surface_.windowSize(), surface_.drawableSize());
 }
 
@@ -292,46 +297,47 @@ bool GameLoop::reachesGame(const SDL_Event& event) const {
     return true;
 }
 
-// The simulated ads sit between the overlay's widgets and the game: a press on an ad is the ad's
-// (and so is its release), and while a full-screen ad is up nothing but releases reaches the game.
-bool GameLoop::adTakes(const SDL_Event& event) {
-    AdPlatform* ads = AdPlatform::of(engine_);
-    if (!ads)
+// The run's pointer filters (the simulated ads) sit between the overlay's widgets and the game: a
+// press a filter takes is its own (and so is its release), and while one covers the screen nothing
+// but releases reaches the game.
+bool GameLoop::filterTakes(const SDL_Event& event) {
+    const PointerFilters& filters = PointerFilters::of(engine_);
+    if (filters.all().empty())
         return false;
-    const bool covered = ads->coversScreen();  // before this event may close the ad
+    const bool covered = filters.coversScreen();  // before this event may close what covers it
     const PixelSize drawable = surface_.drawableSize();
     const Vec2 screen{static_cast<float>(drawable.width), static_cast<float>(drawable.height)};
     const std::pair finger{event.tfinger.touchId, event.tfinger.fingerId};
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID &&
-                ads->pointerPressed(toPixels(event.button.x, event.button.y, surface_.windowSize(), drawable),
-                                    screen)) {
-                adHoldsMouse_ = true;
+                filters.take(toPixels(event.button.x, event.button.y, surface_.windowSize(), drawable),
+                             screen)) {
+                filterHoldsMouse_ = true;
                 return true;
             }
             break;
         case SDL_MOUSEBUTTONUP:
-            return event.button.button == SDL_BUTTON_LEFT && std::exchange(adHoldsMouse_, false);
+            return event.button.button == SDL_BUTTON_LEFT && std::exchange(filterHoldsMouse_, false);
         case SDL_FINGERDOWN:
-            if (ads->pointerPressed({event.tfinger.x * screen.x, event.tfinger.y * screen.y}, screen)) {
-                adFingers_.push_back(finger);
+            if (filters.take({event.tfinger.x * screen.x, event.tfinger.y * screen.y}, screen)) {
+                filterFingers_.push_back(finger);
                 return true;
             }
             break;
         case SDL_FINGERMOTION:
-            if (std::ranges::find(adFingers_, finger) != adFingers_.end())
+            if (std::ranges::find(filterFingers_, finger) != filterFingers_.end())
                 return true;
             break;
         case SDL_FINGERUP:
-            return std::erase(adFingers_, finger) > 0;
+            return std::erase(filterFingers_, finger) > 0;
         case SDL_KEYDOWN:
             if (covered && event.key.keysym.sym == SDLK_ESCAPE && !event.key.repeat)
-                ads->backPressed();
+                filters.backPressed();
             break;
         case SDL_CONTROLLERBUTTONDOWN:
             if (covered && isBackButton(event.cbutton.button))
-                ads->backPressed();
+                filters.backPressed();
             break;
         default:
             break;

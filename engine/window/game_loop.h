@@ -5,9 +5,9 @@
 // Keys of the loop itself: F11 and Alt+Enter toggle fullscreen, F12 saves a screenshot into the user's
 // pictures folder, F1 opens and closes the inspector. While the overlay's widgets want the mouse or
 // the keyboard, those events do not reach the game (releases always do, so nothing stays held).
-// With an ad platform installed, a left click or touch is then offered to the ads first (one that
-// lands on an ad is the ad's, release included); while a full-screen ad is up only releases reach
-// the game, and Escape or a gamepad's B or Back is the platform's back press.
+// A left click or touch is then offered to the run's pointer filters (pointer_filter.h: the simulated
+// ads), one that lands on a filter being its own, release included; while a filter covers the screen
+// only releases reach the game, and Escape or a gamepad's B or Back is the filter's back press.
 // Without focus the game is paused: no Engine::frame, every device let go, the sound device paused, the
 // picture redrawn ten times a second; with focus back the game goes on from where it was, with no
 // jump in time.
@@ -53,6 +53,7 @@ struct LoopRun {
 struct AlternatingTimes {
     std::vector<double> empty;
     std::vector<double> world;
+    std::vector<FrameCounts> counts;  // of each world frame
 };
 
 struct LoopResult {
@@ -103,7 +104,7 @@ class GameLoop {
     void noteOverlayInput(const SDL_Event& event);
     void noteOverlayButton(int index, bool down);
     bool reachesGame(const SDL_Event& event) const;
-    bool adTakes(const SDL_Event& event);
+    bool filterTakes(const SDL_Event& event);
     void setFocused(bool focused);
     void followDrawableSize();
     void draw(bool world = true);
@@ -122,8 +123,8 @@ class GameLoop {
     OverlayInput overlay_;
     bool overlayPressUnseen_[3] = {false, false, false};  // pressed since the last draw
     bool overlayRelease_[3] = {false, false, false};      // released before that press was drawn
-    bool adHoldsMouse_ = false;  // the left press went to an ad, so its release does too
-    std::vector<std::pair<SDL_TouchID, SDL_FingerID>> adFingers_;  // fingers that went down on an ad
+    bool filterHoldsMouse_ = false;  // the left press went to a pointer filter, so its release does too
+    std::vector<std::pair<SDL_TouchID, SDL_FingerID>> filterFingers_;  // fingers that went down on one
     bool focused_ = true;
     bool quit_ = false;
     bool screenshotRequested_ = false;

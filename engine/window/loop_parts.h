@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -38,6 +39,12 @@ class LoopSurface {
     virtual bool readPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) = 0;
 };
 
+// What one drawn frame handed to GL for the world.
+struct FrameCounts {
+    std::size_t triangles = 0;
+    std::size_t draws = 0;  // draw calls
+};
+
 // The renderer as the loop uses it.
 class LoopPicture {
   public:
@@ -48,6 +55,8 @@ class LoopPicture {
     // The overlay's own widgets (the inspector) are using the mouse or the keyboard.
     virtual bool wantsMouse() const = 0;
     virtual bool wantsKeyboard() const = 0;
+    // What the last drawn frame handed to GL (nothing for a stand-in that counts nothing).
+    virtual FrameCounts lastCounts() const { return {}; }
 };
 
 }  // namespace eyrie

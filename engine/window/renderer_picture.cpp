@@ -19,6 +19,9 @@ class RendererPicture final : public LoopPicture {
     void toggleInspector() override { renderer_.inspector().toggle(); }
     bool wantsMouse() const override { return renderer_.overlayWantsMouse(); }
     bool wantsKeyboard() const override { return renderer_.overlayWantsKeyboard(); }
+    FrameCounts lastCounts() const override {
+        return {renderer_.lastStats().triangles, renderer_.lastStats().glDraws};
+    }
 
   private:
     Renderer& renderer_;

@@ -58,7 +58,8 @@ bool x11DisplayIsSilent(std::string& error) {
     if (probeX11Display(display, kDisplayAnswerTime) != DisplayAnswer::Silent)
         return false;
     error = std::string("no window can be opened: the display ") + display + " did not answer (no reply in " +
-            std::to_string(kDisplayAnswerTime.count() / 1000) + " seconds; is its X server stopped or stuck?)";
+            std::to_string(kDisplayAnswerTime.count() / 1000) +
+            " seconds; is its X server stopped or stuck?)";
     return true;
 }
 

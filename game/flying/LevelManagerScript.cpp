@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/render/camera.h"
 #include "game/services/AdsPluginScript.h"
 #include "game/services/AudioScript.h"
 #include "game/services/NextLevel.h"

@@ -3,6 +3,7 @@
 #include "engine/audio.h"
 #include "engine/content.h"
 #include "engine/physics.h"
+#include "engine/render/camera.h"
 #include "engine/ui.h"
 #include "game/services/AudioScript.h"
 #include "game/services/SceneLevelManager.h"

@@ -1,5 +1,7 @@
 #include "game/flying/PlayerMove.h"
 
+#include "engine/render/camera.h"
+
 namespace eyrie::game {
 
 namespace {

@@ -1,5 +1,6 @@
 #include "game/freeflight/ScalingObjectByDistance.h"
 
+#include "engine/render/camera.h"
 #include "engine/ui.h"
 
 namespace eyrie::game {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core.h"
+#include "engine/render/camera.h"
 #include "engine/ui.h"
 
 namespace eyrie::game {

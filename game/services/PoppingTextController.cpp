@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/content.h"
+#include "engine/render/camera.h"
 #include "engine/ui.h"
 #include "game/services/FloatingText.h"
 

@@ -15,6 +15,7 @@
 #include "app/scenario/runner.h"
 #include "engine/physics.h"
 #include "engine/store.h"
+#include "engine/render/camera.h"
 #include "engine/ui.h"
 #include "game/fishing/FishHuntingLevelManager.h"
 #include "game/flying/CheckPoints.h"

@@ -13,6 +13,7 @@
 #include "engine/animation.h"
 #include "engine/audio.h"
 #include "engine/core/inspector.h"
+#include "engine/render.h"
 #include "engine/ui.h"
 #include "tests/app/scenario_failure_check.h"
 #include "tests/support/case_names.h"
@@ -129,6 +130,7 @@ class ScenarioReachTest : public testing::Test {
         registerAudioTypes();
         registerAnimationTypes();
         registerUiTypes();
+        registerRenderTypes();
         TypeRegistry::global().add<Speaker>("Speaker");
         TypeRegistry::global().add<AdAsker>("AdAsker");
         engine_ = makeStageEngine();

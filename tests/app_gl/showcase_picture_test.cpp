@@ -14,6 +14,7 @@
 #include "app/scenes.h"
 #include "app/windowed_run.h"
 #include "engine/art.h"
+#include "engine/render/camera.h"
 #include "engine/ui.h"
 #include "tests/app_gl/picture_support.h"
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
@@ -7,6 +9,7 @@
 
 #include "engine/animation.h"
 #include "engine/render.h"
+#include "engine/render/still_cache.h"
 #include "engine/ui.h"
 
 namespace eyrie {
@@ -375,37 +378,157 @@ TEST_F(GatherTest, TransparentMeshesFadedToNothingAreLeftOutButWaterAndOpaqueOne
 }
 
 // A still world's picture is kept and shown again; the least change (a move, a tint, the game's time,
-// the camera, a particle, the picture's size) draws it afresh.
+// the camera, a particle, the picture's size) draws it afresh. Setting a value to what it was is no
+// change. "Unchanged" comes from the render world's look versions, so this is their test too.
 TEST_F(GatherTest, AStillWorldIsReusedFromItsSecondRepeatAndAnyChangeDrawsItAfresh) {
-    using Step = StillWorld::Step;
+    using Step = StillCache::Step;
     Camera& cam = camera("Camera", 0);
     MeshRenderer& rock = renderer("Rock", Vec3(0, 0, 10));
-    StillWorld still;
-    EXPECT_EQ(still.next(gatherFrame(engine), 64, 32), Step::Draw);
-    EXPECT_EQ(still.next(gatherFrame(engine), 64, 32), Step::DrawAndKeep);
-    EXPECT_EQ(still.next(gatherFrame(engine), 64, 32), Step::Reuse);
-    EXPECT_EQ(still.next(gatherFrame(engine), 64, 32), Step::Reuse);
+    Entity& holder = engine.createEntity("Holder");
+    MeshRenderer& pebble = renderer("Pebble", Vec3(2, 0, 12));
+    pebble.entity().setParent(&holder, true);
+    StillCache still;
+    RenderFrame frame;
+    auto next = [&](int height = 32) {
+        gatherFrame(engine, frame);
+        const StillCache::Plan& plan = still.next(frame, 64, height, 0, false, true);
+        EXPECT_TRUE(plan.step == Step::Draw || plan.whole);
+        return plan.step;
+    };
+    EXPECT_EQ(next(), Step::Draw);
+    EXPECT_EQ(next(), Step::DrawAndKeep);
+    EXPECT_EQ(next(), Step::Reuse);
+    EXPECT_EQ(next(), Step::Reuse);
 
     struct Change {
         const char* what;
         std::function<void()> make;
+        bool draws;
     };
     const std::vector<Change> changes = {
-        {"the rock moves a hair", [&] { rock.transform().setPosition(Vec3(0, 0, 10.0001f)); }},
-        {"its tint", [&] { rock.material.SetColor("_Color", {0.9f, 1, 1, 1}); }},
-        {"the camera turns", [&] { cam.transform().setEuler(Vec3(0, 0.01f, 0)); }},
-        {"a mesh appears", [&] { renderer("Pebble", Vec3(1, 0, 12)); }},
-        {"the game's time runs", [&] { engine.frame(); }},
+        {"the rock moves a hair", [&] { rock.transform().setPosition(Vec3(0, 0, 10.0001f)); }, true},
+        {"the rock is put where it already is", [&] { rock.transform().setPosition(Vec3(0, 0, 10.0001f)); },
+         false},
+        {"the pebble's parent moves", [&] { holder.transform().setPosition(Vec3(0, 0.5f, 0)); }, true},
+        {"its tint",
+         [&] {
+             rock.material.SetColor("_Color", {0.9f, 1, 1, 1});
+         },
+         true},
+        {"the camera turns", [&] { cam.transform().setEuler(Vec3(0, 0.01f, 0)); }, true},
+        {"a mesh appears", [&] { renderer("Shard", Vec3(1, 0, 12)); }, true},
+        {"a mesh is hidden", [&] { pebble.setEnabled(false); }, true},
+        {"the game's time runs", [&] { engine.frame(); }, true},
     };
     for (const Change& change : changes) {
         change.make();
-        EXPECT_EQ(still.next(gatherFrame(engine), 64, 32), Step::Draw) << change.what;
-        EXPECT_EQ(still.next(gatherFrame(engine), 64, 32), Step::DrawAndKeep) << change.what;
-        EXPECT_EQ(still.next(gatherFrame(engine), 64, 32), Step::Reuse) << change.what;
+        if (change.draws) {
+            EXPECT_EQ(next(), Step::Draw) << change.what;
+            EXPECT_EQ(next(), Step::DrawAndKeep) << change.what;
+        }
+        EXPECT_EQ(next(), Step::Reuse) << change.what;
     }
-    EXPECT_EQ(still.next(gatherFrame(engine), 64, 48), Step::Draw) << "another size";
+    EXPECT_EQ(next(48), Step::Draw) << "another size";
+    EXPECT_EQ(next(48), Step::DrawAndKeep);
     still.forget();
-    EXPECT_EQ(still.next(gatherFrame(engine), 64, 48), Step::Draw) << "forgotten";
+    EXPECT_EQ(next(48), Step::DrawAndKeep) << "forgotten: kept anew";
+}
+
+// ---- the render world: who is in it and what it keeps between frames
+
+// Renderers join as they activate and leave as they deactivate, are disabled or destroyed (hidden
+// from the frame at once, though they leave only at the frame's end), and come back in.
+TEST_F(GatherTest, RenderersJoinAndLeaveTheRenderWorldWithTheirLifecycle) {
+    camera("Camera", 0);
+    const RenderWorld& world = RenderWorld::of(engine);
+    MeshRenderer& a = renderer("A", Vec3(0, 0, 10));
+    MeshRenderer& b = renderer("B", Vec3(0, 0, 12));
+    MeshRenderer& c = renderer("C", Vec3(0, 0, 14));
+    EXPECT_EQ(world.rendererCount(), 3u);
+    struct Step {
+        const char* what;
+        std::function<void()> make;
+        std::size_t count;
+        std::vector<std::string> drawn;
+    };
+    const std::vector<Step> steps = {
+        {"B disabled", [&] { b.setEnabled(false); }, 2, {"A", "C"}},
+        {"A's entity deactivated", [&] { a.entity().setActive(false); }, 1, {"C"}},
+        {"B enabled again", [&] { b.setEnabled(true); }, 2, {"B", "C"}},
+        {"C destroyed: hidden at once", [&] { engine.destroy(c.entity()); }, 2, {"B"}},
+        {"the frame's end removes it", [&] { engine.frame(); }, 1, {"B"}},
+        {"A back", [&] { a.entity().setActive(true); }, 2, {"A", "B"}},
+    };
+    for (const Step& step : steps) {
+        step.make();
+        EXPECT_EQ(world.rendererCount(), step.count) << step.what;
+        EXPECT_EQ(names(gatherFrame(engine).opaque), step.drawn) << step.what;
+    }
+}
+
+// A cached placement must follow every change up the transform chain, also deeper than the stamp
+// keeps, and a replaced named mesh is drawn at once.
+TEST_F(GatherTest, KeptPlacementsFollowParentsDeepChainsAndReplacedMeshes) {
+    camera("Camera", 0);
+    std::vector<Entity*> chain{&engine.createEntity("Link0")};
+    for (int i = 1; i < 9; ++i)
+        chain.push_back(&engine.createEntity("Link" + std::to_string(i), chain.back()));
+    MeshLibrary::of(engine).add(engine, "Rock", Mesh(*box));
+    MeshRenderer& near = renderer("Near", Vec3(0, 0, 10), [](MeshRenderer& r) {
+        r.setMesh(nullptr);
+        r.mesh.name = "Rock";
+    });
+    near.entity().setParent(chain[1], false);
+    MeshRenderer& deep = renderer("Deep", Vec3(0, 0, 10));
+    deep.entity().setParent(chain.back(), false);
+    auto positionOf = [&](const char* name) {
+        RenderFrame frame;
+        gatherFrame(engine, frame);
+        for (const MeshDraw& d : frame.opaque) {
+            if (d.entity->name() == name)
+                return Vec3(d.model[3]);
+        }
+        return Vec3(-999);
+    };
+    EXPECT_EQ(positionOf("Near"), Vec3(0, 0, 10));
+    chain[0]->transform().setPosition(Vec3(1, 0, 0));
+    EXPECT_EQ(positionOf("Near"), Vec3(1, 0, 10)) << "the root of its chain moved";
+    EXPECT_EQ(positionOf("Deep"), Vec3(1, 0, 10)) << "nine links deep";
+    chain[0]->transform().setPosition(Vec3(2, 0, 0));
+    EXPECT_EQ(positionOf("Deep"), Vec3(2, 0, 10)) << "nine links deep, again";
+    near.entity().setParent(chain[0], true);
+    chain[1]->transform().setPosition(Vec3(0, 5, 0));
+    EXPECT_EQ(positionOf("Near"), Vec3(2, 0, 10)) << "re-parented: its old parent no longer moves it";
+
+    Mesh bigger = Mesh(*cube(2));
+    MeshLibrary::of(engine).add(engine, "Rock", std::move(bigger));
+    const RenderFrame frame = gatherFrame(engine);
+    ASSERT_FALSE(frame.opaque.empty());
+    const auto drawn = std::find_if(frame.opaque.begin(), frame.opaque.end(),
+                                    [](const MeshDraw& d) { return d.entity->name() == "Near"; });
+    ASSERT_NE(drawn, frame.opaque.end());
+    EXPECT_EQ(drawn->mesh, MeshLibrary::of(engine).find("Rock"));
+    EXPECT_FLOAT_EQ(drawn->radius, 2 * std::sqrt(3.f)) << "its bounds are the new mesh's";
+}
+
+// The sun and the sky are the first present in activation order; when that one leaves, the next.
+TEST_F(GatherTest, TheNextSunAndSkyTakeOverWhenTheFirstLeaves) {
+    camera("Camera", 0);
+    Entity& first = engine.createEntity("First");
+    first.add<SunLight>().intensity = 1;
+    first.add<Atmosphere>().fogStart = 10;
+    Entity& second = engine.createEntity("Second");
+    second.add<SunLight>().intensity = 2;
+    second.add<Atmosphere>().fogStart = 20;
+    EXPECT_FLOAT_EQ(gatherFrame(engine).sun.intensity, 1);
+    first.setActive(false);
+    RenderFrame frame = gatherFrame(engine);
+    EXPECT_FLOAT_EQ(frame.sun.intensity, 2);
+    EXPECT_FLOAT_EQ(frame.sky.fogStart, 20);
+    engine.destroy(second);
+    frame = gatherFrame(engine);
+    EXPECT_FALSE(frame.sky.sky) << "a destroyed sky is gone at once";
+    EXPECT_FLOAT_EQ(frame.sun.intensity, SunValues{}.intensity);
 }
 
 }  // namespace

@@ -251,7 +251,8 @@ TEST_F(SceneRendererTest, SmallMeshesDrawnTogetherLookAsDrawnOneByOne) {
     addMesh(quad(1.2f, {0.8f, 0.8f, 0.1f, 1}), Vec3(0.5f, 0, 7), Vec3(0, 160, 0));  // its back shows
     Mesh closed = *box(Vec3(0.6f), {1, 0.2f, 0.6f, 1});
     closed.doubleSided = false;  // its back faces are culled
-    addMesh(std::make_shared<const Mesh>(std::move(closed)), Vec3(-2.5f, 0.2f, 5));  // half behind the turned box
+    addMesh(std::make_shared<const Mesh>(std::move(closed)),
+            Vec3(-2.5f, 0.2f, 5));  // half behind the turned box
     (void)tinted;
 
     renderer->setBatching(false);
@@ -274,9 +275,10 @@ TEST_F(SceneRendererTest, SmallMeshesDrawnTogetherLookAsDrawnOneByOne) {
 }
 
 // A still camera over still ground, with a box that flies behind and in front of a still post, and
-// glass over it all: frame after frame, the still layer shown again must give the very pictures that
-// drawing everything afresh gives.
-TEST_F(SceneRendererTest, TheStillLayerShownAgainGivesThePicturesOfDrawingAfresh) {
+// glass over it all. The box flies, stops (the game paused behind its panels: nothing changes at all)
+// and flies on. Frame after frame, the still-picture cache (the still layer while the box flies, the
+// whole world while it stands) must give the very pictures that drawing everything afresh gives.
+TEST_F(SceneRendererTest, TheStillCacheGivesThePicturesOfDrawingAfreshUnderAStillCameraAndUnderPanels) {
     addCamera(Vec3(0, 3, -10), Vec3(10, 0, 0));
     addSun(Vec3(40, 30, 0), 0.8f);
     Atmosphere& sky = addAtmosphere();
@@ -288,35 +290,46 @@ TEST_F(SceneRendererTest, TheStillLayerShownAgainGivesThePicturesOfDrawingAfresh
     MeshRenderer& flier = addMesh(box(Vec3(0.6f), {0.9f, 0.3f, 0.1f, 1}), Vec3(-4, 0.5f, 7));
     MeshRenderer& glass = addUnlit(quad(2), Vec3(2, 1, 3), {0.2f, 0.4f, 1, 0.4f});
     glass.material.transparent = true;
-    constexpr int kFrames = 12;
+    constexpr int kFlying = 12, kPaused = 6, kFrames = kFlying + kPaused + 4;
     auto placeFlier = [&](int frame) {
-        // Across the view behind the post, then back in front of it.
-        const float t = static_cast<float>(frame) / (kFrames - 1);
+        // Across the view behind the post, then back in front of it; put again where it stands while
+        // paused (a value set to what it was changes nothing).
+        const int flown = frame < kFlying ? frame : frame < kFlying + kPaused ? kFlying - 1 : frame - kPaused;
+        const float t = static_cast<float>(flown) / (kFlying - 1);
         const bool behind = t < 0.5f;
-        flier.transform().setPosition(Vec3(behind ? -4 + 16 * t : 4 - 16 * (t - 0.5f), 0.5f, behind ? 7.f : 3.f));
-        flier.transform().setEuler(Vec3(0, 30.f * static_cast<float>(frame), 0));
+        flier.transform().setPosition(
+            Vec3(behind ? -4 + 16 * t : 4 - 16 * (t - 0.5f), 0.5f, behind ? 7.f : 3.f));
+        flier.transform().setEuler(Vec3(0, 30.f * static_cast<float>(flown), 0));
+    };
+    struct Step {
+        StillCache::Step step;
+        bool whole;
     };
     // Into the window (swapped between frames) or into an offscreen picture, whose depth buffer has
     // another format (depth with stencil).
-    auto run = [&](bool layer, bool offscreen, std::vector<StillLayer::Step>* steps) {
+    auto run = [&](bool cached, bool offscreen, std::vector<Step>* steps) {
         SceneRenderer drawer;
-        drawer.setStillLayer(layer);
+        drawer.setStillLayer(cached);
+        drawer.setStillWorld(cached);
         OffscreenTarget target;
         if (offscreen) {
             EXPECT_TRUE(target.resize(kWidth, kHeight));
             target.bind();
         }
         std::vector<std::vector<std::uint8_t>> pictures;
+        RenderFrame gathered;
         for (int frame = 0; frame < kFrames; ++frame) {
             placeFlier(frame);
-            drawer.draw(gatherFrame(*engine), kWidth, kHeight);
+            gatherFrame(*engine, gathered);
+            drawer.draw(gathered, kWidth, kHeight);
             glFinish();
             pictures.push_back(image());
             if (steps)
-                steps->push_back(drawer.lastStats().layer);
+                steps->push_back({drawer.lastStats().still, drawer.lastStats().stillWhole});
             if (!offscreen)
                 SDL_GL_SwapWindow(window_);
-            // A frame without a world between (as the benchmark's empty frames): the layer outlives it.
+            // A frame without a world between (as the benchmark's empty frames): the kept picture
+            // outlives it.
             drawer.draw(RenderFrame{}, kWidth, kHeight);
             if (!offscreen)
                 SDL_GL_SwapWindow(window_);
@@ -324,14 +337,22 @@ TEST_F(SceneRendererTest, TheStillLayerShownAgainGivesThePicturesOfDrawingAfresh
         OffscreenTarget::unbind();
         return pictures;
     };
+    using enum StillCache::Step;
     for (bool offscreen : {false, true}) {
-        std::vector<StillLayer::Step> steps;
+        std::vector<Step> steps;
         const auto kept = run(true, offscreen, &steps);
         const auto afresh = run(false, offscreen, nullptr);
         const std::string where = offscreen ? "offscreen" : "window";
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << where;
-        EXPECT_EQ(steps[StillLayer::kStillFrames - 1], StillLayer::Step::Keep) << where;
-        EXPECT_EQ(steps.back(), StillLayer::Step::Reuse) << where;
+        auto stepAt = [&](int frame) { return steps[static_cast<std::size_t>(frame)]; };
+        EXPECT_EQ(stepAt(StillCache::kStillFrames - 1).step, DrawAndKeep) << where << ": the layer";
+        EXPECT_EQ(stepAt(kFlying - 1).step, Reuse) << where;
+        EXPECT_EQ(stepAt(kFlying).step, DrawAndKeep) << where << ": the whole world";
+        EXPECT_TRUE(stepAt(kFlying).whole) << where;
+        EXPECT_EQ(stepAt(kFlying + kPaused - 1).step, Reuse) << where;
+        EXPECT_TRUE(stepAt(kFlying + kPaused - 1).whole) << where;
+        EXPECT_EQ(stepAt(kFrames - 1).step, Reuse) << where << ": a layer again";
+        EXPECT_FALSE(stepAt(kFrames - 1).whole) << where;
         for (int frame = 0; frame < kFrames; ++frame) {
             int differing = 0;
             const auto& a = kept[static_cast<std::size_t>(frame)];

@@ -119,7 +119,7 @@ TEST_F(UiTest, InstallListsTheBuiltInSpritesAndRegistersEveryType) {
     for (std::string_view name : builtinSpriteNames())
         EXPECT_TRUE(engine.assets().has(AssetKind::Texture, name)) << name;
     for (const char* type : {"Canvas", "UiRect", "UiGroup", "Label", "Image", "TextureImage", "WorldText",
-                             "Button", "Slider", "Camera"})
+                             "Button", "Slider"})
         EXPECT_NE(TypeRegistry::global().find(type), nullptr) << type;
     EXPECT_EQ(&installUi(engine), &ui);
 }

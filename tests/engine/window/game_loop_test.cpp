@@ -14,6 +14,7 @@
 #include <set>
 
 #include "engine/ads.h"
+#include "engine/ads_view.h"
 #include "engine/audio.h"
 #include "tests/engine/window/sdl_events.h"
 
@@ -366,7 +367,7 @@ TEST_F(GameLoopTest, AClickWithinOneFrameStillReachesTheOverlayAsAPressThenARele
     EXPECT_FALSE(picture.draws[2].input.mouseDown[0]);
 }
 
-// ---- the simulated ads between the overlay and the game
+// ---- the simulated ads, a pointer filter between the overlay and the game
 
 class GameLoopAdsTest : public GameLoopTest {
   public:
@@ -377,6 +378,7 @@ class GameLoopAdsTest : public GameLoopTest {
     void SetUp() override {
         GameLoopTest::SetUp();
         ads = &installAds(engine, {.delivery = AdsDelivery::Held, .viewer = AdsViewer::Nobody});
+        showAdsOnScreen(engine);
         banner = ads->primary().createBanner("unit-banner", AdSize::Banner, AdPosition::Top);
         banner->OnAdOpening.add([this](const AdObject&, const AdEventArgs&) { ++bannerOpenings; });
         banner->loadAd({});

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/physics.h"
+#include "engine/render/camera.h"
 #include "engine/ui.h"
 #include "game/fishing/FishHuntingLevelManager.h"
 #include "game/fishing/FishHuntingScript.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/camera.h"
 #include "engine/ui.h"
 #include "game/frontend/EagleSelection.h"
 #include "game/services/ProgressKeys.h"

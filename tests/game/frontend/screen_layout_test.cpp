@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/ads.h"
+#include "engine/render/camera.h"
 #include "game/fishing/FishHuntingLevelManager.h"
 #include "game/flying/CameraRotation.h"
 #include "game/flying/LevelManagerScript.h"

@@ -7,6 +7,7 @@
 
 #include "engine/animation.h"
 #include "engine/content.h"
+#include "engine/render/camera.h"
 #include "engine/ui.h"
 #include "game/register_game.h"
 #include "game/services/FloatingText.h"

@@ -1,5 +1,5 @@
 #define IMGUI_DEFINE_MATH_OPERATORS
-#include "engine/render/ad_painter.h"
+#include "engine/ads_view/ad_painter.h"
 
 #include <imgui_internal.h>
 

@@ -1,4 +1,4 @@
-#include "engine/ui/camera.h"
+#include "engine/render/camera.h"
 
 #include <algorithm>
 
@@ -40,6 +40,15 @@ std::vector<Camera*> Camera::all(Engine& engine) {
     std::stable_sort(out.begin(), out.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     return out;
+}
+
+Camera* Camera::drawing(Engine& engine) {
+    Camera* best = nullptr;
+    for (Camera* c : activeCameras(engine)) {
+        if (!c->entity().destroyRequested() && (!best || c->depth >= best->depth))
+            best = c;
+    }
+    return best;
 }
 
 void Camera::onActivate() {

@@ -1,6 +1,7 @@
 // The main camera and world-to-screen projection with the engine's screen size.
 #include <cmath>
 
+#include "engine/render/camera.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace eyrie::testing {

@@ -1,5 +1,6 @@
-// A kept copy of a framebuffer's colour and depth, for the still layer: made from the framebuffer the
-// world is drawn into, then put back into it, the depth a rectangle at a time. Its depth buffer takes
+// A kept copy of a framebuffer's colour and depth, for the still-picture cache (a whole still world
+// or a still layer): made from the framebuffer the world is drawn into, then put back into it, the
+// depth a rectangle at a time. Its depth buffer takes
 // the framebuffer's own depth format, since GL copies depth only between equal formats. The colour is
 // put back by drawing it as a texture: software GL copies a framebuffer on the calling thread once
 // its rasterisers are idle, where a draw is shared among them. Its GL context must be current while
@@ -9,16 +10,16 @@
 #include <epoxy/gl.h>
 
 #include "engine/render/gl_objects.h"
-#include "engine/render/still_layer.h"
+#include "engine/render/still_cache.h"
 
 namespace eyrie {
 
-class LayerPicture {
+class KeptPicture {
   public:
-    LayerPicture() = default;
-    ~LayerPicture();
-    LayerPicture(const LayerPicture&) = delete;
-    LayerPicture& operator=(const LayerPicture&) = delete;
+    KeptPicture() = default;
+    ~KeptPicture();
+    KeptPicture(const KeptPicture&) = delete;
+    KeptPicture& operator=(const KeptPicture&) = delete;
 
     // Copies the colour and depth of framebuffer `from` (0: the window's), `width` x `height`; false
     // when it has no depth to copy or GL refuses the copy. `from` is bound again afterwards.

@@ -1,6 +1,6 @@
-// The simulated ads drawn for real by Renderer::drawFrame at 1280 x 720: banners over the scene, the
-// full-screen ads and the toast, read back from an off-screen framebuffer. Each picture is also
-// written next to the build (ad-paint-*.png) to look at.
+// The simulated ads drawn for real by Renderer::drawFrame, as the run's overlay layer, at 1280 x 720: banners
+// over the scene, the full-screen ads and the toast, read back from an off-screen framebuffer. Each picture
+// is also written next to the build (ad-paint-*.png) to look at.
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/ads.h"
+#include "engine/ads_view.h"
+#include "engine/render/camera.h"
 #include "engine/render/offscreen_target.h"
 #include "engine/render/renderer.h"
 #include "engine/ui.h"
@@ -110,6 +112,7 @@ class AdPaintTest : public GlFixture {
     }
 
     AdPlatform& installHeld() {
+        showAdsOnScreen(*engine);
         return installAds(*engine, {.delivery = AdsDelivery::Held, .viewer = AdsViewer::Nobody});
     }
     void draw() {

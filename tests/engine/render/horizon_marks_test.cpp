@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "engine/render/camera.h"
+#include "engine/render/horizon_marks.h"
 #include "tests/engine/ui/ui_fixture.h"
 #include "tests/support/case_names.h"
 

@@ -1,4 +1,4 @@
-#include "engine/render/layer_picture.h"
+#include "engine/render/kept_picture.h"
 
 namespace eyrie {
 
@@ -9,19 +9,20 @@ GLenum depthFormatOf(GLuint bound) {
     const GLenum depth = bound == 0 ? GL_DEPTH : GL_DEPTH_ATTACHMENT;
     const GLenum stencil = bound == 0 ? GL_STENCIL : GL_STENCIL_ATTACHMENT;
     GLint type = GL_NONE, depthBits = 0, stencilBits = 0, component = GL_NONE;
-    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, depth, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, depth, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                          &type);
     if (type == GL_NONE)
         return 0;
     glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, depth, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
                                           &depthBits);
-    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, depth, GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE,
-                                          &component);
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, depth,
+                                          GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE, &component);
     GLint stencilType = GL_NONE;
     glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, stencil, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
                                           &stencilType);
     if (stencilType != GL_NONE)
-        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, stencil, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
-                                              &stencilBits);
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, stencil,
+                                              GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencilBits);
     const bool floating = component == GL_FLOAT;
     if (stencilBits > 0)
         return floating ? GL_DEPTH32F_STENCIL8 : GL_DEPTH24_STENCIL8;
@@ -57,11 +58,11 @@ void blit(GLuint from, GLuint to, const PixelBox& r, GLbitfield what) {
 
 }  // namespace
 
-LayerPicture::~LayerPicture() {
+KeptPicture::~KeptPicture() {
     release();
 }
 
-bool LayerPicture::keep(GLuint from, int width, int height) {
+bool KeptPicture::keep(GLuint from, int width, int height) {
     while (glGetError() != GL_NO_ERROR) {
         // errors left by earlier drawing are not this copy's
     }
@@ -73,7 +74,7 @@ bool LayerPicture::keep(GLuint from, int width, int height) {
     return glGetError() == GL_NO_ERROR;
 }
 
-void LayerPicture::restoreColour(GLuint to) {
+void KeptPicture::restoreColour(GLuint to) {
     if (!drawColour_.get()) {
         drawColour_ = makeProgram(kCopyVertex, kCopyFragment, "still layer");
         drawArray_ = makeVertexArray();  // core profile draws need a bound vertex array
@@ -89,11 +90,11 @@ void LayerPicture::restoreColour(GLuint to) {
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void LayerPicture::restoreDepth(GLuint to, const PixelBox& rect) const {
+void KeptPicture::restoreDepth(GLuint to, const PixelBox& rect) const {
     blit(framebuffer_, to, rect, GL_DEPTH_BUFFER_BIT);
 }
 
-bool LayerPicture::makeLike(GLuint from, int width, int height) {
+bool KeptPicture::makeLike(GLuint from, int width, int height) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, from);
     const GLenum format = depthFormatOf(from);
     if (format == 0)
@@ -127,7 +128,7 @@ bool LayerPicture::makeLike(GLuint from, int width, int height) {
     return complete;
 }
 
-void LayerPicture::release() {
+void KeptPicture::release() {
     if (!framebuffer_)
         return;
     glDeleteFramebuffers(1, &framebuffer_);

@@ -1,9 +1,9 @@
-#include "engine/ui/horizon_marks.h"
+#include "engine/render/horizon_marks.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/ui/camera.h"
+#include "engine/render/camera.h"
 
 namespace eyrie {
 namespace {

@@ -28,6 +28,9 @@ class Camera : public Component {
     static Camera* main(Engine& engine);
     // Every active, enabled camera, by depth (ties in activation order).
     static std::vector<Camera*> all(Engine& engine);
+    // The one that draws: the highest depth, the one activated last on a tie (the last of all());
+    // null when there is none. Allocates nothing.
+    static Camera* drawing(Engine& engine);
 
     void onActivate() override;
     void onDeactivate() override;
