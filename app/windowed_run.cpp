@@ -168,10 +168,6 @@ int runPlayBenchmark(Engine& engine, GameLoop& loop, const Renderer& renderer, c
         }
         const CaseFigures figures = timeFrames(loop, renderer, options.benchFrames);
         printCase(out, playCase.label(), figures);
-        if (!figures.reused) {
-            out << "  drawn in its last frame: " << renderer.lastStats().meshDraws << " meshes, "
-                << renderer.lastStats().triangles << " triangles\n";
-        }
     }
     return status;
 }
