@@ -46,7 +46,8 @@ void synthesizeTheWholeLibrary(benchmark::State& state) {
         Engine engine{{.echoLog = false}};
         installAudio(engine, AudioOutput::Silent);
         std::vector<ContentProblem> problems;
-        if (!loadSoundLibrary(engine, content, problems))
+        // No clip cache: every iteration renders every sound, as a game's start-up does.
+        if (!loadSoundLibrary(engine, content, problems, nullptr))
             state.SkipWithError("the sound library has problems");
         seconds = 0;
         for (const auto& name : AudioSystem::of(engine)->clipNames())
