@@ -13,7 +13,7 @@ namespace eyrie {
 class Log {
   public:
     static constexpr std::size_t kMaxLines = 20000;
-    static constexpr std::size_t kMaxBytes = 4 * 1024 * 1024;
+    static constexpr std::size_t kMaxBytes = std::size_t{4} * 1024 * 1024;
 
     void write(std::string_view line);
     // The lines kept, oldest first.
