@@ -11,13 +11,13 @@ namespace {
 
 constexpr float kEpsilon = 1e-6f;
 
-float lengthSquared(Vec3 v) {
+float lengthSquared(const Vec3& v) {
     return glm::dot(v, v);
 }
 
 // ---------------------------------------------------------------- points, segments, triangles
 
-Vec3 closestOnSegment(Vec3 p, Vec3 a, Vec3 b) {
+Vec3 closestOnSegment(const Vec3& p, const Vec3& a, const Vec3& b) {
     const Vec3 ab = b - a;
     const float denom = lengthSquared(ab);
     if (denom <= kEpsilon * kEpsilon)
@@ -26,7 +26,8 @@ Vec3 closestOnSegment(Vec3 p, Vec3 a, Vec3 b) {
 }
 
 // The closest points between segments p1-q1 and p2-q2 (Ericson, Real-Time Collision Detection 5.1.9).
-void closestSegmentSegment(Vec3 p1, Vec3 q1, Vec3 p2, Vec3 q2, Vec3& c1, Vec3& c2) {
+void closestSegmentSegment(const Vec3& p1, const Vec3& q1, const Vec3& p2, const Vec3& q2, Vec3& c1,
+                           Vec3& c2) {
     const Vec3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
     const float a = lengthSquared(d1), e = lengthSquared(d2), f = glm::dot(d2, r);
     float s = 0, t = 0;
@@ -56,7 +57,7 @@ void closestSegmentSegment(Vec3 p1, Vec3 q1, Vec3 p2, Vec3 q2, Vec3& c1, Vec3& c
 }
 
 // The point of triangle abc closest to p (Ericson 5.1.5).
-Vec3 closestOnTriangle(Vec3 p, Vec3 a, Vec3 b, Vec3 c) {
+Vec3 closestOnTriangle(const Vec3& p, const Vec3& a, const Vec3& b, const Vec3& c) {
     const Vec3 ab = b - a, ac = c - a, ap = p - a;
     const float d1 = glm::dot(ab, ap), d2 = glm::dot(ac, ap);
     if (d1 <= 0.f && d2 <= 0.f)
@@ -82,7 +83,7 @@ Vec3 closestOnTriangle(Vec3 p, Vec3 a, Vec3 b, Vec3 c) {
     return a + ab * (vb * denom) + ac * (vc * denom);
 }
 
-bool segmentCrossesTriangle(Vec3 p, Vec3 q, const std::array<Vec3, 3>& t) {
+bool segmentCrossesTriangle(const Vec3& p, const Vec3& q, const std::array<Vec3, 3>& t) {
     const Vec3 n = glm::cross(t[1] - t[0], t[2] - t[0]);
     const float dp = glm::dot(p - t[0], n), dq = glm::dot(q - t[0], n);
     if ((dp > 0.f && dq > 0.f) || (dp < 0.f && dq < 0.f) || dp == dq)
@@ -95,7 +96,7 @@ bool segmentCrossesTriangle(Vec3 p, Vec3 q, const std::array<Vec3, 3>& t) {
     return true;
 }
 
-float segmentTriangleDistanceSquared(Vec3 p, Vec3 q, const std::array<Vec3, 3>& t) {
+float segmentTriangleDistanceSquared(const Vec3& p, const Vec3& q, const std::array<Vec3, 3>& t) {
     if (segmentCrossesTriangle(p, q, t))
         return 0.f;
     float best = std::min(lengthSquared(p - closestOnTriangle(p, t[0], t[1], t[2])),
@@ -110,12 +111,12 @@ float segmentTriangleDistanceSquared(Vec3 p, Vec3 q, const std::array<Vec3, 3>& 
 
 // ---------------------------------------------------------------- boxes
 
-Vec3 toBox(const Shape& box, Vec3 p) {
+Vec3 toBox(const Shape& box, const Vec3& p) {
     return glm::transpose(box.axes) * (p - box.center);
 }
 
 // Signed distance from p to the box: negative inside.
-float boxDistance(const Shape& box, Vec3 p) {
+float boxDistance(const Shape& box, const Vec3& p) {
     const Vec3 q = glm::abs(toBox(box, p)) - box.halfExtents;
     const float outside = glm::length(glm::max(q, Vec3(0.f)));
     return outside + std::min(std::max(q.x, std::max(q.y, q.z)), 0.f);
@@ -123,7 +124,7 @@ float boxDistance(const Shape& box, Vec3 p) {
 
 // Where along segment a-b the box's signed distance is least. It is convex along the segment, so a
 // golden-section search finds the minimum.
-Vec3 deepestOnSegment(const Shape& box, Vec3 a, Vec3 b) {
+Vec3 deepestOnSegment(const Shape& box, const Vec3& a, const Vec3& b) {
     constexpr float kRatio = 0.618034f;
     float lo = 0.f, hi = 1.f;
     float m1 = hi - kRatio * (hi - lo), m2 = lo + kRatio * (hi - lo);
@@ -140,7 +141,7 @@ Vec3 deepestOnSegment(const Shape& box, Vec3 a, Vec3 b) {
         }
     }
     Vec3 best = a + (b - a) * (0.5f * (lo + hi));
-    for (Vec3 end : {a, b}) {
+    for (const Vec3& end : {a, b}) {
         if (boxDistance(box, end) < boxDistance(box, best))
             best = end;
     }
@@ -198,7 +199,7 @@ bool boxesOverlap(const Shape& moving, const Shape& other, Contact* best) {
 bool triangleTouchesBox(const Shape& box, const std::array<Vec3, 3>& world) {
     const std::array<Vec3, 3> v = {toBox(box, world[0]), toBox(box, world[1]), toBox(box, world[2])};
     const Vec3 h = box.halfExtents;
-    auto separated = [&](Vec3 axis) {
+    auto separated = [&](const Vec3& axis) {
         const float p0 = glm::dot(v[0], axis), p1 = glm::dot(v[1], axis), p2 = glm::dot(v[2], axis);
         const float r = h.x * std::abs(axis.x) + h.y * std::abs(axis.y) + h.z * std::abs(axis.z);
         return std::min({p0, p1, p2}) > r || std::max({p0, p1, p2}) < -r;
@@ -272,19 +273,19 @@ float highestUnder(const Shape& hf, const CellRange& cells) {
 }
 
 // A heightfield Shape's field is valid (Shape::heightfield), so these skip checking it.
-bool overGrid(const Shape& hf, Vec3 p) {
+bool overGrid(const Shape& hf, const Vec3& p) {
     return hf.field->containsValid(p.x - hf.center.x, p.z - hf.center.z);
 }
 
-float surfaceY(const Shape& hf, Vec3 p) {
+float surfaceY(const Shape& hf, const Vec3& p) {
     return hf.center.y + hf.field->heightAtValid(p.x - hf.center.x, p.z - hf.center.z);
 }
 
-Vec3 surfaceNormal(const Shape& hf, Vec3 p) {
+Vec3 surfaceNormal(const Shape& hf, const Vec3& p) {
     return hf.field->normalAt(p.x - hf.center.x, p.z - hf.center.z);
 }
 
-bool belowSurface(const Shape& hf, Vec3 p) {
+bool belowSurface(const Shape& hf, const Vec3& p) {
     return overGrid(hf, p) && p.y <= surfaceY(hf, p);
 }
 
@@ -334,7 +335,7 @@ bool touchesHeightfield(const Shape& hf, const Shape& s) {
 
 // ---------------------------------------------------------------- contacts
 
-std::optional<Contact> sphereSphere(Vec3 c, float r, Vec3 otherC, float otherR) {
+std::optional<Contact> sphereSphere(const Vec3& c, float r, const Vec3& otherC, float otherR) {
     const Vec3 d = c - otherC;
     const float distSq = lengthSquared(d), reach = r + otherR;
     if (distSq >= reach * reach)
@@ -343,7 +344,7 @@ std::optional<Contact> sphereSphere(Vec3 c, float r, Vec3 otherC, float otherR) 
     return Contact{dist > kEpsilon ? d / dist : axis::up, reach - dist};
 }
 
-std::optional<Contact> sphereBox(Vec3 c, float r, const Shape& box) {
+std::optional<Contact> sphereBox(const Vec3& c, float r, const Shape& box) {
     const Vec3 local = toBox(box, c);
     const Vec3 h = box.halfExtents;
     const Vec3 q = glm::clamp(local, -h, h);
@@ -422,7 +423,7 @@ std::optional<Contact> flipped(std::optional<Contact> c) {
     return c;
 }
 
-std::optional<Contact> sphereContact(Vec3 c, float r, const Shape& other) {
+std::optional<Contact> sphereContact(const Vec3& c, float r, const Shape& other) {
     switch (other.kind) {
         case ShapeKind::Sphere:
             return sphereSphere(c, r, other.center, other.radius);
@@ -473,7 +474,7 @@ std::optional<Contact> boxContact(const Shape& box, const Shape& other) {
 
 // ---------------------------------------------------------------- rays
 
-std::optional<float> raySphere(Vec3 o, Vec3 d, Vec3 c, float r) {
+std::optional<float> raySphere(const Vec3& o, const Vec3& d, const Vec3& c, float r) {
     const Vec3 oc = o - c;
     const float b = glm::dot(oc, d), cc = lengthSquared(oc) - r * r;
     if (cc <= 0.f)
@@ -484,7 +485,7 @@ std::optional<float> raySphere(Vec3 o, Vec3 d, Vec3 c, float r) {
     return -b - std::sqrt(disc);
 }
 
-std::optional<ShapeHit> rayBox(const Shape& box, Vec3 o, Vec3 d, float maxDistance) {
+std::optional<ShapeHit> rayBox(const Shape& box, const Vec3& o, const Vec3& d, float maxDistance) {
     const Vec3 lo = toBox(box, o), ld = glm::transpose(box.axes) * d;
     const Vec3 h = box.halfExtents;
     float enter = -std::numeric_limits<float>::max(), exit = std::numeric_limits<float>::max();
@@ -507,11 +508,11 @@ std::optional<ShapeHit> rayBox(const Shape& box, Vec3 o, Vec3 d, float maxDistan
     return ShapeHit{enter, box.axes[enterAxis] * (ld[enterAxis] > 0.f ? -1.f : 1.f)};
 }
 
-std::optional<ShapeHit> rayCapsule(const Shape& cap, Vec3 o, Vec3 d, float maxDistance) {
+std::optional<ShapeHit> rayCapsule(const Shape& cap, const Vec3& o, const Vec3& d, float maxDistance) {
     if (lengthSquared(o - closestOnSegment(o, cap.a, cap.b)) <= cap.radius * cap.radius)
         return std::nullopt;
     float best = std::numeric_limits<float>::max();
-    for (Vec3 end : {cap.a, cap.b}) {
+    for (const Vec3& end : {cap.a, cap.b}) {
         if (auto t = raySphere(o, d, end, cap.radius))
             best = std::min(best, *t);
     }
@@ -536,7 +537,7 @@ std::optional<ShapeHit> rayCapsule(const Shape& cap, Vec3 o, Vec3 d, float maxDi
     return ShapeHit{best, glm::normalize(p - closestOnSegment(p, cap.a, cap.b))};
 }
 
-std::optional<float> rayTriangle(Vec3 o, Vec3 d, const std::array<Vec3, 3>& t) {
+std::optional<float> rayTriangle(const Vec3& o, const Vec3& d, const std::array<Vec3, 3>& t) {
     const Vec3 e1 = t[1] - t[0], e2 = t[2] - t[0];
     const Vec3 p = glm::cross(d, e2);
     const float det = glm::dot(e1, p);
@@ -556,7 +557,8 @@ std::optional<float> rayTriangle(Vec3 o, Vec3 d, const std::array<Vec3, 3>& t) {
 }
 
 // The nearest hit on the two triangles of one cell.
-std::optional<ShapeHit> rayCell(const Shape& hf, int column, int row, Vec3 o, Vec3 d, float maxDistance) {
+std::optional<ShapeHit> rayCell(const Shape& hf, int column, int row, const Vec3& o, const Vec3& d,
+                                float maxDistance) {
     const Vec3 p00 = vertex(hf, column, row), p10 = vertex(hf, column + 1, row);
     const Vec3 p01 = vertex(hf, column, row + 1), p11 = vertex(hf, column + 1, row + 1);
     std::optional<ShapeHit> best;
@@ -571,7 +573,7 @@ std::optional<ShapeHit> rayCell(const Shape& hf, int column, int row, Vec3 o, Ve
 }
 
 // Walks the cells under the ray in order (a 2D grid traversal) and stops at the first cell it hits.
-std::optional<ShapeHit> rayHeightfield(const Shape& hf, Vec3 o, Vec3 d, float maxDistance) {
+std::optional<ShapeHit> rayHeightfield(const Shape& hf, const Vec3& o, const Vec3& d, float maxDistance) {
     const Heightfield& f = *hf.field;
     const Vec2 start(o.x - hf.center.x, o.z - hf.center.z), dir(d.x, d.z);
     float t0 = 0.f, t1 = maxDistance;
@@ -624,26 +626,26 @@ std::optional<ShapeHit> rayHeightfield(const Shape& hf, Vec3 o, Vec3 d, float ma
 
 // ---------------------------------------------------------------- public
 
-Shape Shape::sphere(Vec3 center, float radius) {
+Shape Shape::sphere(const Vec3& center, float radius) {
     Shape s;
     s.kind = ShapeKind::Sphere, s.center = center, s.radius = radius;
     return s;
 }
 
-Shape Shape::box(Vec3 center, Vec3 halfExtents, Quat rotation) {
+Shape Shape::box(const Vec3& center, const Vec3& halfExtents, const Quat& rotation) {
     Shape s;
     s.kind = ShapeKind::Box, s.center = center, s.halfExtents = halfExtents;
     s.axes = glm::mat3_cast(glm::normalize(rotation));
     return s;
 }
 
-Shape Shape::capsule(Vec3 a, Vec3 b, float radius) {
+Shape Shape::capsule(const Vec3& a, const Vec3& b, float radius) {
     Shape s;
     s.kind = ShapeKind::Capsule, s.a = a, s.b = b, s.center = (a + b) * 0.5f, s.radius = radius;
     return s;
 }
 
-Shape Shape::heightfield(Vec3 origin, const Heightfield& field, float highSample) {
+Shape Shape::heightfield(const Vec3& origin, const Heightfield& field, float highSample) {
     Shape s;
     s.kind = ShapeKind::Heightfield, s.center = origin, s.field = &field;
     s.high = origin.y + highSample;
@@ -685,7 +687,7 @@ void prefetchUnder(const Shape& s, const Aabb& box) {
     }
 }
 
-void translate(Shape& s, Vec3 delta) {
+void translate(Shape& s, const Vec3& delta) {
     s.center += delta, s.a += delta, s.b += delta;
     if (s.kind == ShapeKind::Heightfield)
         s.high += delta.y;
@@ -738,7 +740,8 @@ std::optional<Contact> contact(const Shape& moving, const Shape& other) {
     return std::nullopt;
 }
 
-std::optional<ShapeHit> raycast(const Shape& s, Vec3 origin, Vec3 direction, float maxDistance) {
+std::optional<ShapeHit> raycast(const Shape& s, const Vec3& origin, const Vec3& direction,
+                                float maxDistance) {
     switch (s.kind) {
         case ShapeKind::Sphere: {
             auto t = raySphere(origin, direction, s.center, s.radius);
