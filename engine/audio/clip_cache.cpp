@@ -21,12 +21,12 @@ std::shared_ptr<const SoundClip> SoundClipCache::find(std::string_view key) cons
     return it == clips_.end() ? nullptr : it->second;
 }
 
-void SoundClipCache::add(std::string key, std::shared_ptr<const SoundClip> clip) {
+void SoundClipCache::add(std::string key, const std::shared_ptr<const SoundClip>& clip) {
     if (!clip || clipBytes(*clip) > maxBytes_)
         return;
     const std::lock_guard lock(mutex_);
     const std::size_t size = clipBytes(*clip);
-    auto [it, added] = clips_.try_emplace(std::move(key), std::move(clip));
+    auto [it, added] = clips_.try_emplace(std::move(key), clip);
     if (!added)
         return;
     order_.push_back(it);

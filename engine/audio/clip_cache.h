@@ -38,7 +38,7 @@ class SoundClipCache {
     std::shared_ptr<const SoundClip> find(std::string_view key) const;
     // Keeps `clip` under `key` (a key already kept keeps its first clip), then forgets the oldest
     // clips while more than maxBytes of samples are kept; a clip larger than maxBytes is not kept.
-    void add(std::string key, std::shared_ptr<const SoundClip> clip);
+    void add(std::string key, const std::shared_ptr<const SoundClip>& clip);
 
     std::size_t size() const;
     std::size_t bytes() const;

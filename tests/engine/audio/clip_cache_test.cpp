@@ -110,7 +110,7 @@ TEST(SoundClipCache, ForgetsTheOldestClipsBeyondItsSize) {
     auto clip = [](const std::string& name, std::size_t samples) {
         return SoundClip::make(name, std::vector<float>(samples, 0.5f));
     };
-    SoundClipCache cache(3 * 100 * sizeof(float));
+    SoundClipCache cache(std::size_t{300} * sizeof(float));
     for (const char* key : {"a", "b", "c"})
         cache.add(key, clip(key, 100));
     const auto firstB = cache.find("b");
