@@ -140,8 +140,10 @@ bool roundedSquare(float x, float y, float radius) {
     return dx * dx + dy * dy <= radius * radius;
 }
 
-bool inTriangle(float x, float y, Vec2 a, Vec2 b, Vec2 c) {
-    const auto side = [&](Vec2 p, Vec2 q) { return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x); };
+bool inTriangle(float x, float y, const Vec2& a, const Vec2& b, const Vec2& c) {
+    const auto side = [&](const Vec2& p, const Vec2& q) {
+        return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
+    };
     const float d1 = side(a, b), d2 = side(b, c), d3 = side(c, a);
     return !((d1 < 0 || d2 < 0 || d3 < 0) && (d1 > 0 || d2 > 0 || d3 > 0));
 }
