@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <type_traits>
 #include <unordered_map>
 
 #include "engine/animation/particle_burst.h"
@@ -57,7 +55,7 @@ struct Frustum {
     Vec2 sideX, sideY;  // unit normals (cos, -sin) of the side planes' half angles
     float pixelSlope = 0;  // a pixel's height over its distance from the eye (0: no screen, none culled)
 
-    Frustum(const CameraView& view, Vec2 screen) : nearPlane(view.nearPlane), farPlane(view.farPlane) {
+    Frustum(const CameraView& view, const Vec2& screen) : nearPlane(view.nearPlane), farPlane(view.farPlane) {
         const float aspect = screen.y > 0 ? screen.x / screen.y : 1.f;
         const float tanY = std::tan(glm::radians(view.fieldOfViewDegrees) * 0.5f);
         const float tanX = tanY * aspect;
@@ -68,7 +66,7 @@ struct Frustum {
 
     // False only when the sphere (view-space centre) lies wholly outside one plane, or when even its
     // nearest point is so far that the whole sphere spans less than a pixel on screen.
-    bool mayShow(Vec3 c, float r) const {
+    bool mayShow(const Vec3& c, float r) const {
         if (c.z + r < nearPlane || c.z - r > farPlane)
             return false;
         if (2 * r < (c.z - r) * pixelSlope)
@@ -85,7 +83,7 @@ Mat4 modelMatrix(const Transform& t) {
     return glm::scale(m, t.lossyScale());
 }
 
-float largestScale(Vec3 s) {
+float largestScale(const Vec3& s) {
     return std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
 }
 
@@ -219,14 +217,10 @@ RenderFrame gatherFrame(Engine& engine) {
 
 namespace {
 
-template <class T>
-bool sameBits(const T& a, const T& b) {
-    static_assert(std::is_standard_layout_v<T> && sizeof(T) % sizeof(float) == 0);  // floats, no padding
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
+// Frames are compared value by value, exactly: a value that is not a number never matches, so a frame
+// holding one is simply drawn again.
 bool sameColour(const Color& a, const Color& b) {
-    return sameBits(a, b);
+    return a == b;
 }
 
 bool sameDraws(const std::vector<MeshDraw>& a, const std::vector<MeshDraw>& b) {
@@ -234,15 +228,15 @@ bool sameDraws(const std::vector<MeshDraw>& a, const std::vector<MeshDraw>& b) {
 }
 
 bool sameParticles(const std::vector<ParticleQuad>& a, const std::vector<ParticleQuad>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ParticleQuad& x, const ParticleQuad& y) {
-        return sameBits(x.position, y.position) && sameBits(x.size, y.size) && sameColour(x.colour, y.colour);
-    });
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(), [](const ParticleQuad& x, const ParticleQuad& y) {
+            return x.position == y.position && x.size == y.size && sameColour(x.colour, y.colour);
+        });
 }
 
 bool sameTrails(const std::vector<TrailStrip>& a, const std::vector<TrailStrip>& b) {
     auto sameList = [](const auto& x, const auto& y) {
-        return std::equal(x.begin(), x.end(), y.begin(), y.end(),
-                          [](const auto& p, const auto& q) { return sameBits(p, q); });
+        return std::equal(x.begin(), x.end(), y.begin(), y.end());
     };
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](const TrailStrip& x, const TrailStrip& y) {
         return sameList(x.points, y.points) && sameList(x.widths, y.widths) && sameList(x.colours, y.colours);
@@ -250,20 +244,19 @@ bool sameTrails(const std::vector<TrailStrip>& a, const std::vector<TrailStrip>&
 }
 
 bool sameView(const CameraView& a, const CameraView& b) {
-    return sameBits(a.position, b.position) && sameBits(a.rotation, b.rotation) &&
-           sameBits(a.fieldOfViewDegrees, b.fieldOfViewDegrees) && sameBits(a.nearPlane, b.nearPlane) &&
-           sameBits(a.farPlane, b.farPlane);
+    return a.position == b.position && a.rotation == b.rotation &&
+           a.fieldOfViewDegrees == b.fieldOfViewDegrees && a.nearPlane == b.nearPlane &&
+           a.farPlane == b.farPlane;
 }
 
 bool sameSky(const SkyAndFog& a, const SkyAndFog& b) {
     return a.sky == b.sky && sameColour(a.top, b.top) && sameColour(a.horizon, b.horizon) && a.fog == b.fog &&
-           sameColour(a.fogColour, b.fogColour) && sameBits(a.fogStart, b.fogStart) &&
-           sameBits(a.fogEnd, b.fogEnd);
+           sameColour(a.fogColour, b.fogColour) && a.fogStart == b.fogStart && a.fogEnd == b.fogEnd;
 }
 
 bool sameSun(const SunValues& a, const SunValues& b) {
-    return sameBits(a.direction, b.direction) && sameColour(a.colour, b.colour) &&
-           sameBits(a.intensity, b.intensity) && sameColour(a.ambient, b.ambient);
+    return a.direction == b.direction && sameColour(a.colour, b.colour) && a.intensity == b.intensity &&
+           sameColour(a.ambient, b.ambient);
 }
 
 }  // namespace
@@ -275,8 +268,8 @@ void pointTo(const std::vector<MeshDraw>& draws, std::vector<const MeshDraw*>& o
 }
 
 bool sameLook(const MeshDraw& x, const MeshDraw& y) {
-    return x.mesh == y.mesh && sameBits(x.model, y.model) && sameColour(x.tint, y.tint) &&
-           x.shading == y.shading && x.transparent == y.transparent && x.fog == y.fog;
+    return x.mesh == y.mesh && x.model == y.model && sameColour(x.tint, y.tint) && x.shading == y.shading &&
+           x.transparent == y.transparent && x.fog == y.fog;
 }
 
 bool sameSurroundings(const RenderFrame& a, const RenderFrame& b) {
@@ -287,7 +280,7 @@ bool sameSurroundings(const RenderFrame& a, const RenderFrame& b) {
 }
 
 bool samePicture(const RenderFrame& a, const RenderFrame& b) {
-    return sameSurroundings(a, b) && sameBits(a.time, b.time) && sameDraws(a.opaque, b.opaque) &&
+    return sameSurroundings(a, b) && a.time == b.time && sameDraws(a.opaque, b.opaque) &&
            sameDraws(a.transparent, b.transparent) && sameParticles(a.particles, b.particles) &&
            sameTrails(a.trails, b.trails);
 }

@@ -5,7 +5,9 @@ namespace eyrie {
 std::vector<Vec2> skyOutline(const ViewRays& rays, float margin) {
     // The ray's height is linear over the screen, so the horizon is a straight line: clip the
     // screen's corners against it, one edge at a time.
-    const auto height = [&](Vec2 p) { return rays.forward.y + p.x * rays.right.y + p.y * rays.up.y + margin; };
+    const auto height = [&](const Vec2& p) {
+        return rays.forward.y + p.x * rays.right.y + p.y * rays.up.y + margin;
+    };
     const Vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     std::vector<Vec2> outline;
     for (int i = 0; i < 4; ++i) {

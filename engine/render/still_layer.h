@@ -54,8 +54,8 @@ class StillLayer {
 
     // Where a sphere shows on a width x height screen, one pixel wider on each side; the whole screen
     // when it reaches the camera's near plane, nothing when it is wholly off screen.
-    static std::optional<PixelBox> screenRect(const Mat4& viewProjection, float nearPlane, Vec3 centre,
-                                               float radius, int width, int height);
+    static std::optional<PixelBox> screenRect(const Mat4& viewProjection, float nearPlane, const Vec3& centre,
+                                              float radius, int width, int height);
 
   private:
     struct Key {

@@ -35,7 +35,8 @@ struct World {
     std::shared_ptr<const Mesh> lakeMesh = meshOf(StillLayer::kMinStillTriangles);
     Camera* camera = reinterpret_cast<Camera*>(0x400);
 
-    static MeshDraw drawOf(const Entity* entity, std::shared_ptr<const Mesh> mesh, Vec3 at, float radius) {
+    static MeshDraw drawOf(const Entity* entity, std::shared_ptr<const Mesh> mesh, const Vec3& at,
+                           float radius) {
         MeshDraw d;
         d.entity = entity;
         d.mesh = std::move(mesh);
@@ -45,7 +46,7 @@ struct World {
         return d;
     }
 
-    RenderFrame frame(Vec3 eagleAt = Vec3(0, 0, 10), Vec3 cameraAt = Vec3(0)) const {
+    RenderFrame frame(const Vec3& eagleAt = Vec3(0, 0, 10), const Vec3& cameraAt = Vec3(0)) const {
         RenderFrame f;
         f.camera = camera;
         f.view.position = cameraAt;
@@ -197,7 +198,7 @@ TEST(StillLayer, ScreenRectBoundsASphereAndGivesTheWholeScreenWhenItReachesTheCa
     const Vec3 centre(1, 0.5f, 10);
     const auto rect = StillLayer::screenRect(vp, view.nearPlane, centre, 1, kWidth, kHeight);
     ASSERT_TRUE(rect.has_value());
-    for (Vec3 edge : {Vec3(1, 0, 0), Vec3(-1, 0, 0), Vec3(0, 1, 0), Vec3(0, -1, 0)}) {
+    for (const Vec3& edge : {Vec3(1, 0, 0), Vec3(-1, 0, 0), Vec3(0, 1, 0), Vec3(0, -1, 0)}) {
         const Vec3 p = worldToScreen(view, Vec2(kWidth, kHeight), centre + edge);
         EXPECT_GE(p.x, rect->x0);
         EXPECT_LE(p.x, rect->x1);
