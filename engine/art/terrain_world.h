@@ -61,7 +61,7 @@ class TerrainWorld {
     void paint();
     void scatter();
     void findPlaces();
-    Color groundColour(float height, float up, Vec2 at) const;
+    Color groundColour(float height, float up, const Vec2& at) const;
 
     TerrainRecipe recipe_;
     Heightfield field_;
