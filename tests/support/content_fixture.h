@@ -43,7 +43,7 @@ class Gauge : public Component {
     void Reset() { level = 0; }
     void Add(std::int32_t n) { count += n; }
     void Rename(std::string text) { label = std::move(text); }
-    void Go(SceneName scene) { lastScene = scene.name; }
+    void Go(const SceneName& scene) { lastScene = scene.name; }
     void Tune(std::string setting) { label = std::move(setting); }
     // Tune takes only the two settings a gauge has.
     static std::optional<std::string> TuneProblem(std::string_view setting) {
