@@ -704,6 +704,7 @@ bool sameVector(const Value& a, const Value& b) {
 
 // What the mixer or the ad networks report, built afresh on every read and walked by the members: a
 // value, a record of named nodes, or a list (count, last, [N]).
+// NOLINTNEXTLINE(bugprone-exception-escape): Value's glm alternatives never throw, only lack noexcept
 struct Node {
     enum class Kind { Leaf, Record, List };
     Kind kind = Kind::Leaf;
@@ -714,6 +715,14 @@ struct Node {
     static Node leaf(Value v) { return Node{Kind::Leaf, std::move(v), {}, {}}; }
     static Node record() { return Node{Kind::Record, {}, {}, {}}; }
     static Node list() { return Node{Kind::List, {}, {}, {}}; }
+
+    // This node becomes its i-th child. The child is taken out first: assigning a node from a part of
+    // itself would free the child while its members are being moved.
+    void becomeChild(std::size_t i) {
+        Node child = std::move(children[i]);
+        *this = std::move(child);
+    }
+
     Node& add(std::string name, Node child) {
         names.push_back(std::move(name));
         children.push_back(std::move(child));
@@ -758,13 +767,13 @@ std::variant<Node, Problem> walkNode(Node node, std::string head, const std::vec
             const auto it = std::find(node.names.begin(), node.names.end(), name);
             if (it == node.names.end())
                 return Problem{"a field " + name + " on " + head, "its fields: " + join(node.names)};
-            node = std::move(node.children[static_cast<std::size_t>(it - node.names.begin())]);
+            node.becomeChild(static_cast<std::size_t>(it - node.names.begin()));
         } else if (node.kind == Node::Kind::List && name == "count") {
             node = Node::leaf(Value(static_cast<std::int32_t>(node.children.size())));
         } else if (node.kind == Node::Kind::List && name == "last") {
             if (node.children.empty())
                 return Problem{"an item in " + head + " for " + head + ".last", head + " has no items"};
-            node = std::move(node.children.back());
+            node.becomeChild(node.children.size() - 1);
         } else if (node.kind == Node::Kind::List) {
             return Problem{"count, last or an index [0] after " + head, quote(name)};
         } else {
@@ -781,7 +790,7 @@ std::variant<Node, Problem> walkNode(Node node, std::string head, const std::vec
                                    (node.children.empty() ? std::string("no items")
                                                           : countOf(node.children.size(), "item", "items"))};
             }
-            node = std::move(node.children[index]);
+            node.becomeChild(index);
             head += "[" + std::to_string(index) + "]";
         }
     }
@@ -1056,13 +1065,15 @@ std::variant<Entity*, std::string> objectAt(Engine& engine, const std::string& p
                 return "no " + quote(name) + " " + where + ", which " +
                        (under.empty() ? "are empty" : "has no children");
             std::vector<std::string> shown(names.begin(),
-                                           names.begin() + std::min<std::size_t>(names.size(), 12));
+                                           names.begin() + std::min<std::ptrdiff_t>(std::ssize(names), 12));
             if (shown.size() < names.size())
                 shown.push_back("... (" + std::to_string(names.size()) + " in all)");
             return "no " + quote(name) + " " + where + "; " +
                    (under.empty() ? "the roots: " : "its children: ") + join(shown);
         }
-        under = under.empty() ? std::string(name) : under + "/" + std::string(name);
+        if (!under.empty())
+            under += '/';
+        under += name;
         level.clear();
         for (const auto& child : next->children())
             level.push_back(child.get());
@@ -1081,6 +1092,7 @@ std::variant<Component*, Problem> findTarget(Engine& engine, const Expression& e
         if (Component* component = entity->getByTypeName(type))
             return component;
         std::vector<std::string> names;
+        names.reserve(entity->components().size());
         for (const auto& c : entity->components())
             names.emplace_back(c->typeName());
         return Problem{"a " + type + " on " + path,
@@ -1094,6 +1106,7 @@ std::variant<Component*, Problem> findTarget(Engine& engine, const Expression& e
     }
     if (all.size() > 1) {
         std::vector<std::string> paths;
+        paths.reserve(all.size());
         for (Component* c : all)
             paths.push_back(c->entity().path());
         return Problem{

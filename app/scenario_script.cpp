@@ -912,6 +912,7 @@ Parsed parseCommand(const Words& words) {
         return it->second(words);
     }
     std::vector<std::string> names;
+    names.reserve(parsers.size());
     for (const auto& [name, parser] : parsers)
         names.push_back(name);
     return Problem{"a command (" + join(names) + ")", quote(first.raw)};
