@@ -13,7 +13,7 @@ void mixThirtyTwoVoicesForOneSecond(benchmark::State& state) {
     Engine engine{{.echoLog = false}};
     registerAudioTypes();
     AudioSystem& audio = installAudio(engine, AudioOutput::Silent);
-    std::vector<float> noise(kAudioSampleRate * 3);
+    std::vector<float> noise(std::size_t{kAudioSampleRate} * 3);
     std::uint32_t x = 1;
     for (float& s : noise) {
         x = x * 1664525u + 1013904223u;
