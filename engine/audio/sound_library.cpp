@@ -651,7 +651,7 @@ std::map<std::string, std::string, std::less<>> cacheKeys(const json::Value& doc
             key += "instruments";
             key += instruments;
         }
-        keys.insert_or_assign(m.key, std::move(key));  // a repeated name: its last recipe is the one read
+        keys.emplace(m.key, std::move(key));  // the JSON reader refuses a repeated name
     }
     return keys;
 }
