@@ -56,10 +56,10 @@ float radiansOf(float degrees) {
 }
 
 // The camera's yaw and pitch for a forward direction (positive pitch looks down).
-float yawOf(Vec3 forward) {
+float yawOf(const Vec3& forward) {
     return degreesOf(std::atan2(forward.x, forward.z));
 }
-float pitchOf(Vec3 forward) {
+float pitchOf(const Vec3& forward) {
     return degreesOf(-std::asin(std::clamp(forward.y, -1.f, 1.f)));
 }
 
@@ -220,7 +220,7 @@ Vec3 Autopilot::aimPoint(Entity& target) const {
     return aim;
 }
 
-std::optional<float> Autopilot::groundHeightBelow(Vec3 point) const {
+std::optional<float> Autopilot::groundHeightBelow(const Vec3& point) const {
     const PhysicsWorld* physics = PhysicsWorld::of(engine_);
     if (!physics)
         return std::nullopt;
@@ -336,7 +336,7 @@ float Autopilot::groundAhead(const Flight& flight, float targetDistance) const {
     // Straight ahead from the middle and the belly; in level flight also a little below ahead, to
     // see rising ground coming (in a dive the straight rays look down already).
     float nearest = std::numeric_limits<float>::max();
-    auto look = [&](Vec3 origin, Vec3 direction, float length) {
+    auto look = [&](const Vec3& origin, const Vec3& direction, float length) {
         const auto hit = physics->raycast(origin, direction, length);
         if (isTerrain(hit))
             nearest = std::min(nearest, hit->distance);

@@ -75,7 +75,7 @@ class Autopilot final : public EngineSystem {
     SteeringCommand steer(const Flight& flight, const std::optional<Vec3>& aim);
     // How hard the ground ahead asks to pull up: 0 for clear air, up to 1 just before it.
     float groundAhead(const Flight& flight, float targetDistance) const;
-    std::optional<float> groundHeightBelow(Vec3 point) const;
+    std::optional<float> groundHeightBelow(const Vec3& point) const;
     void feed(const SteeringCommand& command);
     void release();
 

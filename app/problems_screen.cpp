@@ -10,8 +10,8 @@ namespace {
 
 constexpr std::size_t kShownProblems = 24;  // lines that fit the reference canvas at the body's size
 
-Entity& element(Engine& engine, Entity& parent, std::string name, Vec2 anchorMin, Vec2 anchorMax, Vec2 size,
-                Vec2 position) {
+Entity& element(Engine& engine, Entity& parent, std::string name, const Vec2& anchorMin,
+                const Vec2& anchorMax, const Vec2& size, const Vec2& position) {
     Entity& e = engine.adopt(engine.makeDetached(std::move(name)), &parent);
     UiRect& rect = e.add<UiRect>();
     rect.anchorMin = anchorMin;

@@ -118,7 +118,7 @@ void printCase(std::ostream& out, const std::string& label, const CaseFigures& f
     out << line << (f.reused ? "   still: its kept picture shown again" : "") << '\n';
 }
 
-void printHeader(std::ostream& out, Vec2 size, int frames) {
+void printHeader(std::ostream& out, const Vec2& size, int frames) {
     out << "bench: " << size.x << "x" << size.y << ", " << frames
         << " empty and scene frames each, alternating; milliseconds; triangles and draw calls handed to GL "
            "for"

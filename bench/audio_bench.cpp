@@ -13,7 +13,7 @@ void mixThirtyTwoVoicesForOneSecond(benchmark::State& state) {
     Engine engine{{.echoLog = false}};
     registerAudioTypes();
     AudioSystem& audio = installAudio(engine, AudioOutput::Silent);
-    std::vector<float> noise(kAudioSampleRate * 3);
+    std::vector<float> noise(std::size_t{kAudioSampleRate} * 3);
     std::uint32_t x = 1;
     for (float& s : noise) {
         x = x * 1664525u + 1013904223u;
@@ -46,7 +46,8 @@ void synthesizeTheWholeLibrary(benchmark::State& state) {
         Engine engine{{.echoLog = false}};
         installAudio(engine, AudioOutput::Silent);
         std::vector<ContentProblem> problems;
-        if (!loadSoundLibrary(engine, content, problems))
+        // No clip cache: every iteration renders every sound, as a game's start-up does.
+        if (!loadSoundLibrary(engine, content, problems, nullptr))
             state.SkipWithError("the sound library has problems");
         seconds = 0;
         for (const auto& name : AudioSystem::of(engine)->clipNames())

@@ -67,11 +67,11 @@ Mesh terrain(int cells, float size) {
         const float x = -size / 2 + static_cast<float>(i) * step, z = static_cast<float>(j) * step;
         return Vec3(x, height(x, z), z);
     };
-    const auto face = [&](Vec3 a, Vec3 b, Vec3 c) {
+    const auto face = [&](const Vec3& a, const Vec3& b, const Vec3& c) {
         const Vec3 n = glm::normalize(glm::cross(b - a, c - a));
         const float green = 0.45f + 0.2f * std::sin(a.x * 0.3f);
         const Color colour = a.y > 10 ? Color{0.6f, 0.58f, 0.55f, 1} : Color{0.3f, green, 0.25f, 1};
-        for (Vec3 p : {a, b, c}) {
+        for (const Vec3& p : {a, b, c}) {
             mesh.indices.push_back(static_cast<std::uint32_t>(mesh.vertices.size()));
             mesh.vertices.push_back({p, n, colour});
         }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/audio/audio_system.h"
+#include "engine/audio/clip_cache.h"
 #include "engine/audio/sound_clip.h"
 #include "engine/audio/sound_library.h"
 #include "engine/audio/sound_source.h"

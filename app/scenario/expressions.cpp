@@ -974,13 +974,15 @@ std::variant<Entity*, std::string> objectAt(Engine& engine, const std::string& p
                 return "no " + quote(name) + " " + where + ", which " +
                        (under.empty() ? "are empty" : "has no children");
             std::vector<std::string> shown(names.begin(),
-                                           names.begin() + std::min<std::size_t>(names.size(), 12));
+                                           names.begin() + std::min<std::ptrdiff_t>(std::ssize(names), 12));
             if (shown.size() < names.size())
                 shown.push_back("... (" + std::to_string(names.size()) + " in all)");
             return "no " + quote(name) + " " + where + "; " +
                    (under.empty() ? "the roots: " : "its children: ") + join(shown);
         }
-        under = under.empty() ? std::string(name) : under + "/" + std::string(name);
+        if (!under.empty())
+            under += '/';
+        under += name;
         level.clear();
         for (const auto& child : next->children())
             level.push_back(child.get());
@@ -999,6 +1001,7 @@ std::variant<Component*, Problem> findTarget(Engine& engine, const Expression& e
         if (Component* component = entity->getByTypeName(type))
             return component;
         std::vector<std::string> names;
+        names.reserve(entity->components().size());
         for (const auto& c : entity->components())
             names.emplace_back(c->typeName());
         return Problem{"a " + type + " on " + path,
@@ -1012,6 +1015,7 @@ std::variant<Component*, Problem> findTarget(Engine& engine, const Expression& e
     }
     if (all.size() > 1) {
         std::vector<std::string> paths;
+        paths.reserve(all.size());
         for (Component* c : all)
             paths.push_back(c->entity().path());
         return Problem{

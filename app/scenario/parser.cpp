@@ -998,6 +998,7 @@ Parsed parseCommand(const Words& words) {
         return it->second(words);
     }
     std::vector<std::string> names;
+    names.reserve(parsers.size());
     for (const auto& [name, parser] : parsers)
         names.push_back(name);
     names.emplace_back("end");  // closes a repeat; read by the script, not as a command

@@ -378,6 +378,7 @@ class ScenarioRun {
     std::string playedSummary(const std::string& clip, const std::vector<std::string>& sources) const {
         if (!sources.empty()) {
             std::vector<std::string> quoted;
+            quoted.reserve(sources.size());
             for (const auto& s : sources)
                 quoted.push_back(describeValue(Value(s)));
             return describeValue(Value(clip)) + " played on " + join(quoted) +
@@ -643,6 +644,7 @@ class ScenarioRun {
     Outcome logOrder(const std::vector<std::string>& texts) const {
         const auto& lines = engine_->log().lines();
         std::vector<std::string> quoted;
+        quoted.reserve(texts.size());
         for (const auto& text : texts)
             quoted.push_back(describeValue(Value(text)));
         const std::string wanted = "log lines containing " + join(quoted) + " in that order";

@@ -17,7 +17,7 @@ constexpr float kFullScreenTopStripPoints = 80;
 constexpr Vec2 kToastPaddingPoints{24, 14};  // on each side: left and right, above and below
 constexpr float kToastLift = 0.12f;          // the toast's bottom, as a share of the screen height
 
-Vec2 sizeInPoints(AdSize size, Vec2 screen, float scale) {
+Vec2 sizeInPoints(AdSize size, const Vec2& screen, float scale) {
     switch (size) {
         case AdSize::Banner:
             return kBannerPoints;
@@ -62,15 +62,15 @@ std::string_view adSizeName(AdSize size) {
     return "banner";
 }
 
-bool PixelRect::contains(Vec2 point) const {
+bool PixelRect::contains(const Vec2& point) const {
     return point.x >= min.x && point.y >= min.y && point.x < min.x + size.x && point.y < min.y + size.y;
 }
 
-float adPointScale(Vec2 screen) {
+float adPointScale(const Vec2& screen) {
     return std::max(1.0f, screen.y / kReferenceHeight);
 }
 
-PixelRect adRect(AdSize size, AdPosition position, Vec2 screen) {
+PixelRect adRect(AdSize size, AdPosition position, const Vec2& screen) {
     const float scale = adPointScale(screen);
     const Vec2 pixels = sizeInPoints(size, screen, scale) * scale;
     const Vec2 free = screen - pixels;  // room left beside and below the ad
@@ -109,7 +109,7 @@ FullScreenAdLayout fullScreenAdLayout(Vec2 screen) {
     };
 }
 
-PixelRect toastRect(Vec2 screen, Vec2 textSize) {
+PixelRect toastRect(const Vec2& screen, const Vec2& textSize) {
     const Vec2 size = textSize + 2.0f * kToastPaddingPoints * adPointScale(screen);
     const float bottom = screen.y * (1 - kToastLift);
     return {{(screen.x - size.x) / 2, bottom - size.y}, size};

@@ -25,13 +25,13 @@ std::string_view adSizeName(AdSize size);              // "banner", "smart banne
 struct PixelRect {
     Vec2 min;   // top-left corner
     Vec2 size;  // width, height
-    bool contains(Vec2 point) const;
+    bool contains(const Vec2& point) const;
 };
 
 // Pixels per point: max(1, screen height / 720).
-float adPointScale(Vec2 screen);
+float adPointScale(const Vec2& screen);
 // Top and bottom are centred across the screen at its top or bottom edge; the corners sit flush in them.
-PixelRect adRect(AdSize size, AdPosition position, Vec2 screen);
+PixelRect adRect(AdSize size, AdPosition position, const Vec2& screen);
 
 // A full-screen ad: the whole screen, with a 48-point close button 16 points in from the top-right
 // corner; the body is the screen below an 80-point strip at the top.
@@ -45,6 +45,6 @@ FullScreenAdLayout fullScreenAdLayout(Vec2 screen);
 // A toast: a rounded box centred near the bottom of the screen, sized for its text (in pixels) with
 // 24 points of padding left and right and 14 above and below; its bottom is 12 % of the screen
 // height above the screen's bottom.
-PixelRect toastRect(Vec2 screen, Vec2 textSize);
+PixelRect toastRect(const Vec2& screen, const Vec2& textSize);
 
 }  // namespace eyrie

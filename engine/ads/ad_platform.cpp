@@ -331,7 +331,7 @@ void AdPlatform::advanceViewer() {
         closeFullScreen();
 }
 
-bool AdPlatform::pointerPressed(Vec2 point, Vec2 screen) {
+bool AdPlatform::pointerPressed(const Vec2& point, const Vec2& screen) {
     if (fullScreen_) {
         const FullScreenAdLayout layout = fullScreenAdLayout(screen);
         if (layout.closeButton.contains(point)) {
@@ -364,7 +364,7 @@ std::shared_ptr<NativeAd> AdPlatform::serveNativeAd() {
     return ad;
 }
 
-const Entity* AdPlatform::nativeAdPartAt(Vec2 point, Vec2 screen) {
+const Entity* AdPlatform::nativeAdPartAt(const Vec2& point, const Vec2& screen) {
     const Vec2 up{point.x, screen.y - point.y};  // the UI measures from the bottom-left
     for (auto it = nativeAds_.rbegin(); it != nativeAds_.rend(); ++it) {
         const std::shared_ptr<NativeAd> ad = it->lock();

@@ -89,7 +89,7 @@ class AdPlatform : public EngineSystem {
     // True when the press was the ad's: on a full-screen ad (its close button closes it when it may
     // be closed), on a banner (a click on the banner) or on a visible part of a native ad that the
     // game registered (a click on that ad).
-    bool pointerPressed(Vec2 point, Vec2 screen);
+    bool pointerPressed(const Vec2& point, const Vec2& screen);
     // The back key or button: closes a full-screen ad that may be closed. True when it did.
     bool backPressed();
     // A touch on an entity registered with a native ad that was served in this run: the ad records
@@ -163,7 +163,7 @@ class AdPlatform : public EngineSystem {
     void clickFullScreen();
     void clickBanner(AdObject& banner);
     // The live native ad part under a point in screen pixels (y down), if a registered one is there.
-    const Entity* nativeAdPartAt(Vec2 point, Vec2 screen);
+    const Entity* nativeAdPartAt(const Vec2& point, const Vec2& screen);
 
     Engine& engine_;
     AdsSettings settings_;

@@ -109,10 +109,12 @@ constexpr std::array kRecipes{
 
 using Shape = std::function<bool(float x, float y)>;  // in 0..1 across the image, y down
 
-// Draws `shape` over the pixels in white, with 4x4 samples per pixel for smooth edges.
-void stamp(TexturePixels& image, const Shape& shape, Rgb colour, float opacity = 1) {
+// Draws `shape` over the pixels of rows [firstRow, endRow) in `colour`, with 4x4 samples per pixel
+// for smooth edges.
+void stampRows(TexturePixels& image, const Shape& shape, Rgb colour, float opacity, int firstRow,
+               int endRow) {
     constexpr int kSamples = 4;
-    for (int py = 0; py < image.height; ++py) {
+    for (int py = firstRow; py < endRow; ++py) {
         for (int px = 0; px < image.width; ++px) {
             int hits = 0;
             for (int sy = 0; sy < kSamples; ++sy)
@@ -134,14 +136,21 @@ void stamp(TexturePixels& image, const Shape& shape, Rgb colour, float opacity =
     }
 }
 
+// The same over the whole image.
+void stamp(TexturePixels& image, const Shape& shape, Rgb colour, float opacity = 1) {
+    stampRows(image, shape, colour, opacity, 0, image.height);
+}
+
 bool roundedSquare(float x, float y, float radius) {
     const float dx = std::max(std::abs(x - 0.5f) - (0.5f - radius), 0.f);
     const float dy = std::max(std::abs(y - 0.5f) - (0.5f - radius), 0.f);
     return dx * dx + dy * dy <= radius * radius;
 }
 
-bool inTriangle(float x, float y, Vec2 a, Vec2 b, Vec2 c) {
-    const auto side = [&](Vec2 p, Vec2 q) { return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x); };
+bool inTriangle(float x, float y, const Vec2& a, const Vec2& b, const Vec2& c) {
+    const auto side = [&](const Vec2& p, const Vec2& q) {
+        return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
+    };
     const float d1 = side(a, b), d2 = side(b, c), d3 = side(c, a);
     return !((d1 < 0 || d2 < 0 || d3 < 0) && (d1 > 0 || d2 > 0 || d3 > 0));
 }
@@ -213,9 +222,10 @@ std::shared_ptr<const TexturePixels> drawIcon(const CreativeRecipe& recipe) {
                         recipe.top.g + (recipe.bottom.g - recipe.top.g) * t,
                         recipe.top.b + (recipe.bottom.b - recipe.top.b) * t};
         const float from = static_cast<float>(row) / kSize, to = static_cast<float>(row + 1) / kSize;
-        stamp(
-            image, [&](float x, float y) { return y >= from && y < to && roundedSquare(x, y, 0.22f); },
-            shade);
+        // Every sample of this band lies in pixel row `row`, so only that row is sampled.
+        stampRows(
+            image, [&](float x, float y) { return y >= from && y < to && roundedSquare(x, y, 0.22f); }, shade,
+            1, row, row + 1);
     }
     stamp(image, glyphShape(recipe.glyph), {1, 1, 1}, 0.95f);
     return std::make_shared<const TexturePixels>(std::move(image));

@@ -160,7 +160,7 @@ void RewardedAd::show() {
     AdPlatform* p = platform();
     if (!p || destroyed())
         return;
-    auto failToShow = [this, p](std::string message) {
+    auto failToShow = [this, p](const std::string& message) {
         p->postNow(this, "primary rewarded failed to show: " + message,
                    [this, message] { OnAdFailedToShow.raise(*this, AdFailedArgs{message}); });
     };

@@ -112,7 +112,7 @@ void SecondaryAdNetwork::cacheRewardedVideo(std::string_view location) {
         startCache(true, std::string(location));
 }
 
-void SecondaryAdNetwork::startCache(bool video, std::string location) {
+void SecondaryAdNetwork::startCache(bool video, const std::string& location) {
     (video ? loadingVideos_ : loadingInterstitials_).push_back(location);
     platform_.postLoad(nullptr, [this, video, location](const AdPlatform::LoadOutcome& platformOutcome) {
         removeOne(video ? loadingVideos_ : loadingInterstitials_, location);
@@ -147,7 +147,7 @@ void SecondaryAdNetwork::showRewardedVideo(std::string_view location) {
 
 // Queues the display of a cached ad; the questions are asked, and the ad is taken from the cache,
 // when it is raised.
-void SecondaryAdNetwork::display(bool video, std::string location) {
+void SecondaryAdNetwork::display(bool video, const std::string& location) {
     auto failed = [this, video](const std::string& at) {
         const char* event = video ? "didFailToLoadRewardedVideo" : "didFailToLoadInterstitial";
         platform_.note(line(event, at, AdError::NotCached));

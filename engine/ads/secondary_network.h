@@ -84,9 +84,9 @@ class SecondaryAdNetwork {
   private:
     friend class AdPlatform;
     void started();  // the start-up, raised by the platform
-    void startCache(bool video, std::string location);
+    void startCache(bool video, const std::string& location);
     void cacheMissing();  // automatic caching: both kinds at the default location
-    void display(bool video, std::string location);
+    void display(bool video, const std::string& location);
     void closed(bool video, const std::string& location);
     void clicked(bool video, const std::string& location);  // a person's touch
     void click(bool video, const std::string& location, SecondaryClick how, AdError error);

@@ -85,7 +85,7 @@ void paintCloseButton(ImDrawList& list, const OverlayRect& box) {
 
 }  // namespace
 
-AdContent gatherAds(Engine& engine, Vec2 screen) {
+AdContent gatherAds(Engine& engine, const Vec2& screen) {
     AdContent content;
     content.screen = screen;
     AdPlatform* platform = AdPlatform::of(engine);
@@ -199,7 +199,7 @@ void AdPainter::paintBanner(ImDrawList& list, const ScreenBanner& banner, float 
                     kAdText);
 }
 
-void AdPainter::paintFullScreen(ImDrawList& list, const ScreenFullAd& ad, Vec2 screen) const {
+void AdPainter::paintFullScreen(ImDrawList& list, const ScreenFullAd& ad, const Vec2& screen) const {
     const float scale = adPointScale(screen);
     const FullScreenAdLayout layout = fullScreenAdLayout(screen);
     const OverlayRect whole = boxOf(layout.screen);
@@ -246,7 +246,7 @@ void AdPainter::paintFullScreen(ImDrawList& list, const ScreenFullAd& ad, Vec2 s
         paintCloseButton(list, boxOf(layout.closeButton));
 }
 
-void AdPainter::paintToast(ImDrawList& list, const ToastPlugin::Shown& toast, Vec2 screen) const {
+void AdPainter::paintToast(ImDrawList& list, const ToastPlugin::Shown& toast, const Vec2& screen) const {
     if (toast.text.empty() || !(toast.alpha * 255.f >= 0.5f))
         return;
     const float scale = adPointScale(screen);

@@ -30,7 +30,7 @@ struct AdContent {
     std::optional<ToastPlugin::Shown> toast;
 };
 // Nothing when the engine has no ad platform.
-AdContent gatherAds(Engine& engine, Vec2 screen);
+AdContent gatherAds(Engine& engine, const Vec2& screen);
 
 // "Interstitial", "Rewarded ad", "Secondary interstitial", "Secondary rewarded video".
 std::string_view fullScreenAdKindName(ScreenFullAd::Kind kind);
@@ -49,8 +49,8 @@ class AdPainter {
 
   private:
     void paintBanner(ImDrawList& list, const ScreenBanner& banner, float scale) const;
-    void paintFullScreen(ImDrawList& list, const ScreenFullAd& ad, Vec2 screen) const;
-    void paintToast(ImDrawList& list, const ToastPlugin::Shown& toast, Vec2 screen) const;
+    void paintFullScreen(ImDrawList& list, const ScreenFullAd& ad, const Vec2& screen) const;
+    void paintToast(ImDrawList& list, const ToastPlugin::Shown& toast, const Vec2& screen) const;
 
     FontCache& fonts_;
     const UiPainter& text_;

@@ -145,9 +145,9 @@ class Animator : public AnimatedComponent {
     void sampleLayer(Layer& layer, animation::Blend& blend);
 
     // Reflected forms of the calls above (methods called by name take a text).
-    void setTriggerNamed(std::string name) { SetTrigger(name); }
-    void resetTriggerNamed(std::string name) { ResetTrigger(name); }
-    void playNamed(std::string name) { Play(name); }
+    void setTriggerNamed(const std::string& name) { SetTrigger(name); }
+    void resetTriggerNamed(const std::string& name) { ResetTrigger(name); }
+    void playNamed(const std::string& name) { Play(name); }
 
     bool ready_ = false;  // layers and values are built (until then the defaults stand)
     std::size_t builtStates_ = 0;

@@ -78,8 +78,8 @@ class ClipAnimation : public AnimatedComponent {
     };
 
     std::shared_ptr<const AnimationClip> playable(std::string_view name);
-    void playNamed(std::string name) { Play(name); }
-    void crossFadeNamed(std::string name) { CrossFade(name); }
+    void playNamed(const std::string& name) { Play(name); }
+    void crossFadeNamed(const std::string& name) { CrossFade(name); }
     void playDefault() { Play(); }
     void setSpeedNamed(std::string name, float value) { setSpeed(name, value); }
 

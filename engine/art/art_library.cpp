@@ -204,7 +204,7 @@ bool readMesh(Reader& reader, const json::Member& m, const std::string& where, M
     return reader.count() == before;
 }
 
-bool inside(const TerrainRecipe& r, Vec2 p) {
+bool inside(const TerrainRecipe& r, const Vec2& p) {
     return std::fabs(p.x) < 0.5f * r.size && std::fabs(p.y) < 0.5f * r.size;
 }
 
@@ -264,7 +264,7 @@ bool readTerrain(Reader& reader, const json::Member& m, const std::string& where
             where + ".islandRadius",
             "the island (radius " + formatNumber(r.islandRadius) + ") must leave sea inside the grid of " +
                 formatNumber(r.size) + " m: at most " + formatNumber(0.48f * r.size));
-    auto place = [&](const char* key, Vec2 p) {
+    auto place = [&](const char* key, const Vec2& p) {
         if (!inside(r, p))
             reader.report(m.value.find(key) ? m.value.find(key)->position() : m.value.position(),
                           where + "." + key,
@@ -275,7 +275,7 @@ bool readTerrain(Reader& reader, const json::Member& m, const std::string& where
     place("mountainTo", r.mountainTo);
     place("lakeCentre", r.lakeCentre);
     place("nestLedge", r.nestLedge);
-    for (Vec2 p : r.river)
+    for (const Vec2& p : r.river)
         place("river", p);
     if (r.river.size() == 1)
         reader.report(m.value.find("river")->position(), where + ".river",

@@ -70,7 +70,7 @@ std::shared_ptr<const Mesh> body(const EagleLook& look) {
     const std::vector<Ring> rings = {{-0.42f, 0.06f, 0.05f, 0.03f}, {-0.28f, 0.14f, 0.12f, 0.01f},
                                      {-0.05f, 0.19f, 0.17f, 0},     {0.18f, 0.18f, 0.17f, 0},
                                      {0.34f, 0.13f, 0.13f, 0.03f},  {0.44f, 0.08f, 0.085f, 0.07f}};
-    lathe(b, rings, 8, [&](Vec3 c) {
+    lathe(b, rings, 8, [&](const Vec3& c) {
         if (look.hasChestBand && c.z > 0.1f && c.z < 0.34f && c.y < 0.06f)
             return look.chestBand;
         if (c.y < -0.05f)
@@ -86,7 +86,7 @@ std::shared_ptr<const Mesh> head(const EagleLook& look) {
                                      {0.46f, 0.105f, 0.11f, 0.1f},
                                      {0.56f, 0.1f, 0.1f, 0.11f},
                                      {0.64f, 0.06f, 0.065f, 0.1f}};
-    lathe(b, rings, 8, [&](Vec3 c) { return c.z < 0.47f && c.y > 0.1f ? look.nape : look.head; });
+    lathe(b, rings, 8, [&](const Vec3& c) { return c.z < 0.47f && c.y > 0.1f ? look.nape : look.head; });
     const Color eye{0.06f, 0.05f, 0.04f, 1};
     const Color iris{0.95f, 0.78f, 0.2f, 1};
     for (float side : {1.f, -1.f}) {

@@ -7,7 +7,7 @@ namespace {
 constexpr float kMinimumArea2 = 1e-12f;
 }  // namespace
 
-void MeshBuilder::push(Vec3 a, Vec3 b, Vec3 c, Vec3 normal, Color colour) {
+void MeshBuilder::push(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& normal, Color colour) {
     const auto first = static_cast<std::uint32_t>(mesh_.vertices.size());
     mesh_.vertices.push_back({a, normal, colour});
     mesh_.vertices.push_back({b, normal, colour});
@@ -15,7 +15,7 @@ void MeshBuilder::push(Vec3 a, Vec3 b, Vec3 c, Vec3 normal, Color colour) {
     mesh_.indices.insert(mesh_.indices.end(), {first, first + 1, first + 2});
 }
 
-void MeshBuilder::triangle(Vec3 a, Vec3 b, Vec3 c, Color colour) {
+void MeshBuilder::triangle(const Vec3& a, const Vec3& b, const Vec3& c, Color colour) {
     const Vec3 n = glm::cross(b - a, c - a);
     const float length2 = glm::dot(n, n);
     if (length2 <= kMinimumArea2)
@@ -23,7 +23,8 @@ void MeshBuilder::triangle(Vec3 a, Vec3 b, Vec3 c, Color colour) {
     push(a, b, c, n / std::sqrt(length2), colour);
 }
 
-void MeshBuilder::triangleFacing(Vec3 a, Vec3 b, Vec3 c, Color colour, Vec3 towards) {
+void MeshBuilder::triangleFacing(const Vec3& a, const Vec3& b, const Vec3& c, Color colour,
+                                 const Vec3& towards) {
     const Vec3 n = glm::cross(b - a, c - a);
     if (glm::dot(n, towards) < 0)
         triangle(a, c, b, colour);
@@ -31,11 +32,13 @@ void MeshBuilder::triangleFacing(Vec3 a, Vec3 b, Vec3 c, Color colour, Vec3 towa
         triangle(a, b, c, colour);
 }
 
-void MeshBuilder::triangleAway(Vec3 a, Vec3 b, Vec3 c, Color colour, Vec3 inside) {
+void MeshBuilder::triangleAway(const Vec3& a, const Vec3& b, const Vec3& c, Color colour,
+                               const Vec3& inside) {
     triangleFacing(a, b, c, colour, (a + b + c) / 3.0f - inside);
 }
 
-void MeshBuilder::quadAway(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color colour, Vec3 inside) {
+void MeshBuilder::quadAway(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, Color colour,
+                           const Vec3& inside) {
     triangleAway(a, b, c, colour, inside);
     triangleAway(a, c, d, colour, inside);
 }
@@ -68,7 +71,7 @@ Color shade(Color colour, float amount) {
     return Color{out.r, out.g, out.b, colour.a};
 }
 
-Mat4 placement(Vec3 position, Quat rotation, Vec3 scale) {
+Mat4 placement(const Vec3& position, const Quat& rotation, const Vec3& scale) {
     Mat4 m = glm::mat4_cast(rotation);
     m[0] *= scale.x;
     m[1] *= scale.y;

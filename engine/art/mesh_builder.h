@@ -18,13 +18,14 @@ class MeshBuilder {
   public:
     // A triangle whose normal follows the winding (a, b, c) counter-clockwise. Degenerate triangles
     // (no area) are left out.
-    void triangle(Vec3 a, Vec3 b, Vec3 c, Color colour);
+    void triangle(const Vec3& a, const Vec3& b, const Vec3& c, Color colour);
     // The same, with the normal turned to face away from `inside` (closed shapes).
-    void triangleAway(Vec3 a, Vec3 b, Vec3 c, Color colour, Vec3 inside);
+    void triangleAway(const Vec3& a, const Vec3& b, const Vec3& c, Color colour, const Vec3& inside);
     // The same, with the normal turned to the side of `towards` (a direction).
-    void triangleFacing(Vec3 a, Vec3 b, Vec3 c, Color colour, Vec3 towards);
+    void triangleFacing(const Vec3& a, const Vec3& b, const Vec3& c, Color colour, const Vec3& towards);
     // Two triangles a-b-c and a-c-d.
-    void quadAway(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color colour, Vec3 inside);
+    void quadAway(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, Color colour,
+                  const Vec3& inside);
 
     // Copies every triangle of `mesh` through `transform` (points and normals). `tint` multiplies
     // the colours.
@@ -35,7 +36,7 @@ class MeshBuilder {
     Mesh build() &&;
 
   private:
-    void push(Vec3 a, Vec3 b, Vec3 c, Vec3 normal, Color colour);
+    void push(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& normal, Color colour);
     Mesh mesh_;
 };
 
@@ -43,6 +44,6 @@ class MeshBuilder {
 Color shade(Color colour, float amount);
 Color multiply(Color a, Color b);  // component by component
 // Scale, then rotation, then position: where a copy goes in append().
-Mat4 placement(Vec3 position, Quat rotation, Vec3 scale);
+Mat4 placement(const Vec3& position, const Quat& rotation, const Vec3& scale);
 
 }  // namespace eyrie::art

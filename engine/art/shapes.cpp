@@ -19,7 +19,7 @@ Vec3 onCircle(float angle, float radius, float y) {
 }
 
 // A cone or cylinder between two horizontal circles (no caps).
-void frustum(MeshBuilder& b, Vec3 base, float baseRadius, Vec3 top, float topRadius, int sides,
+void frustum(MeshBuilder& b, const Vec3& base, float baseRadius, const Vec3& top, float topRadius, int sides,
              const std::function<Color(int)>& colour) {
     const Vec3 inside = (base + top) * 0.5f;
     for (int i = 0; i < sides; ++i) {
@@ -35,7 +35,7 @@ void frustum(MeshBuilder& b, Vec3 base, float baseRadius, Vec3 top, float topRad
 }
 
 // A flat disc fan facing `up` (y+ or y-).
-void disc(MeshBuilder& b, Vec3 centre, float radius, int sides, Color colour, float facing) {
+void disc(MeshBuilder& b, const Vec3& centre, float radius, int sides, Color colour, float facing) {
     for (int i = 0; i < sides; ++i) {
         const float a0 = kTau * static_cast<float>(i) / static_cast<float>(sides);
         const float a1 = kTau * static_cast<float>(i + 1) / static_cast<float>(sides);
@@ -59,7 +59,7 @@ void box(MeshBuilder& b, Vec3 low, Vec3 high, Color top, Color side) {
 }
 
 // A square rod from `from` to `to`, `thickness` across, without end caps.
-void rod(MeshBuilder& b, Vec3 from, Vec3 to, float thickness, Color colour) {
+void rod(MeshBuilder& b, const Vec3& from, const Vec3& to, float thickness, Color colour) {
     const Vec3 along = glm::normalize(to - from);
     Vec3 side = glm::cross(along, axis::up);
     side = glm::dot(side, side) < 1e-6f ? axis::right : glm::normalize(side);
@@ -110,8 +110,8 @@ Ico icosahedron(int subdivisions) {
 }
 
 // A lumpy ball: the icosahedron's corners pushed in and out by the seed, then squashed.
-void blob(MeshBuilder& b, Vec3 centre, Vec3 radii, float lumpiness, std::uint32_t seed, int subdivisions,
-          const std::function<Color(Vec3 normal, int face)>& colour, float floorY = -1e9f) {
+void blob(MeshBuilder& b, const Vec3& centre, const Vec3& radii, float lumpiness, std::uint32_t seed,
+          int subdivisions, const std::function<Color(Vec3 normal, int face)>& colour, float floorY = -1e9f) {
     Ico ico = icosahedron(subdivisions);
     for (Vec3& p : ico.points) {
         // Hash the direction so coinciding midpoints move together.
@@ -188,7 +188,7 @@ void rock(MeshBuilder& b, const MeshRecipe& r) {
     blob(
         b, Vec3(0, s * squash * 0.55f, 0),
         Vec3(s, s * squash, s * (0.8f + 0.3f * unitFromHash(hash32(r.seed)))), 0.22f, r.seed, 0,
-        [&](Vec3 n, int face) {
+        [&](const Vec3& n, int face) {
             const Color base = n.y > 0.75f ? r.accent : r.colour;  // the accent tops it (moss, lichen)
             return shade(base, jitter(r.seed, face, 0.1f));
         },
@@ -212,7 +212,7 @@ void roundTree(MeshBuilder& b, const MeshRecipe& r) {
     const float s = r.size;
     frustum(b, Vec3(0), 0.06f * s, Vec3(0, 0.45f * s, 0), 0.04f * s, 5,
             [&](int i) { return shade(r.accent, i % 2 ? -0.12f : 0.f); });
-    auto leaves = [&](Vec3 n, int face) {
+    auto leaves = [&](const Vec3& n, int face) {
         return shade(r.colour, 0.12f * n.y + jitter(r.seed, face, 0.06f));
     };
     blob(b, Vec3(0, 0.64f * s, 0), Vec3(0.34f * s, 0.3f * s, 0.34f * s), 0.12f, r.seed, 0, leaves);
@@ -312,7 +312,7 @@ void fish(MeshBuilder& b, const MeshRecipe& r) {
     for (int i = 0; i < kSides; ++i)
         b.triangleFacing(Vec3(0, 0, zs[0] * s), ringPoint(0, i), ringPoint(0, i + 1), r.accent,
                          -axis::forward);
-    auto fin = [&](Vec3 a, Vec3 c, Vec3 d, Color colour) {
+    auto fin = [&](const Vec3& a, const Vec3& c, const Vec3& d, Color colour) {
         const Vec3 gap(0.004f * s, 0, 0);
         b.triangleFacing(a + gap, c + gap, d + gap, colour, axis::right);
         b.triangleFacing(a - gap, c - gap, d - gap, colour, -axis::right);
@@ -391,7 +391,7 @@ void feather(MeshBuilder& b, const MeshRecipe& r) {
 void turbo(MeshBuilder& b, const MeshRecipe& r) {
     const float radius = r.size * 0.35f;
     blob(b, Vec3(0), Vec3(radius), 0, r.seed, 1,
-         [&](Vec3 n, int face) { return shade(r.colour, 0.25f * n.y + (face % 2 ? 0.08f : 0.f)); });
+         [&](const Vec3& n, int face) { return shade(r.colour, 0.25f * n.y + (face % 2 ? 0.08f : 0.f)); });
     // Two upward chevrons on the front and on the back: "faster" from wherever it is seen.
     for (float face : {1.f, -1.f}) {
         for (int k = 0; k < 2; ++k) {

@@ -49,7 +49,7 @@ void Terrain::build() {
     props->setLevels(world_->propsLevels());
 }
 
-Vec3 Terrain::toWorld(Vec3 local) const {
+Vec3 Terrain::toWorld(const Vec3& local) const {
     return transform().position() + local;
 }
 
@@ -71,7 +71,7 @@ Vec3 Terrain::lakeCentre() const {
 std::vector<Vec3> Terrain::riverPoints() const {
     std::vector<Vec3> out;
     if (world_) {
-        for (Vec3 p : world_->places().river)
+        for (const Vec3& p : world_->places().river)
             out.push_back(toWorld(p));
     }
     return out;

@@ -41,7 +41,7 @@ class Terrain : public Component {
     static void reflect(Reflector<Terrain>& r);
 
   private:
-    Vec3 toWorld(Vec3 local) const;
+    Vec3 toWorld(const Vec3& local) const;
     void build();
 
     std::shared_ptr<const art::TerrainWorld> world_;

@@ -12,20 +12,20 @@ namespace eyrie::art {
 
 namespace {
 
-float distance(Vec2 a, Vec2 b) {
+float distance(const Vec2& a, const Vec2& b) {
     const Vec2 d = a - b;
     return std::sqrt(d.x * d.x + d.y * d.y);
 }
 
 // The point of segment a-b nearest to p.
-Vec2 nearestOnSegment(Vec2 p, Vec2 a, Vec2 b) {
+Vec2 nearestOnSegment(const Vec2& p, const Vec2& a, const Vec2& b) {
     const Vec2 ab = b - a;
     const float length2 = ab.x * ab.x + ab.y * ab.y;
     const float t = length2 > 0 ? clamp01(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / length2) : 0;
     return a + ab * t;
 }
 
-float distanceToLine(Vec2 p, const std::vector<Vec2>& line) {
+float distanceToLine(const Vec2& p, const std::vector<Vec2>& line) {
     float best = 1e30f;
     for (std::size_t i = 0; i + 1 < line.size(); ++i)
         best = std::min(best, distance(p, nearestOnSegment(p, line[i], line[i + 1])));
@@ -140,12 +140,13 @@ void TerrainWorld::sample(const TerrainShape& shape) {
         for (int column = 0; column < n; ++column) {
             const float x = origin.x + static_cast<float>(column) * field_.cellSize;
             const float z = origin.z + static_cast<float>(row) * field_.cellSize;
-            field_.heights[static_cast<std::size_t>(row * n + column)] = shape.height(x, z);
+            field_.heights[static_cast<std::size_t>(row) * static_cast<std::size_t>(n) +
+                           static_cast<std::size_t>(column)] = shape.height(x, z);
         }
     }
 }
 
-Color TerrainWorld::groundColour(float height, float up, Vec2 at) const {
+Color TerrainWorld::groundColour(float height, float up, const Vec2& at) const {
     const TerrainRecipe& r = recipe_;
     const std::uint32_t seed = r.seed + 17;
     const float patch = fractalNoise(at.x / 150, at.y / 150, seed, 2);
@@ -409,15 +410,16 @@ void TerrainWorld::scatter() {
 void TerrainWorld::findPlaces() {
     places_.waterLevel = recipe_.waterLevel;
     places_.lakeCentre = Vec3(recipe_.lakeCentre.x, recipe_.waterLevel, recipe_.lakeCentre.y);
-    for (Vec2 p : recipe_.river)
+    for (const Vec2& p : recipe_.river)
         places_.river.push_back(Vec3(p.x, recipe_.waterLevel, p.y));
     places_.nestLedge =
         Vec3(recipe_.nestLedge.x, heightAt(recipe_.nestLedge.x, recipe_.nestLedge.y), recipe_.nestLedge.y);
     const auto highest = std::max_element(field_.heights.begin(), field_.heights.end());
     const auto index = static_cast<int>(highest - field_.heights.begin());
+    const int row = index / field_.columns, column = index % field_.columns;
     const Vec3 origin = gridOrigin();
-    places_.peak = Vec3(origin.x + static_cast<float>(index % field_.columns) * field_.cellSize, *highest,
-                        origin.z + static_cast<float>(index / field_.columns) * field_.cellSize);
+    places_.peak = Vec3(origin.x + static_cast<float>(column) * field_.cellSize, *highest,
+                        origin.z + static_cast<float>(row) * field_.cellSize);
 }
 
 }  // namespace eyrie::art

@@ -78,7 +78,7 @@ class TerrainWorld {
     Vec3 corner(int column, int row) const;
     void scatter();
     void findPlaces();
-    Color groundColour(float height, float up, Vec2 at) const;
+    Color groundColour(float height, float up, const Vec2& at) const;
 
     TerrainRecipe recipe_;
     Heightfield field_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <sstream>
@@ -593,21 +594,96 @@ std::size_t usableCores() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// Renders every recipe, the sounds spread over the machine's cores (each render is independent and
-// deterministic, so the result does not depend on the number of threads).
-std::vector<std::shared_ptr<const SoundClip>> synthesizeAll(const SoundRecipes& recipes) {
+// The exact text of a recipe's JSON, for the clip cache: every value with its type, numbers by
+// their bits and texts by their length, so two values give one text only when they are the same.
+void appendExactText(const json::Value& v, std::string& out) {
+    switch (v.type()) {
+        case json::Type::Null:
+            out += 'n';
+            break;
+        case json::Type::Bool:
+            out += v.asBool() ? 't' : 'f';
+            break;
+        case json::Type::Number:
+            if (v.isInteger())
+                out += 'i' + std::to_string(v.asInteger());
+            else
+                out += 'd' + std::to_string(std::bit_cast<std::uint64_t>(v.asNumber()));
+            out += ';';
+            break;
+        case json::Type::String:
+            out += 's' + std::to_string(v.asString().size()) + ':' + v.asString();
+            break;
+        case json::Type::Array:
+            out += '[';
+            for (const json::Value& item : v.items())
+                appendExactText(item, out);
+            out += ']';
+            break;
+        case json::Type::Object:
+            out += '{';
+            for (const json::Member& m : v.members()) {
+                out += std::to_string(m.key.size()) + ':' + m.key;
+                appendExactText(m.value, out);
+            }
+            out += '}';
+            break;
+    }
+}
+
+// What each recipe's clip is kept under in the clip cache: the sound's name and the exact text of
+// its recipe, and for music (the only sounds that name instruments) the text of every instrument.
+std::map<std::string, std::string, std::less<>> cacheKeys(const json::Value& document,
+                                                          const SoundRecipes& recipes) {
+    std::map<std::string, std::string, std::less<>> keys;
+    const json::Value* sounds = document.find("sounds");
+    if (!sounds)
+        return keys;
+    std::string instruments;
+    if (const json::Value* v = document.find("instruments"))
+        appendExactText(*v, instruments);
+    for (const json::Member& m : sounds->members()) {
+        if (!recipes.contains(m.key))
+            continue;
+        std::string key = std::to_string(m.key.size()) + ':' + m.key;
+        appendExactText(m.value, key);
+        if (m.value.find("music")) {
+            key += "instruments";
+            key += instruments;
+        }
+        keys.emplace(m.key, std::move(key));  // the JSON reader refuses a repeated name
+    }
+    return keys;
+}
+
+// Every recipe's clip: the cache's where it has one, the rest rendered with the sounds spread over
+// the machine's cores (each render is independent and deterministic, so the result does not depend
+// on the number of threads) and then kept in the cache.
+std::vector<std::shared_ptr<const SoundClip>> synthesizeAll(
+    const SoundRecipes& recipes, const std::map<std::string, std::string, std::less<>>& keys,
+    SoundClipCache* cache) {
+    std::vector<std::shared_ptr<const SoundClip>> clips;
+    clips.reserve(recipes.size());
     std::vector<const SoundRecipes::value_type*> work;
-    for (const auto& entry : recipes)
+    for (const auto& entry : recipes) {
+        auto key = keys.find(entry.first);
+        if (cache && key != keys.end()) {
+            if (auto clip = cache->find(key->second)) {
+                clips.push_back(std::move(clip));
+                continue;
+            }
+        }
         work.push_back(&entry);
+    }
     // The longest sounds first, so no thread is left with a long one at the end.
     std::stable_sort(work.begin(), work.end(), [](const auto* a, const auto* b) {
         return synth::renderedSeconds(a->second) > synth::renderedSeconds(b->second);
     });
-    std::vector<std::shared_ptr<const SoundClip>> clips(work.size());
+    std::vector<std::shared_ptr<const SoundClip>> rendered(work.size());
     std::atomic<std::size_t> next{0};
     auto worker = [&] {
         for (std::size_t i = next++; i < work.size(); i = next++)
-            clips[i] = SoundClip::make(work[i]->first, synth::render(work[i]->second));
+            rendered[i] = SoundClip::make(work[i]->first, synth::render(work[i]->second));
     };
     const std::size_t threads = std::min(usableCores(), work.size());
     std::vector<std::jthread> pool;
@@ -615,6 +691,12 @@ std::vector<std::shared_ptr<const SoundClip>> synthesizeAll(const SoundRecipes& 
         pool.emplace_back(worker);
     worker();
     pool.clear();  // joins
+    for (auto& clip : rendered) {
+        auto key = keys.find(clip->name());
+        if (cache && key != keys.end())
+            cache->add(key->second, clip);
+        clips.push_back(std::move(clip));
+    }
     return clips;
 }
 
@@ -626,7 +708,7 @@ SoundRecipes readSoundRecipes(const json::Value& document, const std::string& fi
 }
 
 bool loadSoundLibrary(Engine& engine, const std::filesystem::path& contentFolder,
-                      std::vector<ContentProblem>& problems) {
+                      std::vector<ContentProblem>& problems, SoundClipCache* cache) {
     const std::string file = "sounds.json";
     const std::size_t before = problems.size();
     auto document = parseContentFile(contentFolder / file, file, problems);
@@ -638,7 +720,7 @@ bool loadSoundLibrary(Engine& engine, const std::filesystem::path& contentFolder
         engine.log().write("audio: the sound library is not loaded: no audio system is installed");
         return problems.size() == before;
     }
-    for (auto& clip : synthesizeAll(recipes))
+    for (auto& clip : synthesizeAll(recipes, cacheKeys(*document, recipes), cache))
         audio->addClip(std::move(clip));
     return problems.size() == before;
 }

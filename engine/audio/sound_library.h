@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/audio/clip_cache.h"
 #include "engine/audio/synth.h"
 #include "engine/content.h"
 #include "engine/core.h"
@@ -27,8 +28,10 @@ SoundRecipes readSoundRecipes(const json::Value& document, const std::string& fi
                               std::vector<ContentProblem>& problems);
 
 // Reads <contentFolder>/sounds.json and adds every sound it can make to the engine's AudioSystem
-// (installed before). True when the file had no problems.
+// (installed before). True when the file had no problems. A sound whose exact recipe is in `cache`
+// takes the clip made before; the others are rendered and kept there. Null renders every sound.
 bool loadSoundLibrary(Engine& engine, const std::filesystem::path& contentFolder,
-                      std::vector<ContentProblem>& problems);
+                      std::vector<ContentProblem>& problems,
+                      SoundClipCache* cache = &SoundClipCache::process());
 
 }  // namespace eyrie

@@ -454,6 +454,7 @@ void readFields(const std::vector<FieldInfo>& fields, void* self, const json::Va
         }
         if (!field) {
             std::vector<std::string> names;
+            names.reserve(fields.size());
             for (const auto& f : fields)
                 names.push_back(f.name);
             context.report(

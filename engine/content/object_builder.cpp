@@ -117,6 +117,7 @@ bool ObjectBuilder::buildScene(const json::Value& document, const std::string& f
             built.push_back(std::move(e));
     }
     std::vector<Entity*> tops;
+    tops.reserve(built.size());
     for (auto& e : built)
         tops.push_back(e.get());
     resolve(scope, tops);

@@ -1,6 +1,7 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -88,7 +89,7 @@ void Engine::runFrames(int count) {
 }
 
 void Engine::runSeconds(double seconds) {
-    const auto frames = static_cast<int>(seconds / settings_.fixedFrameTime + 0.5);
+    const auto frames = static_cast<int>(std::lround(seconds / settings_.fixedFrameTime));
     runFrames(frames);
 }
 

@@ -92,7 +92,7 @@ class Engine {
     std::unique_ptr<ProgressStore> takeStore();
     // The screen (or window) size in pixels; headless runs keep the default full-HD size.
     Vec2 screenSize() const { return screenSize_; }
-    void setScreenSize(Vec2 size) { screenSize_ = size; }
+    void setScreenSize(const Vec2& size) { screenSize_ = size; }
 
     // ---- the frame loop
     void frame();  // one frame of the fixed frame time

@@ -64,7 +64,7 @@ class LogFile {
 class Log {
   public:
     static constexpr std::size_t kMaxLines = 20000;
-    static constexpr std::size_t kMaxBytes = 4 * 1024 * 1024;
+    static constexpr std::size_t kMaxBytes = std::size_t{4} * 1024 * 1024;
 
     void write(std::string_view line, LogLevel level = LogLevel::Warning);
     void info(std::string_view line) { write(line, LogLevel::Info); }

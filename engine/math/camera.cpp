@@ -15,7 +15,7 @@ Mat4 projectionMatrix(const CameraView& camera, float aspect) {
                                  camera.farPlane);
 }
 
-Vec3 worldToScreen(const CameraView& camera, Vec2 screenSize, Vec3 world) {
+Vec3 worldToScreen(const CameraView& camera, const Vec2& screenSize, const Vec3& world) {
     const Vec4 view = viewMatrix(camera) * Vec4(world, 1.f);
     const float aspect = screenSize.y > 0.f ? screenSize.x / screenSize.y : 1.f;
     const Vec4 clip = projectionMatrix(camera, aspect) * view;

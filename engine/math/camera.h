@@ -21,6 +21,6 @@ Mat4 viewMatrix(const CameraView& camera);
 Mat4 projectionMatrix(const CameraView& camera, float aspect);
 // x, y in pixels; z is the distance in front of the camera along its forward axis (negative behind it).
 // A point behind the camera projects mirrored through the centre, as the perspective divide gives it.
-Vec3 worldToScreen(const CameraView& camera, Vec2 screenSize, Vec3 world);
+Vec3 worldToScreen(const CameraView& camera, const Vec2& screenSize, const Vec3& world);
 
 }  // namespace eyrie

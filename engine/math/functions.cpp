@@ -14,12 +14,12 @@ constexpr double kGimbalEpsilon = 1e-7;
 
 }  // namespace
 
-Quat quatFromEuler(Vec3 degrees) {
+Quat quatFromEuler(const Vec3& degrees) {
     return angleAxis(degrees.y, axis::up) * angleAxis(degrees.x, axis::right) *
            angleAxis(degrees.z, axis::forward);
 }
 
-Vec3 eulerFromQuat(Quat q) {
+Vec3 eulerFromQuat(const Quat& q) {
     // Work in double: near gimbal lock the angles come from small matrix entries.
     const glm::dmat3 m = glm::mat3_cast(glm::normalize(glm::dquat(q)));
     // m = yaw * pitch * roll; with m[column][row], the forward column is (cp*sy, -sp, cp*cy) and the
@@ -39,7 +39,7 @@ Vec3 eulerFromQuat(Quat q) {
             normalizeAngle(float(glm::degrees(roll)))};
 }
 
-Quat angleAxis(float degrees, Vec3 axis) {
+Quat angleAxis(float degrees, const Vec3& axis) {
     const float length = glm::length(axis);
     if (length <= 0.f) {
         return Quat{};
@@ -47,7 +47,7 @@ Quat angleAxis(float degrees, Vec3 axis) {
     return glm::angleAxis(glm::radians(degrees), axis / length);
 }
 
-Quat lookRotation(Vec3 forward, Vec3 up) {
+Quat lookRotation(const Vec3& forward, const Vec3& up) {
     const float length = glm::length(forward);
     if (!(length > 0.f) || !std::isfinite(length)) {
         return Quat{};
@@ -68,7 +68,7 @@ Quat lookRotation(Vec3 forward, Vec3 up) {
     return Quat{};  // unreachable: Y and Z cannot both be parallel to f
 }
 
-Quat slerp(Quat a, Quat b, float t) {
+Quat slerp(const Quat& a, Quat b, float t) {
     t = clamp01(t);
     float cosAngle = glm::dot(a, b);
     if (cosAngle < 0.f) {  // q and -q are the same rotation; take the shorter way round
@@ -84,7 +84,7 @@ Quat slerp(Quat a, Quat b, float t) {
                           b * (std::sin(t * angle) / sinAngle));
 }
 
-Quat rotateTowards(Quat from, Quat to, float maxDegrees) {
+Quat rotateTowards(const Quat& from, const Quat& to, float maxDegrees) {
     const float angle = angleDegrees(from, to);
     if (angle <= maxDegrees) {
         return glm::normalize(to);
@@ -92,7 +92,7 @@ Quat rotateTowards(Quat from, Quat to, float maxDegrees) {
     return slerp(from, to, maxDegrees / angle);
 }
 
-float angleDegrees(Quat a, Quat b) {
+float angleDegrees(const Quat& a, const Quat& b) {
     const Quat d = glm::inverse(glm::normalize(a)) * glm::normalize(b);
     // atan2 keeps precision for small angles, where acos of a dot product near 1 does not.
     const float halfAngle = std::atan2(glm::length(Vec3(d.x, d.y, d.z)), std::abs(d.w));
@@ -122,7 +122,7 @@ float moveTowards(float current, float target, float maxDelta) {
     return current + (target > current ? maxDelta : -maxDelta);
 }
 
-Vec3 moveTowards(Vec3 current, Vec3 target, float maxDelta) {
+Vec3 moveTowards(const Vec3& current, const Vec3& target, float maxDelta) {
     const Vec3 delta = target - current;
     const float length = glm::length(delta);
     if (length <= maxDelta || length == 0.f) {
@@ -139,7 +139,7 @@ float lerp(float a, float b, float t) {
     return a + (b - a) * clamp01(t);
 }
 
-Vec3 lerp(Vec3 a, Vec3 b, float t) {
+Vec3 lerp(const Vec3& a, const Vec3& b, float t) {
     return a + (b - a) * clamp01(t);
 }
 
@@ -147,7 +147,7 @@ Color lerp(Color a, Color b, float t) {
     return {lerp(a.r, b.r, t), lerp(a.g, b.g, t), lerp(a.b, b.b, t), lerp(a.a, b.a, t)};
 }
 
-float distance(Vec3 a, Vec3 b) {
+float distance(const Vec3& a, const Vec3& b) {
     return glm::distance(a, b);
 }
 

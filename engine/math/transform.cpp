@@ -9,13 +9,13 @@ namespace eyrie {
 namespace {
 
 // 1 / v per component, with 0 for a zero component, so a flattened object does not turn values into NaN.
-Vec3 safeReciprocal(Vec3 v) {
+Vec3 safeReciprocal(const Vec3& v) {
     return {v.x != 0.f ? 1.f / v.x : 0.f, v.y != 0.f ? 1.f / v.y : 0.f, v.z != 0.f ? 1.f / v.z : 0.f};
 }
 
 }  // namespace
 
-void Transform::setLocalRotation(Quat rotation) {
+void Transform::setLocalRotation(const Quat& rotation) {
     localRotation_ = glm::normalize(rotation);
     ++version_;
 }
@@ -24,7 +24,7 @@ Vec3 Transform::localEuler() const {
     return eulerFromQuat(localRotation_);
 }
 
-void Transform::setLocalEuler(Vec3 degrees) {
+void Transform::setLocalEuler(const Vec3& degrees) {
     localRotation_ = quatFromEuler(degrees);
     ++version_;
 }
@@ -33,7 +33,7 @@ Vec3 Transform::position() const {
     return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
 }
 
-void Transform::setPosition(Vec3 position) {
+void Transform::setPosition(const Vec3& position) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(position) : position;
     ++version_;
 }
@@ -42,7 +42,7 @@ Quat Transform::rotation() const {
     return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
 }
 
-void Transform::setRotation(Quat rotation) {
+void Transform::setRotation(const Quat& rotation) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * rotation : rotation);
     ++version_;
 }
@@ -51,7 +51,7 @@ Vec3 Transform::euler() const {
     return eulerFromQuat(rotation());
 }
 
-void Transform::setEuler(Vec3 degrees) {
+void Transform::setEuler(const Vec3& degrees) {
     setRotation(quatFromEuler(degrees));
 }
 
@@ -64,11 +64,11 @@ Vec3 Transform::lossyScale() const {
     return {own[0][0], own[1][1], own[2][2]};
 }
 
-void Transform::translate(Vec3 delta, Space space) {
+void Transform::translate(const Vec3& delta, Space space) {
     setPosition(position() + (space == Space::Self ? rotation() * delta : delta));
 }
 
-void Transform::rotate(Vec3 eulerDegrees, Space space) {
+void Transform::rotate(const Vec3& eulerDegrees, Space space) {
     const Quat turn = quatFromEuler(eulerDegrees);
     if (space == Space::Self) {
         setLocalRotation(localRotation_ * turn);
@@ -77,13 +77,13 @@ void Transform::rotate(Vec3 eulerDegrees, Space space) {
     }
 }
 
-void Transform::rotateAround(Vec3 point, Vec3 axis, float degrees) {
+void Transform::rotateAround(const Vec3& point, const Vec3& axis, float degrees) {
     const Quat turn = angleAxis(degrees, axis);
     setPosition(point + turn * (position() - point));
     setRotation(turn * rotation());
 }
 
-void Transform::lookAt(Vec3 target, Vec3 up) {
+void Transform::lookAt(const Vec3& target, const Vec3& up) {
     const Vec3 direction = target - position();
     if (glm::dot(direction, direction) > 0.f) {
         setRotation(lookRotation(direction, up));
@@ -107,12 +107,12 @@ Mat4 Transform::worldToLocal() const {
     return parent_ ? own * parent_->worldToLocal() : own;
 }
 
-Vec3 Transform::transformPoint(Vec3 point) const {
+Vec3 Transform::transformPoint(const Vec3& point) const {
     const Vec3 inParent = localPosition_ + localRotation_ * (localScale_ * point);
     return parent_ ? parent_->transformPoint(inParent) : inParent;
 }
 
-Vec3 Transform::inverseTransformPoint(Vec3 point) const {
+Vec3 Transform::inverseTransformPoint(const Vec3& point) const {
     const Vec3 inParent = parent_ ? parent_->inverseTransformPoint(point) : point;
     return safeReciprocal(localScale_) * (glm::inverse(localRotation_) * (inParent - localPosition_));
 }

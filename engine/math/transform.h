@@ -13,21 +13,21 @@ namespace eyrie {
 class Transform {
   public:
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 position) { localPosition_ = position, ++version_; }
+    void setLocalPosition(const Vec3& position) { localPosition_ = position, ++version_; }
     Quat localRotation() const { return localRotation_; }
-    void setLocalRotation(Quat rotation);
+    void setLocalRotation(const Quat& rotation);
     Vec3 localEuler() const;
-    void setLocalEuler(Vec3 degrees);
+    void setLocalEuler(const Vec3& degrees);
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 scale) { localScale_ = scale, ++version_; }
+    void setLocalScale(const Vec3& scale) { localScale_ = scale, ++version_; }
 
     // World space.
     Vec3 position() const;
-    void setPosition(Vec3 position);
+    void setPosition(const Vec3& position);
     Quat rotation() const;
-    void setRotation(Quat rotation);
+    void setRotation(const Quat& rotation);
     Vec3 euler() const;
-    void setEuler(Vec3 degrees);
+    void setEuler(const Vec3& degrees);
     // The world scale as seen along the object's own axes; exact unless a parent with non-uniform scale is
     // rotated against its child, where the world shape is skewed and no scale describes it.
     Vec3 lossyScale() const;
@@ -38,21 +38,23 @@ class Transform {
     Vec3 right() const { return rotation() * axis::right; }
 
     // Moves by `delta`, measured along the object's own axes (Self, unscaled) or the world's axes.
-    void translate(Vec3 delta, Space space = Space::Self);
+    void translate(const Vec3& delta, Space space = Space::Self);
     // Rotates by Euler angles about the object's own axes (Self) or the world's axes.
-    void rotate(Vec3 eulerDegrees, Space space = Space::Self);
+    void rotate(const Vec3& eulerDegrees, Space space = Space::Self);
     // Rotates position and orientation by `degrees` about a world-space axis through `point`.
-    void rotateAround(Vec3 point, Vec3 axis, float degrees);
+    void rotateAround(const Vec3& point, const Vec3& axis, float degrees);
     // Turns forward towards `target` (world space); does nothing when the target is at the position.
-    void lookAt(Vec3 target, Vec3 up = axis::up);
+    void lookAt(const Vec3& target, const Vec3& up = axis::up);
 
     Mat4 localToWorld() const;
     Mat4 worldToLocal() const;
     // Points include position, rotation and scale; directions only rotation.
-    Vec3 transformPoint(Vec3 point) const;
-    Vec3 inverseTransformPoint(Vec3 point) const;
-    Vec3 transformDirection(Vec3 direction) const { return rotation() * direction; }
-    Vec3 inverseTransformDirection(Vec3 direction) const { return glm::inverse(rotation()) * direction; }
+    Vec3 transformPoint(const Vec3& point) const;
+    Vec3 inverseTransformPoint(const Vec3& point) const;
+    Vec3 transformDirection(const Vec3& direction) const { return rotation() * direction; }
+    Vec3 inverseTransformDirection(const Vec3& direction) const {
+        return glm::inverse(rotation()) * direction;
+    }
 
     const Transform* parent() const { return parent_; }
     // Low-level re-parenting for the object model, which owns the child lists. keepWorld keeps the world

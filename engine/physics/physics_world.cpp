@@ -189,7 +189,7 @@ namespace {
 
 // Bit for bit, so that a NaN input still matches itself; one float at a time, as they were written.
 bool sameInputs(const Collider::ShapeInputs& x, const Collider::ShapeInputs& y) {
-    auto same = [](Vec3 a, Vec3 b) {
+    auto same = [](const Vec3& a, const Vec3& b) {
         return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
                std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
                std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
@@ -475,13 +475,13 @@ void PhysicsWorld::resolveBody(Body& body, const std::vector<std::uint32_t>& mem
 }
 
 // No bounce: the velocity that carried the body into the contact is taken away.
-void PhysicsWorld::stopInto(Body& body, Vec3 normal) {
+void PhysicsWorld::stopInto(Body& body, const Vec3& normal) {
     const float into = glm::dot(body.velocity, normal);
     if (into < 0.f)
         body.velocity -= normal * into;
 }
 
-void PhysicsWorld::moveBody(Body& body, const std::vector<std::uint32_t>& members, Vec3 delta) {
+void PhysicsWorld::moveBody(Body& body, const std::vector<std::uint32_t>& members, const Vec3& delta) {
     Transform& t = body.transform();
     t.setPosition(t.position() + delta);
     for (std::uint32_t m : members) {
@@ -582,7 +582,7 @@ void PhysicsWorld::consider(std::uint32_t i, std::uint32_t j) {
 
 // ---------------------------------------------------------------- queries
 
-std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance,
+std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                                 bool includeTriggers) const {
     const float length = glm::length(direction);
     if (!(length > 1e-12f) || !(maxDistance >= 0.f))

@@ -41,11 +41,11 @@ class PhysicsWorld final : public EngineSystem {
     // against every collider's current transform (a collider moved since the last step is tested where
     // it is now); one that starts inside a sphere, box or capsule does not hit it. A zero direction hits
     // nothing.
-    std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance,
+    std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                       bool includeTriggers = false) const;
 
     Vec3 gravity() const { return gravity_; }
-    void setGravity(Vec3 gravity) { gravity_ = gravity; }
+    void setGravity(const Vec3& gravity) { gravity_ = gravity; }
     // A simulated body that falls below this height has left the world for good (nothing is built that
     // deep): its entity is destroyed, with a log line, rather than falling for ever.
     static constexpr float kDefaultFallFloor = -1000.f;
@@ -106,8 +106,8 @@ class PhysicsWorld final : public EngineSystem {
     float candidateMargin() const;
     void prefetchContacts(const std::vector<std::uint32_t>& members) const;
     void resolveBody(Body& body, const std::vector<std::uint32_t>& members);
-    void moveBody(Body& body, const std::vector<std::uint32_t>& members, Vec3 delta);
-    static void stopInto(Body& body, Vec3 normal);
+    void moveBody(Body& body, const std::vector<std::uint32_t>& members, const Vec3& delta);
+    static void stopInto(Body& body, const Vec3& normal);
     void fileMoving();
     void findPairs();
     void pairLarge(std::uint32_t big);

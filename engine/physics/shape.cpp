@@ -8,26 +8,26 @@ namespace eyrie {
 
 using namespace shape_geometry;
 
-Shape Shape::sphere(Vec3 center, float radius) {
+Shape Shape::sphere(const Vec3& center, float radius) {
     Shape s;
     s.kind = ShapeKind::Sphere, s.center = center, s.radius = radius;
     return s;
 }
 
-Shape Shape::box(Vec3 center, Vec3 halfExtents, Quat rotation) {
+Shape Shape::box(const Vec3& center, const Vec3& halfExtents, const Quat& rotation) {
     Shape s;
     s.kind = ShapeKind::Box, s.center = center, s.halfExtents = halfExtents;
     s.axes = glm::mat3_cast(glm::normalize(rotation));
     return s;
 }
 
-Shape Shape::capsule(Vec3 a, Vec3 b, float radius) {
+Shape Shape::capsule(const Vec3& a, const Vec3& b, float radius) {
     Shape s;
     s.kind = ShapeKind::Capsule, s.a = a, s.b = b, s.center = (a + b) * 0.5f, s.radius = radius;
     return s;
 }
 
-Shape Shape::heightfield(Vec3 origin, const Heightfield& field, float highSample) {
+Shape Shape::heightfield(const Vec3& origin, const Heightfield& field, float highSample) {
     Shape s;
     s.kind = ShapeKind::Heightfield, s.center = origin, s.field = &field;
     s.high = origin.y + highSample;
@@ -70,7 +70,7 @@ void prefetchUnder(const Shape& s, const Aabb& box) {
     }
 }
 
-void translate(Shape& s, Vec3 delta) {
+void translate(Shape& s, const Vec3& delta) {
     s.center += delta, s.a += delta, s.b += delta;
     if (s.kind == ShapeKind::Heightfield)
         s.high += delta.y;

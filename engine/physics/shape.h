@@ -42,11 +42,11 @@ struct Shape {
     const Heightfield* field = nullptr;  // heightfield (not owned); null: no data, touches nothing
     float high = 0;                      // heightfield: world height of its highest sample
 
-    static Shape sphere(Vec3 center, float radius);
-    static Shape box(Vec3 center, Vec3 halfExtents, Quat rotation);
-    static Shape capsule(Vec3 a, Vec3 b, float radius);
+    static Shape sphere(const Vec3& center, float radius);
+    static Shape box(const Vec3& center, const Vec3& halfExtents, const Quat& rotation);
+    static Shape capsule(const Vec3& a, const Vec3& b, float radius);
     // `field` must outlive the shape and be valid; `highSample` is its highest sample.
-    static Shape heightfield(Vec3 origin, const Heightfield& field, float highSample);
+    static Shape heightfield(const Vec3& origin, const Heightfield& field, float highSample);
 };
 
 // A heightfield's box reaches down without limit (the lowest float), since below it is inside.
@@ -55,7 +55,7 @@ Aabb boundsOf(const Shape& shape);
 // for other shapes).
 void prefetchUnder(const Shape& shape, const Aabb& box);
 // Moves a shape rigidly.
-void translate(Shape& shape, Vec3 delta);
+void translate(Shape& shape, const Vec3& delta);
 
 // Whether two shapes share at least one point (touching counts). Below a heightfield's surface counts
 // as inside it; beyond its grid nothing overlaps it. Two heightfields never overlap.
@@ -76,6 +76,7 @@ struct ShapeHit {
     float distance = 0;
     Vec3 normal{0, 1, 0};
 };
-std::optional<ShapeHit> raycast(const Shape& shape, Vec3 origin, Vec3 direction, float maxDistance);
+std::optional<ShapeHit> raycast(const Shape& shape, const Vec3& origin, const Vec3& direction,
+                                float maxDistance);
 
 }  // namespace eyrie

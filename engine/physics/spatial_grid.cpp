@@ -81,7 +81,8 @@ void SpatialGrid::unlist(const Cell& cell, std::uint32_t item) {
     std::vector<std::uint32_t>& list = lists_[slot.list];
     *std::find(list.begin(), list.end(), item) = list.back();
     list.pop_back();
-    if (--slot.count == 0) {
+    slot.count -= 1u;
+    if (slot.count == 0) {
         // Back to the slot's own room for the items that come next.
         spareLists_.push_back(slot.list);
         slot.list = kNoList;

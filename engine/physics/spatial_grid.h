@@ -75,7 +75,7 @@ class SpatialGrid {
 
     static_assert(sizeof(Slot) == 32);
 
-    Cell cellOf(Vec3 p) const;
+    Cell cellOf(const Vec3& p) const;
     std::uint32_t hashOf(const Cell& c) const;
     // The slot holding `cell`, or the empty slot where it would go.
     std::uint32_t find(const Cell& cell) const;
@@ -98,7 +98,7 @@ class SpatialGrid {
     std::uint32_t queryStamp_ = 0;
 };
 
-inline SpatialGrid::Cell SpatialGrid::cellOf(Vec3 p) const {
+inline SpatialGrid::Cell SpatialGrid::cellOf(const Vec3& p) const {
     // Clamped so that far-away or huge coordinates cannot overflow the cell numbers.
     auto axis = [&](float v) { return floorToInt(std::clamp(v * inverseCell_, -1e9f, 1e9f)); };
     return {axis(p.x), axis(p.y), axis(p.z)};

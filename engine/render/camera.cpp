@@ -19,7 +19,7 @@ CameraView Camera::view() const {
                       farClipPlane};
 }
 
-Vec3 Camera::worldToScreenPoint(Vec3 world) const {
+Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
     return worldToScreen(view(), engine().screenSize(), world);
 }
 

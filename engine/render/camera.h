@@ -21,7 +21,7 @@ class Camera : public Component {
     CameraView view() const;
     // Pixels from the bottom-left of engine().screenSize(); z is the distance in front of the camera
     // (negative behind it).
-    Vec3 worldToScreenPoint(Vec3 world) const;
+    Vec3 worldToScreenPoint(const Vec3& world) const;
 
     // The first active, enabled camera (in activation order) on an entity tagged "MainCamera"; null
     // when there is none.

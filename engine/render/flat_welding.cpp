@@ -22,7 +22,7 @@ struct PositionKeyHash {
 };
 
 // Bit-exact positions, with -0 and +0 counted as the same point.
-PositionKey keyOf(Vec3 p) {
+PositionKey keyOf(const Vec3& p) {
     return {std::bit_cast<std::uint32_t>(p.x + 0.f), std::bit_cast<std::uint32_t>(p.y + 0.f),
             std::bit_cast<std::uint32_t>(p.z + 0.f)};
 }

@@ -33,7 +33,7 @@ const char* FontCache::defaultBoldPath() {
     return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 }
 
-FontCache::FontCache(std::string regularPath, std::string boldPath)
+FontCache::FontCache(const std::string& regularPath, const std::string& boldPath)
     : atlas_(std::make_unique<ImFontAtlas>()), regular_(readFile(regularPath)), bold_(readFile(boldPath)) {
     if (regular_.empty() || bold_.empty()) {
         builtin_ = true;

@@ -38,7 +38,8 @@ class FontCache {
     static const char* defaultRegularPath();
     static const char* defaultBoldPath();
 
-    FontCache(std::string regularPath = defaultRegularPath(), std::string boldPath = defaultBoldPath());
+    FontCache(const std::string& regularPath = defaultRegularPath(),
+              const std::string& boldPath = defaultBoldPath());
     ~FontCache();
     FontCache(const FontCache&) = delete;
     FontCache& operator=(const FontCache&) = delete;

@@ -39,14 +39,10 @@ void gatherFrame(Engine& engine, RenderFrame& frame) {
 
 namespace {
 
-template <class T>
-bool sameBits(const T& a, const T& b) {
-    static_assert(std::is_standard_layout_v<T> && sizeof(T) % sizeof(float) == 0);  // floats, no padding
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
+// Frames are compared value by value, exactly: a value that is not a number never matches, so a frame
+// holding one is simply drawn again.
 bool sameColour(const Color& a, const Color& b) {
-    return sameBits(a, b);
+    return a == b;
 }
 
 bool sameDraws(const std::vector<MeshDraw>& a, const std::vector<MeshDraw>& b) {
@@ -63,8 +59,7 @@ bool sameParticleList(const std::vector<ParticleQuad>& a, const std::vector<Part
 
 bool sameTrailList(const std::vector<TrailStrip>& a, const std::vector<TrailStrip>& b) {
     auto sameList = [](const auto& x, const auto& y) {
-        return std::equal(x.begin(), x.end(), y.begin(), y.end(),
-                          [](const auto& p, const auto& q) { return sameBits(p, q); });
+        return std::equal(x.begin(), x.end(), y.begin(), y.end());
     };
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](const TrailStrip& x, const TrailStrip& y) {
         return sameList(x.points, y.points) && sameList(x.widths, y.widths) && sameList(x.colours, y.colours);
@@ -72,20 +67,19 @@ bool sameTrailList(const std::vector<TrailStrip>& a, const std::vector<TrailStri
 }
 
 bool sameView(const CameraView& a, const CameraView& b) {
-    return sameBits(a.position, b.position) && sameBits(a.rotation, b.rotation) &&
-           sameBits(a.fieldOfViewDegrees, b.fieldOfViewDegrees) && sameBits(a.nearPlane, b.nearPlane) &&
-           sameBits(a.farPlane, b.farPlane);
+    return a.position == b.position && a.rotation == b.rotation &&
+           a.fieldOfViewDegrees == b.fieldOfViewDegrees && a.nearPlane == b.nearPlane &&
+           a.farPlane == b.farPlane;
 }
 
 bool sameSky(const SkyAndFog& a, const SkyAndFog& b) {
     return a.sky == b.sky && sameColour(a.top, b.top) && sameColour(a.horizon, b.horizon) && a.fog == b.fog &&
-           sameColour(a.fogColour, b.fogColour) && sameBits(a.fogStart, b.fogStart) &&
-           sameBits(a.fogEnd, b.fogEnd);
+           sameColour(a.fogColour, b.fogColour) && a.fogStart == b.fogStart && a.fogEnd == b.fogEnd;
 }
 
 bool sameSun(const SunValues& a, const SunValues& b) {
-    return sameBits(a.direction, b.direction) && sameColour(a.colour, b.colour) &&
-           sameBits(a.intensity, b.intensity) && sameColour(a.ambient, b.ambient);
+    return a.direction == b.direction && sameColour(a.colour, b.colour) && a.intensity == b.intensity &&
+           sameColour(a.ambient, b.ambient);
 }
 
 }  // namespace
@@ -105,8 +99,8 @@ void pointTo(const std::vector<MeshDraw>& draws, std::vector<const MeshDraw*>& o
 }
 
 bool sameLook(const MeshDraw& x, const MeshDraw& y) {
-    return x.mesh == y.mesh && sameBits(x.model, y.model) && sameColour(x.tint, y.tint) &&
-           x.shading == y.shading && x.transparent == y.transparent && x.fog == y.fog;
+    return x.mesh == y.mesh && x.model == y.model && sameColour(x.tint, y.tint) && x.shading == y.shading &&
+           x.transparent == y.transparent && x.fog == y.fog;
 }
 
 bool sameSurroundings(const RenderFrame& a, const RenderFrame& b) {

@@ -33,11 +33,12 @@ ChunkedIndices splitIntoChunks(const Mesh& mesh, std::size_t targetTriangles) {
             const float t = extent[axis] > 0 ? (centroid[axis] - low[axis]) / extent[axis] : 0.f;
             return std::clamp(static_cast<int>(t * static_cast<float>(side)), 0, side - 1);
         };
-        return static_cast<std::size_t>(cell(a) * side + cell(b));
+        return static_cast<std::size_t>(cell(a)) * static_cast<std::size_t>(side) +
+               static_cast<std::size_t>(cell(b));
     };
 
     // A counting sort of the triangles by cell keeps each cell's triangles in their first order.
-    const auto cells = static_cast<std::size_t>(side * side);
+    const auto cells = static_cast<std::size_t>(side) * static_cast<std::size_t>(side);
     std::vector<std::size_t> cellOfTriangle(triangles), start(cells + 1, 0);
     for (std::size_t t = 0; t < triangles; ++t)
         ++start[(cellOfTriangle[t] = cellOf(t)) + 1];
@@ -71,8 +72,8 @@ FrustumPlanes::FrustumPlanes(const Mat4& m) {
     const auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
     const Vec4 w = row(3);
     for (int i = 0; i < 3; ++i) {
-        planes_[static_cast<std::size_t>(i * 2)] = w + row(i);
-        planes_[static_cast<std::size_t>(i * 2 + 1)] = w - row(i);
+        planes_[static_cast<std::size_t>(i) * 2] = w + row(i);
+        planes_[static_cast<std::size_t>(i) * 2 + 1] = w - row(i);
     }
     for (Vec4& plane : planes_) {
         const float length = glm::length(Vec3(plane));
@@ -81,7 +82,7 @@ FrustumPlanes::FrustumPlanes(const Mat4& m) {
     }
 }
 
-bool FrustumPlanes::touches(Vec3 centre, float radius) const {
+bool FrustumPlanes::touches(const Vec3& centre, float radius) const {
     for (const Vec4& plane : planes_) {
         if (glm::dot(Vec3(plane), centre) + plane.w < -radius)
             return false;

@@ -36,7 +36,7 @@ class FrustumPlanes {
   public:
     explicit FrustumPlanes(const Mat4& viewProjection);
     // False only when the sphere is wholly outside one plane.
-    bool touches(Vec3 centre, float radius) const;
+    bool touches(const Vec3& centre, float radius) const;
 
   private:
     std::array<Vec4, 6> planes_;  // xyz: unit normal pointing inside, w: offset

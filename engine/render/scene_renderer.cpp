@@ -97,7 +97,7 @@ Vec3 rgb(Color c) {
     return {c.r, c.g, c.b};
 }
 
-void setVec3(GLint at, Vec3 v) {
+void setVec3(GLint at, const Vec3& v) {
     glUniform3f(at, v.x, v.y, v.z);
 }
 
@@ -537,14 +537,14 @@ struct SceneRenderer::Impl {
         ++stats.glDraws;
     }
 
-    void addQuad(Vec3 centre, Vec3 right, Vec3 up, Color colour) {
+    void addQuad(const Vec3& centre, const Vec3& right, const Vec3& up, Color colour) {
         const EffectVertex a{centre - right - up, colour, {-1, -1}}, b{centre + right - up, colour, {1, -1}},
             c{centre + right + up, colour, {1, 1}}, d{centre - right + up, colour, {-1, 1}};
         effectVertices.insert(effectVertices.end(), {a, b, c, a, c, d});
     }
 
     // A ribbon through the points, turned about its own line to face the camera.
-    void addTrail(const TrailStrip& strip, Vec3 cameraPosition, Vec3 fallbackSide) {
+    void addTrail(const TrailStrip& strip, const Vec3& cameraPosition, const Vec3& fallbackSide) {
         const std::size_t n = std::min({strip.points.size(), strip.widths.size(), strip.colours.size()});
         EffectVertex previousLeft{}, previousRight{};
         for (std::size_t i = 0; i < n; ++i) {

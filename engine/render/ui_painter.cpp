@@ -84,8 +84,8 @@ int worldTextPixels(float projected) {
     return static_cast<int>(std::lround(16.f * std::pow(kStep, steps)));
 }
 
-std::optional<WorldTextPlacement> placeWorldText(const WorldText& text, Vec3 position, const CameraView& view,
-                                                 Vec2 screen) {
+std::optional<WorldTextPlacement> placeWorldText(const WorldText& text, const Vec3& position,
+                                                 const CameraView& view, const Vec2& screen) {
     const Vec3 projected = worldToScreen(view, screen, position);
     if (projected.z <= view.nearPlane || screen.y <= 0)
         return std::nullopt;
@@ -98,7 +98,7 @@ std::optional<WorldTextPlacement> placeWorldText(const WorldText& text, Vec3 pos
     return WorldTextPlacement{&text, {projected.x, screen.y - projected.y}, worldTextPixels(pixels)};
 }
 
-OverlayContent gatherOverlay(Engine& engine, const Camera* camera, Vec2 screen, ImVec2 mouse,
+OverlayContent gatherOverlay(Engine& engine, const Camera* camera, const Vec2& screen, ImVec2 mouse,
                              bool mouseDown) {
     OverlayContent content;
     content.screen = screen;

@@ -52,8 +52,8 @@ struct WorldTextPlacement {
     int pixels = 0;
 };
 // Null when the position is not in front of the camera or the text would be less than a pixel high.
-std::optional<WorldTextPlacement> placeWorldText(const WorldText& text, Vec3 position, const CameraView& view,
-                                                 Vec2 screen);
+std::optional<WorldTextPlacement> placeWorldText(const WorldText& text, const Vec3& position,
+                                                 const CameraView& view, const Vec2& screen);
 
 // Everything the overlay paints this frame, gathered from the engine's systems.
 struct OverlayContent {
@@ -65,8 +65,8 @@ struct OverlayContent {
     ImVec2 mouse{-1, -1};  // for the GUI buttons' hover and press look
     bool mouseDown = false;
 };
-OverlayContent gatherOverlay(Engine& engine, const Camera* camera, Vec2 screen, ImVec2 mouse = {-1, -1},
-                             bool mouseDown = false);
+OverlayContent gatherOverlay(Engine& engine, const Camera* camera, const Vec2& screen,
+                             ImVec2 mouse = {-1, -1}, bool mouseDown = false);
 
 // The texture to show for a texture image; a null id draws the neutral rectangle.
 using TextureLookup = std::function<ImTextureID(const TextureImage&)>;

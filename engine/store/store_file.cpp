@@ -258,7 +258,7 @@ bool meansUnreadable(const SqliteFailure& failure) {
 }
 
 bool almostNoFreeSpace(const char* file) {
-    constexpr unsigned long long kFewPages = 64 * 1024;
+    constexpr unsigned long long kFewPages = 64ULL * 1024;
     struct statvfs space {};
     return file != nullptr && statvfs(fs::path(file).parent_path().c_str(), &space) == 0 &&
            static_cast<unsigned long long>(space.f_bavail) * space.f_frsize < kFewPages;
@@ -271,7 +271,7 @@ bool meansDiskFull(int primaryCode, const char* file, int systemErrno = 0) {
            (primaryCode == SQLITE_IOERR && (systemErrno == ENOSPC || almostNoFreeSpace(file)));
 }
 
-std::string oneLine(std::string text) {
+std::string oneLine(const std::string& text) {
     std::string line;
     for (const char c : text) {
         if (c == '\n') {

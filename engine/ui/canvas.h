@@ -60,7 +60,7 @@ class UiRect : public UiComponent {
     Rect2D rect() const { return rect_; }
     // In screen pixels, as of the last layout.
     Rect2D screenRect() const { return screenRect_; }
-    bool contains(Vec2 screenPoint) const { return laidOut_ && screenRect_.contains(screenPoint); }
+    bool contains(const Vec2& screenPoint) const { return laidOut_ && screenRect_.contains(screenPoint); }
     bool laidOut() const { return laidOut_; }
 
     void onActivate() override;

@@ -18,7 +18,7 @@ void reflectAnchor(Reflector<T>& r, const char* name, TextAnchor (T::*get)() con
                    void (T::*set)(TextAnchor)) {
     r.template property<std::string>(
         name, [get](const T& c) { return std::string(textAnchorName((c.*get)())); },
-        [get, set, name](T& c, std::string text) {
+        [get, set, name](T& c, const std::string& text) {
             if (auto anchor = parseTextAnchor(text)) {
                 (c.*set)(*anchor);
                 return;

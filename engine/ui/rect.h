@@ -13,7 +13,9 @@ struct Rect2D {
     Vec2 max() const { return min + size; }
     Vec2 centre() const { return min + size * 0.5f; }
     // Edges included, so a point on the border of two touching rectangles is inside both.
-    bool contains(Vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x <= max().x && p.y <= max().y; }
+    bool contains(const Vec2& p) const {
+        return p.x >= min.x && p.y >= min.y && p.x <= max().x && p.y <= max().y;
+    }
     bool operator==(const Rect2D&) const = default;
 };
 

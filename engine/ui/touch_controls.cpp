@@ -121,7 +121,7 @@ void TouchJoystick::onDeactivate() {
     }
 }
 
-void TouchJoystick::steer(Vec2 value) {
+void TouchJoystick::steer(const Vec2& value) {
     value_ = value;
     engine().input().feedAxis(kHorizontal, value.x, InputSource::OnScreen);
     engine().input().feedAxis(kVertical, value.y, InputSource::OnScreen);
@@ -129,7 +129,7 @@ void TouchJoystick::steer(Vec2 value) {
         placeKnob({0, 0});
 }
 
-void TouchJoystick::placeKnob(Vec2 screenOffset) {
+void TouchJoystick::placeKnob(const Vec2& screenOffset) {
     UiRect* k = knobRect();
     const UiRect* base = entity().get<UiRect>();
     if (!k || !base || !knobRestKnown_)

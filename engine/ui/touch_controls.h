@@ -62,8 +62,8 @@ class TouchJoystick : public Component {
 
   private:
     UiRect* knobRect() const;
-    void steer(Vec2 value);
-    void placeKnob(Vec2 screenOffset);
+    void steer(const Vec2& value);
+    void placeKnob(const Vec2& screenOffset);
 
     TouchHold hold_;
     Vec2 value_{0, 0};

@@ -12,13 +12,13 @@ namespace eyrie {
 namespace {
 
 // Division that keeps a zero scale from turning a rectangle into infinities.
-Vec2 safeDivide(Vec2 v, Vec2 by) {
+Vec2 safeDivide(const Vec2& v, const Vec2& by) {
     auto nonZero = [](float f) { return std::abs(f) > 1e-6f ? f : (f < 0 ? -1e-6f : 1e-6f); };
     return {v.x / nonZero(by.x), v.y / nonZero(by.y)};
 }
 
 // A local rectangle on the screen, given where its local origin is and how big a local unit is there.
-Rect2D toScreen(const Rect2D& local, Vec2 origin, Vec2 scale) {
+Rect2D toScreen(const Rect2D& local, const Vec2& origin, const Vec2& scale) {
     const Vec2 a = origin + scale * local.min;
     const Vec2 b = origin + scale * local.max();
     const Vec2 lo = glm::min(a, b);
@@ -301,7 +301,7 @@ void UiSystem::emitGraphics(const Node& node, const Entity& entity, const Rect2D
 
 // ---------------------------------------------------------------- pointer and buttons
 
-UiHit UiSystem::hitTest(Vec2 p) const {
+UiHit UiSystem::hitTest(const Vec2& p) const {
     const HitTarget* top = topAt(p);
     if (!top)
         return {};
@@ -311,7 +311,7 @@ UiHit UiSystem::hitTest(Vec2 p) const {
 }
 
 // The top-most target under the point (zero-size rectangles are never hit).
-const UiSystem::HitTarget* UiSystem::topAt(Vec2 p) const {
+const UiSystem::HitTarget* UiSystem::topAt(const Vec2& p) const {
     auto it = std::find_if(hitTargets_.rbegin(), hitTargets_.rend(), [p](const HitTarget& t) {
         return t.screenRect.size.x > 0 && t.screenRect.size.y > 0 && t.screenRect.contains(p);
     });

@@ -65,7 +65,7 @@ class UiSystem : public EngineSystem {
     // hierarchy order: a later sibling and a child are drawn above).
     const std::vector<UiDrawItem>& drawList();
     // As of the last layout; inactive entities and subtrees of non-blocking groups are skipped.
-    UiHit hitTest(Vec2 screenPoint) const;
+    UiHit hitTest(const Vec2& screenPoint) const;
 
     // Presses the button as a pointer would if it can be pressed; otherwise false and `whyNot` says why.
     bool click(Button& button, std::string* whyNot = nullptr);
@@ -157,7 +157,7 @@ class UiSystem : public EngineSystem {
     void updateFocus();
     void restoreFocus(const std::vector<const Button*>& reachable);
     void focusOpenedCover();
-    void navigate(Vec2 direction);
+    void navigate(const Vec2& direction);
     void pressShortcuts();
     void takeKey(const std::string& key);
     bool navigable(const NavTarget& target) const;

@@ -78,7 +78,7 @@ std::optional<std::string_view> DeviceInput::keyName(SDL_Keycode key) {
     }
 }
 
-Vec2 DeviceInput::applyDeadZone(Vec2 stick, float deadZone) {
+Vec2 DeviceInput::applyDeadZone(const Vec2& stick, float deadZone) {
     const float length = glm::length(stick);
     if (length <= deadZone || length == 0)
         return {0, 0};

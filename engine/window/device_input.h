@@ -52,7 +52,7 @@ class DeviceInput {
     static std::optional<std::string_view> keyName(SDL_Keycode key);
     // A stick's raw reading (-1..1 per axis) through the radial dead zone, rescaled so the edge of the
     // dead zone is 0 and full deflection 1.
-    static Vec2 applyDeadZone(Vec2 stick, float deadZone = kStickDeadZone);
+    static Vec2 applyDeadZone(const Vec2& stick, float deadZone = kStickDeadZone);
 
     std::size_t gamepadCount() const { return pads_.size(); }
 

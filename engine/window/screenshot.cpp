@@ -191,7 +191,7 @@ std::optional<fs::path> picturesDirFromUserDirs(std::string_view text, const std
     std::string path = *value;
     for (const std::string_view prefix : {"${HOME}", "$HOME"}) {
         if (path.starts_with(prefix) && (path.size() == prefix.size() || path[prefix.size()] == '/')) {
-            path = home + path.substr(prefix.size());
+            path.replace(0, prefix.size(), home);
             break;
         }
     }

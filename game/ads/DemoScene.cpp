@@ -4,11 +4,11 @@
 
 namespace eyrie::game {
 
-int DemoScene::FontSize(Vec2 screen) {
+int DemoScene::FontSize(const Vec2& screen) {
     return static_cast<int>(screen.x * 0.035f);
 }
 
-std::array<DemoScene::GridButton, 9> DemoScene::Layout(Vec2 screen) {
+std::array<DemoScene::GridButton, 9> DemoScene::Layout(const Vec2& screen) {
     const float w = screen.x, h = screen.y;
     const float width = w * 0.35f, height = h * 0.15f;
     const float left = w * 0.1f, right = w * 0.55f;

@@ -30,8 +30,8 @@ class DemoScene : public Component {
         std::string_view caption;
         void (AdsPluginScript::*operation)();
     };
-    static std::array<GridButton, 9> Layout(Vec2 screen);
-    static int FontSize(Vec2 screen);
+    static std::array<GridButton, 9> Layout(const Vec2& screen);
+    static int FontSize(const Vec2& screen);
 
     static void reflect(Reflector<DemoScene>& r);
 };

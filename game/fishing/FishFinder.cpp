@@ -7,7 +7,7 @@
 
 namespace eyrie::game {
 
-Entity* FishFinder::NearestFish(Vec3 from) {
+Entity* FishFinder::NearestFish(const Vec3& from) {
     const FishHuntingLevelManager* manager = FishHuntingLevelManager::instance->get();
     const FishLevelData* level = manager ? manager->currentLevel() : nullptr;
     if (!level)

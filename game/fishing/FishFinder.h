@@ -13,7 +13,7 @@ class FishFinder : public Component {
 
     // The nearest fish to `from` of the level the fish-hunting manager plays that is not caught yet
     // (a caught fish is gone); null when there is none or no fishing level runs.
-    static Entity* NearestFish(Vec3 from);
+    static Entity* NearestFish(const Vec3& from);
 
     void onFrame() override;
 

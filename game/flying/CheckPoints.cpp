@@ -173,7 +173,7 @@ namespace {
 // Where a released fish starts: the eagle's position pulled inside the nest's volume. The eagle's ball
 // delivers as soon as it touches any face of the volume, its centre maybe outside; a fish let go there
 // would fall past the nest and never meet it.
-Vec3 insideVolume(const Collider& volume, Vec3 point) {
+Vec3 insideVolume(const Collider& volume, const Vec3& point) {
     constexpr float kMargin = 0.5f;  // clear of the faces, so the fish's own ball starts inside
     const Shape shape = volume.worldShape();
     if (shape.kind != ShapeKind::Box) {

@@ -23,7 +23,7 @@ void LevelSelectionFish::onActivate() {
     screen_.Enter();
 }
 
-void LevelSelectionFish::LoadLevel(std::string levelName) {
+void LevelSelectionFish::LoadLevel(const std::string& levelName) {
     if (screen_.Choose(levelName))
         NextButtonFunction();
 }

@@ -23,7 +23,7 @@ void LevelSelectionScript::onActivate() {
     screen_.Enter();
 }
 
-void LevelSelectionScript::LoadLevel(std::string levelName) {
+void LevelSelectionScript::LoadLevel(const std::string& levelName) {
     if (screen_.Choose(levelName))
         NextButtonFunction();
 }

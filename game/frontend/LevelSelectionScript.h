@@ -31,7 +31,7 @@ class LevelSelectionScript : public Component {
     Ref<Entity> modeSelectionPanel;
 
     // A level button: `levelName` is its level number as text.
-    void LoadLevel(std::string levelName);
+    void LoadLevel(const std::string& levelName);
     void Selectlevel();
     void NextButtonFunction();
     void OkButtonClick();

@@ -5,7 +5,7 @@
 
 namespace eyrie::game {
 
-void SceneLoader::LoadScene(SceneName scene) {
+void SceneLoader::LoadScene(const SceneName& scene) {
     if (started_)
         return;
     started_ = true;

@@ -17,7 +17,7 @@ class SceneLoader : public Component {
     Ref<Slider> loadingbar;
     Ref<Label> loadingPercentageText;
 
-    void LoadScene(SceneName scene);
+    void LoadScene(const SceneName& scene);
 
     static void reflect(Reflector<SceneLoader>& r);
 

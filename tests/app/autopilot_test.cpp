@@ -95,7 +95,7 @@ class PilotTest : public ::testing::Test {
     }
 
     // A target with a trigger ball, under `parent`; a fish gets its visible model as first child.
-    Entity& target(std::string name, Vec3 position, Entity* parent, bool fish = false) {
+    Entity& target(std::string name, const Vec3& position, Entity* parent, bool fish = false) {
         Entity& e = engine.createEntity(std::move(name), parent);
         e.transform().setPosition(position);
         auto& ball = e.add<SphereCollider>();
@@ -107,7 +107,7 @@ class PilotTest : public ::testing::Test {
         }
         return e;
     }
-    Entity& fish(Vec3 position) { return target("Fish", position, levelRoot, true); }
+    Entity& fish(const Vec3& position) { return target("Fish", position, levelRoot, true); }
 
     Vec3 eaglePosition() const { return eagle->transform().position(); }
 
@@ -140,7 +140,7 @@ class PilotTest : public ::testing::Test {
     };
 
     // Flies until the eagle has passed through `aim` (or `frames` run out).
-    FlightRecord fly(Vec3 aim, int frames, const HeightfieldCollider* ground = nullptr) {
+    FlightRecord fly(const Vec3& aim, int frames, const HeightfieldCollider* ground = nullptr) {
         FlightRecord record;
         bool pulledUp = false;
         for (int i = 0; i < frames; ++i) {

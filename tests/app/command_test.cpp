@@ -39,13 +39,13 @@ class CommandTest : public testing::Test {
     }
 
     fs::path write(const std::string& name, const std::string& text) const {
-        const fs::path file = dir_ / name;
+        fs::path file = dir_ / name;
         fs::create_directories(file.parent_path());
         std::ofstream(file) << text;
         return file;
     }
 
-    int run(std::vector<std::string> args) {
+    int run(const std::vector<std::string>& args) {
         out_.str("");
         err_.str("");
         return runEyrie(args, out_, err_);
@@ -186,7 +186,7 @@ TEST_F(CommandTest, CheckContentReportsEveryProblemAndExitsOneUnlessThereAreNone
 
 // A copy of the game's own content, to be damaged by a test.
 fs::path copyOfTheGamesContent(const fs::path& into) {
-    const fs::path copy = into / "game-content";
+    fs::path copy = into / "game-content";
     fs::copy(fs::path(EYRIE_SOURCE_DIR) / "content", copy, fs::copy_options::recursive);
     return copy;
 }

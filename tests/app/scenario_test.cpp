@@ -144,7 +144,7 @@ struct Menu : Component {
     Event clicked;
     std::string opened;
 
-    void Open(SceneName scene) { opened = scene.name; }
+    void Open(const SceneName& scene) { opened = scene.name; }
 
     static void reflect(Reflector<Menu>& r) {
         r.field("levels", &Menu::levels);

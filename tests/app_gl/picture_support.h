@@ -30,7 +30,9 @@ struct Picture {
     // (x, y) from the bottom-left, as the UI lays out.
     Rgb fromBottom(int x, int y) const { return at(x, height - 1 - y); }
     // From a screen point with a bottom-left origin, as cameras project.
-    Rgb atScreen(Vec3 screen) const { return fromBottom(static_cast<int>(screen.x), static_cast<int>(screen.y)); }
+    Rgb atScreen(const Vec3& screen) const {
+        return fromBottom(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    }
 };
 
 inline Picture loadPicture(const std::filesystem::path& file) {

@@ -30,7 +30,7 @@ class ShowcasePicture : public PictureTest<> {
     const char* folderPrefix() const override { return "showcase"; }
 
     // The same scene, headless, after the same frames at the picture's size: where things are.
-    void buildReference(Engine& engine, Vec2 size) {
+    void buildReference(Engine& engine, const Vec2& size) {
         prepareEngine(engine, AudioOutput::Silent);
         std::vector<std::string> errors;
         ASSERT_FALSE(setUpScenes(engine, installedContentFolder(), errors).empty());
@@ -38,7 +38,6 @@ class ShowcasePicture : public PictureTest<> {
         ASSERT_TRUE(engine.loadSceneNow("Showcase", &errors));
         engine.runFrames(kFrames);
     }
-
 };
 
 TEST_F(ShowcasePicture, ShowsSkyGroundEaglesAndText) {

@@ -43,7 +43,7 @@ class Gauge : public Component {
     void Reset() { level = 0; }
     void Add(std::int32_t n) { count += n; }
     void Rename(std::string text) { label = std::move(text); }
-    void Go(SceneName scene) { lastScene = scene.name; }
+    void Go(const SceneName& scene) { lastScene = scene.name; }
     void Tune(std::string setting) { label = std::move(setting); }
     void Place(float newLevel, std::int32_t newCount) {
         level = newLevel;

@@ -92,6 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AdsQueue, DelaysComeFromTheSeedAndLeaveTheGamesRandomSequenceAlone) {
     install({.seed = 42});
     std::vector<double> delays;
+    delays.reserve(20);
     for (int i = 0; i < 20; ++i)
         delays.push_back(ads->loadDelay());
     for (double d : delays) {

@@ -14,11 +14,12 @@ struct SecondaryLog {
 
     explicit SecondaryLog(SecondaryAdNetwork& n) {
         auto loc = [this](const char* name) {
-            return
-                [this, name](std::string location) { lines.push_back(std::string(name) + " " + location); };
+            return [this, name](const std::string& location) {
+                lines.push_back(std::string(name) + " " + location);
+            };
         };
         auto failed = [this](const char* name) {
-            return [this, name](std::string location, AdError e) {
+            return [this, name](const std::string& location, AdError e) {
                 lines.push_back(std::string(name) + " " + location + " " + std::string(adErrorName(e)));
             };
         };
@@ -36,7 +37,7 @@ struct SecondaryLog {
         n.didFailToLoadRewardedVideo.add(failed("didFailToLoadRewardedVideo"));
         n.willDisplayVideo.add(loc("willDisplayVideo"));
         n.didDisplayRewardedVideo.add(loc("didDisplayRewardedVideo"));
-        n.didCompleteRewardedVideo.add([this](std::string location, int amount) {
+        n.didCompleteRewardedVideo.add([this](const std::string& location, int amount) {
             lines.push_back("didCompleteRewardedVideo " + location + " " + std::to_string(amount));
         });
         n.didCloseRewardedVideo.add(loc("didCloseRewardedVideo"));
@@ -139,11 +140,11 @@ TEST_F(SecondaryAds, ANoToTheQuestionStopsTheDisplayAndKeepsTheAdCached) {
     ads->deliverPending();
     log->take();
     std::vector<std::string> asked;
-    secondary().shouldDisplayInterstitial.add([&](std::string l) {
+    secondary().shouldDisplayInterstitial.add([&](const std::string& l) {
         asked.push_back("interstitial " + l);
         return false;
     });
-    secondary().shouldDisplayRewardedVideo.add([&](std::string l) {
+    secondary().shouldDisplayRewardedVideo.add([&](const std::string& l) {
         asked.push_back("video " + l);
         return false;
     });

@@ -80,7 +80,7 @@ inline void registerFixtureTypes() {
 }
 
 // A curve of one number per key on Dial.level (or another field).
-inline AnimationCurve curve(std::vector<std::pair<float, float>> keys, std::string field = "level",
+inline AnimationCurve curve(const std::vector<std::pair<float, float>>& keys, std::string field = "level",
                             std::string component = "Dial", std::string path = "") {
     AnimationCurve c;
     c.path = std::move(path);

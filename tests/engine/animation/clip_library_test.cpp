@@ -108,6 +108,7 @@ TEST_F(ClipLibrary, CheckNamesUnknownComponentsFieldsAndMethods) {
         problemTexts(problems),
         (std::vector<std::string>{
             "t.json:2:23: clips[0].curves[0].component: unknown component \"Nobody\"",
+            // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): the long messages are split over lines
             "t.json:3:40: clips[0].curves[1].field: Dial has no field \"lvl\" (it has level, steps, lit, "
             "offset, tint, label)",
             "t.json:4:40: clips[0].curves[2].field: Dial.offset is a Vec3, which keys of 1 number cannot "

@@ -11,7 +11,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 class ClipPlayback : public AnimationTest {
   protected:
-    ClipAnimation& player(Entity& e, std::vector<std::string> names, bool playOnActivate = false) {
+    ClipAnimation& player(Entity& e, const std::vector<std::string>& names, bool playOnActivate = false) {
         auto& anim = e.add<ClipAnimation>();
         for (auto& n : names)
             anim.clips.push_back(ClipAsset{n});
@@ -254,6 +254,7 @@ TEST_F(ClipPlayback, AnEventThatDestroysItsObjectsMidWalkIsSafe) {
     system.addClip(
         clip("Vanish", 1, ClipWrap::Once, {curve({{0, 0}, {1, 1}})}, {ClipEvent{0.1f, "Ping", {}}}));
     std::vector<Entity*> all;
+    all.reserve(4);
     for (int i = 0; i < 4; ++i) {
         all.push_back(&spawn("e" + std::to_string(i), [&](Entity& e) {
             e.add<Dial>().onPing = [&](Dial& self) {

@@ -210,7 +210,7 @@ TEST_P(EagleLean, SettlesOnTheLeanOfTheTurnAndClimbAndLevelsOutAfter) {
     EXPECT_NEAR(rig.model->climbPitch(), c.climb, 1.0f);
     // The lean is the parts': the entity keeps exactly the rotation it was given.
     EXPECT_NEAR(glm::dot(rig.bird->transform().rotation(), quatFromEuler(euler)), 1.0f, 1e-4f);
-    const auto heightOf = [&](const char* part, Vec3 local) {
+    const auto heightOf = [&](const char* part, const Vec3& local) {
         const Entity* p = rig.model->part(part);
         return p->transform().transformPoint(local).y - rig.bird->transform().position().y;
     };

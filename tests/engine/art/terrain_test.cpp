@@ -57,7 +57,7 @@ TEST(TerrainWorld, TheIslandHasSeaAroundAMountainAndALakeInland) {
             highest = std::max(highest, world.heightAt(x, z));
     EXPECT_GT(highest, r.snowLine);
     EXPECT_LT(glm::length(Vec2(world.places().peak.x, world.places().peak.z)), 400);
-    for (Vec2 p : {Vec2(0, -600), Vec2(600, 0), Vec2(-600, -200)})
+    for (const Vec2& p : {Vec2(0, -600), Vec2(600, 0), Vec2(-600, -200)})
         EXPECT_GT(world.heightAt(p.x, p.y), r.waterLevel) << p.x << ", " << p.y;
     // The lake and the river's course lie below the water, inside the island.
     EXPECT_LT(world.heightAt(r.lakeCentre.x, r.lakeCentre.y), r.waterLevel - 2);
@@ -105,7 +105,7 @@ TEST(TerrainWorld, MeshAndHeightsAgreeAndStayWithinTheTriangleBudgets) {
     ASSERT_EQ(ground.triangleCount(), static_cast<std::size_t>(2 * (field.columns - 1) * (field.rows - 1)));
     // Each ground triangle's corners sit on samples, and its centre on the heightfield's surface.
     const Vec3 origin = world.gridOrigin();
-    for (std::size_t t = 0; t < ground.indices.size(); t += 97 * 3) {
+    for (std::size_t t = 0; t < ground.indices.size(); t += std::size_t{97} * 3) {
         Vec3 centre(0);
         for (int k = 0; k < 3; ++k) {
             const Vec3 p = ground.vertices[ground.indices[t + k]].position;
@@ -164,7 +164,8 @@ TEST(Terrain, GivesItsEntityTheGroundTheColliderTheSameHeightsAndOneChildForProp
 
     // Physics and picture agree: a ray straight down lands where heightAt says, in world space.
     run.engine.runFrames(1);
-    for (Vec2 p : {Vec2(100, 50), Vec2(-317, 411), Vec2(480, -260), terrain.world()->recipe().nestLedge}) {
+    for (const Vec2& p :
+         {Vec2(100, 50), Vec2(-317, 411), Vec2(480, -260), terrain.world()->recipe().nestLedge}) {
         const Vec3 from(p.x + 3.3f, 1000, p.y - 7.1f);
         const auto hit = PhysicsWorld::of(run.engine)->raycast(from, -axis::up, 2000);
         ASSERT_TRUE(hit.has_value());

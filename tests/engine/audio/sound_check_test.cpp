@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -143,6 +144,12 @@ const Expectation kExpectations[] = {
     {"music-race", 10, 20.5, 0.05},
 };
 
+// What sox measured of one sound.
+struct Measured {
+    std::map<std::string, double> stat;
+    Spectrum spectrum;
+};
+
 TEST(SoundCheck, EverySoundHasItsLengthLevelAndSpectrum) {
     if (!haveSox())
         GTEST_SKIP() << "sox is not installed (apt-get install sox): the sounds were not listened to";
@@ -153,20 +160,28 @@ TEST(SoundCheck, EverySoundHasItsLengthLevelAndSpectrum) {
         << (problems.empty() ? "" : problems.front().text());
     const fs::path folder = fs::path(EYRIE_BINARY_DIR) / "sounds";
     fs::create_directories(folder);
+    // Each sound is written and measured on its own thread (sox takes most of a second on a long
+    // piece); the expectations are checked here, in the library's order.
+    std::vector<std::future<Measured>> measuring;
     for (const Expectation& e : kExpectations) {
-        SCOPED_TRACE(e.name);
         auto clip = audio.clip(e.name);
         ASSERT_TRUE(clip) << "the library has no sound " << e.name;
-        const fs::path wav = folder / (std::string(e.name) + ".wav");
-        writeWav(wav, clip->samples());
-        auto stat = soxStat(wav);
-        ASSERT_TRUE(stat.count("Length (seconds)")) << "sox could not read " << wav;
+        measuring.push_back(
+            std::async(std::launch::async, [clip, wav = folder / (std::string(e.name) + ".wav")] {
+                writeWav(wav, clip->samples());
+                return Measured{soxStat(wav), soxSpectrum(wav)};
+            }));
+    }
+    for (std::size_t i = 0; i < measuring.size(); ++i) {
+        const Expectation& e = kExpectations[i];
+        SCOPED_TRACE(e.name);
+        auto [stat, s] = measuring[i].get();
+        ASSERT_TRUE(stat.count("Length (seconds)")) << "sox could not read " << e.name << ".wav";
         EXPECT_GE(stat["Length (seconds)"], e.minLength);
         EXPECT_LE(stat["Length (seconds)"], e.maxLength);
         EXPECT_GE(stat["RMS     amplitude"], e.minRms) << "too quiet";
         EXPECT_LT(stat["Maximum amplitude"], 1.0) << "clips";
         EXPECT_GT(stat["Minimum amplitude"], -1.0) << "clips";
-        const Spectrum s = soxSpectrum(wav);
         EXPECT_GE(s.centroid, e.minCentroid);
         EXPECT_LE(s.centroid, e.maxCentroid);
         EXPECT_GE(s.dominant, e.minDominant);

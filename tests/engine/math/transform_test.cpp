@@ -18,7 +18,7 @@ Quat yaw(float degrees) {
     return quatFromEuler({0, degrees, 0});
 }
 
-bool isFinite(Vec3 v) {
+bool isFinite(const Vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 

@@ -72,7 +72,7 @@ struct Landing {
 
 class FallingFish : public PhysicsTest, public ::testing::WithParamInterface<Landing> {
   protected:
-    Body& drop(Vec3 from) {
+    Body& drop(const Vec3& from) {
         Entity& fish = spawn("fish", from);
         probe(fish);
         GetParam().shape(*this, fish);
@@ -202,7 +202,7 @@ TEST_F(Bodies, DynamicBodiesKeptInTheGridMeetOthersWhereTheyAreNow) {
     const float x = traveller.transform().position().x;
     ASSERT_GT(x, 25.f);
 
-    auto still = [&](const std::string& name, Vec3 at) -> Entity& {
+    auto still = [&](const std::string& name, const Vec3& at) -> Entity& {
         Entity& e = spawn(name, at);
         sphere(e, 0.5f);
         e.add<Body>().useGravity = false;

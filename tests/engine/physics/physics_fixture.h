@@ -58,7 +58,7 @@ class PhysicsTest : public ::testing::Test {
             engine.frame(Clock::kPhysicsStep);
     }
 
-    Entity& spawn(const std::string& name, Vec3 position, Entity* parent = nullptr) {
+    Entity& spawn(const std::string& name, const Vec3& position, Entity* parent = nullptr) {
         Entity& e = engine.createEntity(name, parent);
         e.transform().setPosition(position);
         return e;
@@ -69,20 +69,20 @@ class PhysicsTest : public ::testing::Test {
         c.isTrigger = trigger;
         return c;
     }
-    BoxCollider& box(Entity& e, Vec3 size, bool trigger = false) {
+    BoxCollider& box(Entity& e, const Vec3& size, bool trigger = false) {
         auto& c = e.add<BoxCollider>();
         c.size = size;
         c.isTrigger = trigger;
         return c;
     }
-    TriggerProbe& probe(Entity& e, std::string label = {}) {
+    TriggerProbe& probe(Entity& e, const std::string& label = {}) {
         auto& p = e.add<TriggerProbe>();
         p.journal = &journal;
-        p.label = label.empty() ? e.name() : std::move(label);
+        p.label = label.empty() ? e.name() : label;
         return p;
     }
     // A named entity with a probe and a sphere.
-    Entity& ball(const std::string& name, Vec3 position, float radius, bool trigger) {
+    Entity& ball(const std::string& name, const Vec3& position, float radius, bool trigger) {
         Entity& e = spawn(name, position);
         probe(e);
         sphere(e, radius, trigger);

@@ -16,7 +16,8 @@ struct Placed {
     Vec3 scale{1, 1, 1};
 };
 
-Placed sphereAt(Vec3 p, float r = 0.5f, Vec3 scale = {1, 1, 1}, Vec3 offset = {0, 0, 0}) {
+Placed sphereAt(const Vec3& p, float r = 0.5f, const Vec3& scale = {1, 1, 1},
+                const Vec3& offset = {0, 0, 0}) {
     return {[=](Entity& e) {
                 auto& c = e.add<SphereCollider>();
                 c.radius = r, c.center = offset;
@@ -25,13 +26,13 @@ Placed sphereAt(Vec3 p, float r = 0.5f, Vec3 scale = {1, 1, 1}, Vec3 offset = {0
             {0, 0, 0},
             scale};
 }
-Placed boxAt(Vec3 p, Vec3 size = {2, 2, 2}, Vec3 euler = {0, 0, 0}) {
+Placed boxAt(const Vec3& p, const Vec3& size = {2, 2, 2}, const Vec3& euler = {0, 0, 0}) {
     return {[=](Entity& e) { e.add<BoxCollider>().size = size; }, p, euler};
 }
-Placed capsuleAt(Vec3 p, int direction, Vec3 euler = {0, 0, 0}) {
+Placed capsuleAt(const Vec3& p, int direction, const Vec3& euler = {0, 0, 0}) {
     return {[=](Entity& e) { e.add<CapsuleCollider>().direction = direction; }, p, euler};
 }
-Placed terrain(Heightfield field) {
+Placed terrain(const Heightfield& field) {
     return {[=](Entity& e) { e.add<HeightfieldCollider>().setHeightfield(field); }};
 }
 

@@ -7,7 +7,7 @@
 namespace eyrie::testing {
 namespace {
 
-Camera& camera(Engine& engine, const char* name, const char* tag, Vec3 position) {
+Camera& camera(Engine& engine, const char* name, const char* tag, const Vec3& position) {
     Entity& e = engine.createEntity(name);
     e.setTag(tag);
     e.transform().setPosition(position);

@@ -17,11 +17,11 @@ namespace {
 // face normal and a colour. Each face gets a colour of its own so a mix-up shows.
 struct Soup {
     Mesh mesh;
-    void add(Vec3 a, Vec3 b, Vec3 c) {
+    void add(const Vec3& a, const Vec3& b, const Vec3& c) {
         const auto face = static_cast<float>(mesh.triangleCount());
         const Vec3 normal = glm::normalize(glm::cross(b - a, c - a));
         const Color colour{std::fmod(face * 0.37f, 1.f), face / 1000.f, 0.5f, 1};
-        for (Vec3 p : {a, b, c}) {
+        for (const Vec3& p : {a, b, c}) {
             mesh.indices.push_back(static_cast<std::uint32_t>(mesh.vertices.size()));
             mesh.vertices.push_back({p, normal, colour});
         }
@@ -147,7 +147,7 @@ TEST(FlatWelding, TheUploadChainKeepsTheFlatFormAndOrdersVerticesByFirstUse) {
     const auto key = [](Corners c) {
         std::array<float, 9> k{};
         for (int i = 0; i < 3; ++i)
-            std::copy_n(&c[static_cast<std::size_t>(i)].x, 3, k.begin() + i * 3);
+            std::copy_n(&c[static_cast<std::size_t>(i)].x, 3, k.begin() + std::ptrdiff_t{i} * 3);
         for (int i = 0; i < 3; ++i)  // the same key whichever corner comes first
             k = std::min(k, std::array<float, 9>{k[3], k[4], k[5], k[6], k[7], k[8], k[0], k[1], k[2]});
         return k;

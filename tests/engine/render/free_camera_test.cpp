@@ -11,7 +11,7 @@ struct FreeCameraRig {
     Entity* camera = nullptr;
     FreeCamera* flier = nullptr;
 
-    explicit FreeCameraRig(Vec3 position, Vec3 euler = Vec3(0)) {
+    explicit FreeCameraRig(const Vec3& position, const Vec3& euler = Vec3(0)) {
         engine.registerScene("Sky", [](Engine&, auto&, auto&) { return true; });
         engine.loadSceneNow("Sky");
         camera = &engine.createEntity("Camera");

@@ -65,7 +65,7 @@ class OverlayPaintTest : public ::testing::Test {
         return e;
     }
     // An element by its lower-left corner and size in screen pixels (from the bottom-left).
-    Entity& element(const std::string& name, Entity& parent, Vec2 min, Vec2 size) {
+    Entity& element(const std::string& name, Entity& parent, const Vec2& min, const Vec2& size) {
         Entity& e = engine.createEntity(name, &parent);
         UiRect& r = e.add<UiRect>();
         r.anchorMin = r.anchorMax = {0, 0};

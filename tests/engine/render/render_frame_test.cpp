@@ -34,7 +34,7 @@ class GatherTest : public ::testing::Test {
         engine.setScreenSize({1280, 720});
     }
 
-    Camera& camera(const std::string& name, std::int32_t depth, Vec3 position = Vec3(0)) {
+    Camera& camera(const std::string& name, std::int32_t depth, const Vec3& position = Vec3(0)) {
         Entity& e = engine.createEntity(name);
         e.transform().setPosition(position);
         Camera& c = e.add<Camera>();
@@ -42,7 +42,7 @@ class GatherTest : public ::testing::Test {
         return c;
     }
 
-    MeshRenderer& renderer(const std::string& name, Vec3 position,
+    MeshRenderer& renderer(const std::string& name, const Vec3& position,
                            const std::function<void(MeshRenderer&)>& set = {}) {
         Entity& e = engine.createEntity(name);
         e.transform().setPosition(position);
@@ -55,6 +55,7 @@ class GatherTest : public ::testing::Test {
 
     static std::vector<std::string> names(const std::vector<MeshDraw>& draws) {
         std::vector<std::string> out;
+        out.reserve(draws.size());
         for (const MeshDraw& d : draws)
             out.push_back(d.entity->name());
         return out;

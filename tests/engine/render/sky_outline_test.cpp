@@ -18,7 +18,8 @@ ViewRays raysOf(const Quat& rotation) {
 float area(const std::vector<Vec2>& polygon) {
     float twice = 0;
     for (std::size_t i = 0; i < polygon.size(); ++i) {
-        const Vec2 a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+        const Vec2& a = polygon[i];
+        const Vec2& b = polygon[(i + 1) % polygon.size()];
         twice += a.x * b.y - b.x * a.y;
     }
     return std::abs(twice) * 0.5f;  // of the 2 x 2 screen, 4 in all
@@ -54,7 +55,7 @@ TEST(SkyOutline, ItsEdgeIsTheHorizonAndItsMarginReachesJustBelow) {
     const float horizonY = std::tan(glm::radians(10.f)) / std::tan(glm::radians(30.f));
     const std::vector<Vec2> exact = skyOutline(rays, 0.f);
     ASSERT_EQ(exact.size(), 4u);
-    for (Vec2 corner : exact)
+    for (const Vec2& corner : exact)
         EXPECT_TRUE(corner.y == 1.f || std::abs(corner.y - horizonY) < 0.02f) << corner.x << ", " << corner.y;
     EXPECT_GT(area(skyOutline(rays)), area(exact)) << "the margin takes in the row of pixels on the horizon";
 }
@@ -64,7 +65,7 @@ TEST(SkyOutline, ARolledViewCutsTheScreenAlongASlantedHorizon) {
     const std::vector<Vec2> outline = skyOutline(raysOf(rolled), 0.f);
     ASSERT_GE(outline.size(), 3u);
     float lowest = 1, highest = -1;
-    for (Vec2 corner : outline) {
+    for (const Vec2& corner : outline) {
         if (corner.y < 1.f) {
             lowest = std::min(lowest, corner.y);
             highest = std::max(highest, corner.y);

@@ -206,7 +206,7 @@ TEST(StillCache, ScreenRectBoundsASphereAndGivesTheWholeScreenWhenItReachesTheCa
     const Vec3 centre(1, 0.5f, 10);
     const auto rect = StillCache::screenRect(vp, view.nearPlane, centre, 1, kWidth, kHeight);
     ASSERT_TRUE(rect.has_value());
-    for (Vec3 edge : {Vec3(1, 0, 0), Vec3(-1, 0, 0), Vec3(0, 1, 0), Vec3(0, -1, 0)}) {
+    for (const Vec3& edge : {Vec3(1, 0, 0), Vec3(-1, 0, 0), Vec3(0, 1, 0), Vec3(0, -1, 0)}) {
         const Vec3 p = worldToScreen(view, Vec2(kWidth, kHeight), centre + edge);
         EXPECT_GE(p.x, rect->x0);
         EXPECT_LE(p.x, rect->x1);

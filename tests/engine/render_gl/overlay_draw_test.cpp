@@ -44,13 +44,13 @@ class OverlayGlTest : public GlFixture {
         GlFixture::TearDown();
     }
 
-    Entity& canvas(Vec2 reference = {kWidth, kHeight}) {
+    Entity& canvas(const Vec2& reference = {kWidth, kHeight}) {
         Entity& e = engine->createEntity("Canvas");
         e.add<Canvas>().referenceResolution = reference;
         return e;
     }
     // By lower-left corner and size in reference units from the canvas' bottom-left.
-    Entity& element(const std::string& name, Entity& parent, Vec2 min, Vec2 size) {
+    Entity& element(const std::string& name, Entity& parent, const Vec2& min, const Vec2& size) {
         Entity& e = engine->createEntity(name, &parent);
         UiRect& r = e.add<UiRect>();
         r.anchorMin = r.anchorMax = r.pivot = {0, 0};
@@ -85,7 +85,7 @@ class OverlayGlTest : public GlFixture {
     static bool black(Pixel p) { return p.r == 0 && p.g == 0 && p.b == 0; }
     // Draws the overlay at each size into an off-screen picture written to the build folder.
     void writePreviews(const std::string& name,
-                       std::vector<std::pair<int, int>> sizes = {{1280, 720}, {640, 360}});
+                       const std::vector<std::pair<int, int>>& sizes = {{1280, 720}, {640, 360}});
 
     std::unique_ptr<Engine> engine;
     std::unique_ptr<OverlayRenderer> overlay;
@@ -199,7 +199,8 @@ TEST_F(OverlayGlTest, PreviewOfEverySpriteAndSomeLabelsAtTwoWindowSizes) {
     const Color tints[] = {{1, 1, 1, 1}, {0.95f, 0.75f, 0.2f, 1}, {0.5f, 0.8f, 1, 1}, {0.9f, 0.4f, 0.35f, 1}};
     const auto names = builtinSpriteNames();
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const float x = 70 + float(i % 8) * 145, y = 400 - float(i / 8) * 210;
+        const std::size_t row = i / 8, column = i % 8;
+        const float x = 70 + float(column) * 145, y = 400 - float(row) * 210;
         Entity& cell = element(std::string(names[i]), c, {x, y}, {120, 120});
         Image& image = cell.add<Image>();
         image.sprite.name = std::string(names[i]);
@@ -229,8 +230,9 @@ TEST_F(OverlayGlTest, PreviewOfEverySpriteAndSomeLabelsAtTwoWindowSizes) {
     c.setActive(false);
     Entity& big = canvas({1200, 1200});
     for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::size_t row = i / 4, column = i % 4;
         Image& image =
-            element("Big", big, {float(i % 4) * 300 + 20, 920 - float(i / 4) * 300}, {260, 260}).add<Image>();
+            element("Big", big, {float(column) * 300 + 20, 920 - float(row) * 300}, {260, 260}).add<Image>();
         image.sprite.name = std::string(names[i]);
         image.colour = tints[(i + 1) % 4];
     }
@@ -276,7 +278,7 @@ TEST_F(OverlayGlTest, PreviewOfTheInspectorOverASmallScene) {
     std::printf("wrote %s\n", path.c_str());
 }
 
-void OverlayGlTest::writePreviews(const std::string& name, std::vector<std::pair<int, int>> sizes) {
+void OverlayGlTest::writePreviews(const std::string& name, const std::vector<std::pair<int, int>>& sizes) {
     for (auto [w, h] : sizes) {
         engine->setScreenSize({float(w), float(h)});
         Offscreen target(w, h);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -18,7 +19,7 @@
 namespace eyrie::scenetest {
 
 // An axis-aligned box, each face its own four corners sharing the face normal.
-inline std::shared_ptr<const Mesh> box(Vec3 half, Color colour = {}) {
+inline std::shared_ptr<const Mesh> box(const Vec3& half, Color colour = {}) {
     Mesh mesh;
     const Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     for (int axis = 0; axis < 3; ++axis) {
@@ -26,7 +27,7 @@ inline std::shared_ptr<const Mesh> box(Vec3 half, Color colour = {}) {
             const Vec3 n = axes[axis] * sign;
             const Vec3 u = axes[(axis + 1) % 3], v = axes[(axis + 2) % 3];
             const auto base = static_cast<std::uint32_t>(mesh.vertices.size());
-            for (Vec2 c : {Vec2(-1, -1), Vec2(1, -1), Vec2(1, 1), Vec2(-1, 1)})
+            for (const Vec2& c : {Vec2(-1, -1), Vec2(1, -1), Vec2(1, 1), Vec2(-1, 1)})
                 mesh.vertices.push_back({(n + u * c.x + v * c.y) * half, n, colour});
             mesh.indices.insert(mesh.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
         }
@@ -37,7 +38,7 @@ inline std::shared_ptr<const Mesh> box(Vec3 half, Color colour = {}) {
 // A square in the XY plane facing +Z (its normal), `half` from the centre to each side.
 inline std::shared_ptr<const Mesh> quad(float half, Color colour = {}) {
     Mesh mesh;
-    for (Vec2 c : {Vec2(-1, -1), Vec2(1, -1), Vec2(1, 1), Vec2(-1, 1)})
+    for (const Vec2& c : {Vec2(-1, -1), Vec2(1, -1), Vec2(1, 1), Vec2(-1, 1)})
         mesh.vertices.push_back({Vec3(c * half, 0), Vec3(0, 0, 1), colour});
     mesh.indices = {0, 1, 2, 0, 2, 3};
     return std::make_shared<const Mesh>(std::move(mesh));
@@ -80,7 +81,7 @@ class SceneGlTest : public testing::GlFixture {
         GlFixture::TearDown();
     }
 
-    Camera& addCamera(Vec3 position, Vec3 euler = Vec3(0), std::int32_t depth = 0) {
+    Camera& addCamera(const Vec3& position, const Vec3& euler = Vec3(0), std::int32_t depth = 0) {
         Entity& e = engine->createEntity("Camera");
         e.transform().setPosition(position);
         e.transform().setEuler(euler);
@@ -90,7 +91,8 @@ class SceneGlTest : public testing::GlFixture {
         return c;
     }
 
-    MeshRenderer& addMesh(std::shared_ptr<const Mesh> mesh, Vec3 position, Vec3 euler = Vec3(0)) {
+    MeshRenderer& addMesh(std::shared_ptr<const Mesh> mesh, const Vec3& position,
+                          const Vec3& euler = Vec3(0)) {
         Entity& e = engine->createEntity("Mesh");
         e.transform().setPosition(position);
         e.transform().setEuler(euler);
@@ -109,7 +111,7 @@ class SceneGlTest : public testing::GlFixture {
     }
 
     // Where a world point shows, as (x, y) from the top-left like pixel().
-    Pixel at(const Camera& camera, Vec3 world) const {
+    Pixel at(const Camera& camera, const Vec3& world) const {
         const Vec3 p = camera.worldToScreenPoint(world);
         return pixel(static_cast<int>(p.x), kHeight - 1 - static_cast<int>(p.y));
     }
@@ -127,7 +129,7 @@ class SceneGlTest : public testing::GlFixture {
     static ::testing::AssertionResult near(Pixel p, Color c, int tolerance = 3) {
         return near(p, byte(c.r), byte(c.g), byte(c.b), tolerance);
     }
-    static int byte(float channel) { return static_cast<int>(channel * 255.f + 0.5f); }
+    static int byte(float channel) { return static_cast<int>(std::lround(channel * 255.f)); }
 
     // The whole back buffer, rows from the bottom, RGB.
     std::vector<std::uint8_t> image() const {
@@ -148,7 +150,8 @@ class SceneGlTest : public testing::GlFixture {
         ASSERT_NE(file, nullptr) << path;
         std::fprintf(file, "P6\n%d %d\n255\n", kWidth, kHeight);
         for (int y = kHeight - 1; y >= 0; --y)
-            std::fwrite(rgb.data() + static_cast<std::size_t>(y * kWidth * 3), 1, kWidth * 3, file);
+            std::fwrite(rgb.data() + static_cast<std::size_t>(y) * kWidth * 3, 1, std::size_t{kWidth} * 3,
+                        file);
         std::fclose(file);
     }
 

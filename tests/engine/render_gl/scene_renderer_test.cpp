@@ -24,7 +24,7 @@ class SceneRendererTest : public SceneGlTest {
         return a;
     }
 
-    SunLight& addSun(Vec3 euler, float intensity = 0.5f) {
+    SunLight& addSun(const Vec3& euler, float intensity = 0.5f) {
         Entity& e = engine->createEntity("Sun");
         e.transform().setEuler(euler);
         SunLight& s = e.add<SunLight>();
@@ -32,7 +32,7 @@ class SceneRendererTest : public SceneGlTest {
         return s;
     }
 
-    MeshRenderer& addUnlit(std::shared_ptr<const Mesh> mesh, Vec3 position, Color tint = {}) {
+    MeshRenderer& addUnlit(std::shared_ptr<const Mesh> mesh, const Vec3& position, Color tint = {}) {
         MeshRenderer& r = addMesh(std::move(mesh), position);
         r.material.shading = "unlit";
         r.material.SetColor("_Color", tint);
@@ -131,8 +131,8 @@ TEST_F(SceneRendererTest, EveryFaceKeepsItsOwnColourWhereWeldedCornersAreShared)
     // A grid whose two triangles per cell differ in colour; the renderer welds their shared corners.
     Mesh mesh;
     std::vector<std::pair<Vec3, Color>> centres;
-    const auto face = [&](Vec3 a, Vec3 b, Vec3 c, Color colour) {
-        for (Vec3 p : {a, b, c}) {
+    const auto face = [&](const Vec3& a, const Vec3& b, const Vec3& c, Color colour) {
+        for (const Vec3& p : {a, b, c}) {
             mesh.indices.push_back(static_cast<std::uint32_t>(mesh.vertices.size()));
             mesh.vertices.push_back({p, Vec3(0, 1, 0), colour});
         }

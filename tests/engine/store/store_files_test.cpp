@@ -84,7 +84,8 @@ std::string bitFlippedBytes(const TempFolder& folder) {
 }
 std::string zeroedPageBytes(const TempFolder& folder) {
     std::string bytes = storeBytes(folder);
-    std::fill(bytes.begin() + 2 * 4096, bytes.begin() + 3 * 4096, '\0');
+    constexpr std::ptrdiff_t kPage = 4096;
+    std::fill(bytes.begin() + 2 * kPage, bytes.begin() + 3 * kPage, '\0');
     return bytes;
 }
 std::string unsupportedFormatBytes(const TempFolder& folder) {

@@ -54,16 +54,16 @@ class UiTest : public ::testing::Test {
     }
 
     // A full press and release of pointer 0 at a screen point, one frame each.
-    void tap(Vec2 at) {
+    void tap(const Vec2& at) {
         pressAt(at);
         releaseAt(at);
     }
-    void pressAt(Vec2 at) {
+    void pressAt(const Vec2& at) {
         engine.input().feedPointerPosition(at.x, at.y);
         engine.input().feedPointerButton(0, true);
         engine.frame();
     }
-    void releaseAt(Vec2 at) {
+    void releaseAt(const Vec2& at) {
         engine.input().feedPointerPosition(at.x, at.y);
         engine.input().feedPointerButton(0, false);
         engine.frame();
@@ -83,12 +83,12 @@ class UiTest : public ::testing::Test {
     }
 };
 
-inline void expectNear(Vec2 actual, Vec2 expected, float tolerance = 1e-3f) {
+inline void expectNear(const Vec2& actual, const Vec2& expected, float tolerance = 1e-3f) {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
     EXPECT_NEAR(actual.y, expected.y, tolerance);
 }
 
-inline void expectRect(const Rect2D& actual, Vec2 min, Vec2 size, float tolerance = 1e-3f) {
+inline void expectRect(const Rect2D& actual, const Vec2& min, const Vec2& size, float tolerance = 1e-3f) {
     EXPECT_NEAR(actual.min.x, min.x, tolerance);
     EXPECT_NEAR(actual.min.y, min.y, tolerance);
     EXPECT_NEAR(actual.size.x, size.x, tolerance);

@@ -84,7 +84,7 @@ class FakeSurface final : public LoopSurface {
             trace->push_back("read");
         width = 4;
         height = 2;
-        rgba.assign(4 * 2 * 4, 0);
+        rgba.assign(std::size_t{4} * 2 * 4, 0);
         for (std::size_t i = 0; i < rgba.size(); i += 4) {
             rgba[i] = red;
             rgba[i + 3] = 255;

@@ -34,7 +34,7 @@ class TouchControlsTest : public UiTest {
         engine.frame();  // laid out
     }
 
-    void pointer(Vec2 at, bool down) {
+    void pointer(const Vec2& at, bool down) {
         engine.input().feedPointerPosition(at.x, at.y);
         engine.input().feedPointerButton(0, down, InputSource::Script);  // as a scenario's `pointer down`
     }

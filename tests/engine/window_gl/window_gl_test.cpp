@@ -166,8 +166,8 @@ TEST_F(WindowGlTest, TheLoopDrawsTheUiWithTheRealRendererTheRightWayUp) {
     installUi(engine);
     Entity& canvas = engine.createEntity("Canvas");
     canvas.add<Canvas>();
-    auto element = [&](const char* name, Entity& parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 size,
-                       Vec2 position) -> Entity& {
+    auto element = [&](const char* name, Entity& parent, const Vec2& anchorMin, const Vec2& anchorMax,
+                       const Vec2& size, const Vec2& position) -> Entity& {
         Entity& e = engine.createEntity(name, &parent);
         UiRect& r = e.add<UiRect>();
         r.anchorMin = anchorMin;

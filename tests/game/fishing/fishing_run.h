@@ -52,7 +52,7 @@ class FishingRun : public GameplayRun {
     Vec3 startPoint(int level) { return at(levelPath(level) + "/StartPoint").transform().position(); }
     Entity& fish(int level, int k) { return at(levelPath(level) + "/Fish " + std::to_string(k)); }
     // Puts the eagle on `where` for three frames, which hold at least two physics steps.
-    void flyTo(Vec3 where) {
+    void flyTo(const Vec3& where) {
         eagle().transform().setPosition(where);
         engine.runFrames(3);
     }
@@ -67,7 +67,7 @@ class FishingRun : public GameplayRun {
         return words;
     }
     // A trigger ball tagged `tag` at `where`, outside every level.
-    Entity& ball(const std::string& name, const std::string& tag, Vec3 where) {
+    Entity& ball(const std::string& name, const std::string& tag, const Vec3& where) {
         Entity& e = engine.createEntity(name);
         e.setTag(tag);
         e.transform().setPosition(where);

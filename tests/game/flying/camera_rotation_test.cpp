@@ -42,7 +42,7 @@ Vec3 forwardOf(float pitch, float yaw) {
     return quatFromEuler({pitch, yaw, 0}) * axis::forward;
 }
 
-void expectNear(Vec3 actual, Vec3 expected) {
+void expectNear(const Vec3& actual, const Vec3& expected) {
     EXPECT_NEAR(actual.x, expected.x, 1e-4f);
     EXPECT_NEAR(actual.y, expected.y, 1e-4f);
     EXPECT_NEAR(actual.z, expected.z, 1e-4f);

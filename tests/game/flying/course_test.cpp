@@ -133,7 +133,7 @@ class CourseTest : public GameplayRun {
         course->nest = Ref<Entity>(nest);
     }
 
-    Entity* place(const char* path, Vec3 position, Entity& parent) {
+    Entity* place(const char* path, const Vec3& position, Entity& parent) {
         Entity* copy = instantiate(loadTemplate(path), parent);
         EXPECT_NE(copy, nullptr) << path;
         copy->transform().setPosition(position);
@@ -141,13 +141,13 @@ class CourseTest : public GameplayRun {
     }
 
     // Puts the eagle at `where` and runs the frames that take at least one physics step there.
-    void flyTo(Vec3 where) {
+    void flyTo(const Vec3& where) {
         eagle->transform().setPosition(where);
         const double until = engine.clock().time() + 0.045;
         while (engine.clock().time() < until)
             engine.frame();
     }
-    void flyThrough(Vec3 where) {
+    void flyThrough(const Vec3& where) {
         flyTo(where);
         flyTo(kFar);
     }

@@ -73,8 +73,10 @@ class CrashAndLimitsTest : public ::testing::Test {
         app::prepareEngine(engine, AudioOutput::Silent);
         engine.setStore(ProgressStore::inMemory());
         AudioSystem& audio = *AudioSystem::of(engine);
-        audio.addClip(SoundClip::make("test-fall", std::vector<float>(10 * kAudioSampleRate, 0.5f)));
-        audio.addClip(SoundClip::make("test-splash", std::vector<float>(10 * kAudioSampleRate, 0.5f)));
+        audio.addClip(
+            SoundClip::make("test-fall", std::vector<float>(std::size_t{10} * kAudioSampleRate, 0.5f)));
+        audio.addClip(
+            SoundClip::make("test-splash", std::vector<float>(std::size_t{10} * kAudioSampleRate, 0.5f)));
 
         Entity& camera = engine.createEntity("Main Camera");
         camera.setTag("MainCamera");
@@ -121,7 +123,7 @@ class CrashAndLimitsTest : public ::testing::Test {
             manager->objectiveOkButton();
     }
 
-    Entity& volume(const char* name, const char* tag, Vec3 centre, Vec3 size = {20, 20, 20},
+    Entity& volume(const char* name, const char* tag, const Vec3& centre, const Vec3& size = {20, 20, 20},
                    bool trigger = true) {
         Entity& e = engine.createEntity(name);
         e.setTag(tag);
@@ -132,7 +134,7 @@ class CrashAndLimitsTest : public ::testing::Test {
         return e;
     }
 
-    void flyTo(Vec3 position) { eagle->transform().setPosition(position); }
+    void flyTo(const Vec3& position) { eagle->transform().setPosition(position); }
     // Frames until the eagle's LevelLimits has been told of `more` stays (at most one step a frame).
     void stay(int more) {
         const int until = counter->stays + more;

@@ -265,7 +265,7 @@ TEST_F(LevelManagerTest, AFishDeliveredFromTheSideOfTheNestEndsInTheNest) {
     confirm();
     at("Player/Main Camera").get<PlayerMove>()->setEnabled(false);  // the eagle stays where it is put
     Entity& eagle = at("Player/Main Camera/Eagle");
-    auto putEagleAt = [&](Vec3 place) {
+    auto putEagleAt = [&](const Vec3& place) {
         Transform& rig = at("Player").transform();
         rig.setPosition(rig.position() + place - eagle.transform().position());
         engine.runFrames(10);  // slow motion after the catch steps once every five frames

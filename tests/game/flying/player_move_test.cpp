@@ -72,7 +72,7 @@ class FlightTest : public ::testing::Test {
         audio.addClip(SoundClip::make("test-cry-loud", std::vector<float>(480, kLoudCry)));
         audio.addClip(SoundClip::make("test-wings", std::vector<float>(4800, 0.0f)));
         audio.addClip(SoundClip::make("test-music", std::vector<float>(4800, 0.0f)));
-        std::vector<float> beat(4 * kAudioSampleRate, 0.0f);  // one short click at the start
+        std::vector<float> beat(std::size_t{4} * kAudioSampleRate, 0.0f);  // one short click at the start
         std::fill_n(beat.begin(), 100, 0.1f);
         audio.addClip(SoundClip::make("test-wing-beat", std::move(beat)));
         audio.setCapture(&heard);

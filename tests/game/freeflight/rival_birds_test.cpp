@@ -42,7 +42,7 @@ class RivalBirdsTest : public ::testing::Test {
         ClipAnimation* clips = nullptr;
     };
     // A rival at `at` facing +Z, aimed at the target; `moves` gives it a BotSpeed and an eagle model.
-    Rival rival(Vec3 at, bool eagleBot, bool moves = true, std::int32_t turnRate = 5) {
+    Rival rival(const Vec3& at, bool eagleBot, bool moves = true, std::int32_t turnRate = 5) {
         Rival r;
         r.bird = &engine.createEntity("Rival");
         r.bird->transform().setPosition(at);
@@ -213,6 +213,7 @@ TEST_F(RivalBirdsTest, ARivalLooksAtItsTargetTurnedByAnOffsetDrawnEverySecond) {
 TEST_F(RivalBirdsTest, TheOffsetsStayInsideTheirRangesOverManyDraws) {
     target->transform().setPosition({0, 0, 100});
     std::vector<Rival> rivals;
+    rivals.reserve(400);
     for (int i = 0; i < 400; ++i)
         rivals.push_back(rival({0, 0, 0}, true, false));
     steps(1);

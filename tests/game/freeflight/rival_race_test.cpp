@@ -29,7 +29,8 @@ class RaceLine {
     Vec3 at(float metres) const {
         float left = std::fmod(metres, length());
         for (std::size_t i = 0; i < kPoints.size(); ++i) {
-            const Vec3 a = kPoints[i], b = kPoints[(i + 1) % kPoints.size()];
+            const Vec3& a = kPoints[i];
+            const Vec3& b = kPoints[(i + 1) % kPoints.size()];
             const float leg = distance(a, b);
             if (left <= leg)
                 return a + (b - a) * (left / leg);
@@ -158,6 +159,7 @@ TEST_P(RivalPlacingTest, TheContentCheckReportsARivalOrATurnerWithoutATarget) {
     std::vector<ContentProblem> problems;
     ContentLibrary::buildSceneText("scenes/Race.json", scene, engine, roots, problems, &templates);
     std::vector<std::string> messages;
+    messages.reserve(problems.size());
     for (const ContentProblem& p : problems)
         messages.push_back(p.where + ": " + p.message);
     EXPECT_THAT(messages, ::testing::ContainerEq(GetParam().problems));

@@ -97,7 +97,7 @@ TEST(EagleOfferTextFill, ReplacesEveryPlaceholderAndNeverOwesLessThanNothing) {
 class PreyHint : public GameplayRun {
   protected:
     // Puts the rig so that its eagle (6 m ahead of and 1.4 m below the camera, facing +Z) is at `point`.
-    void eagleTo(Vec3 point, int frames = 5) {
+    void eagleTo(const Vec3& point, int frames = 5) {
         at("Player").transform().setPosition(point - Vec3(0, -1.4f, 6));
         engine.runFrames(frames);
     }

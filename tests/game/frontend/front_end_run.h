@@ -90,7 +90,7 @@ class FrontEndRun {
     }
 
     // A reflected operation, as a content button calls it.
-    void press(Component& screen, std::string_view method, Value argument = {}) {
+    void press(Component& screen, std::string_view method, const Value& argument = {}) {
         const MethodInfo* info = screen.type()->method(method);
         if (!info)
             throw std::runtime_error("no method " + std::string(method));

@@ -162,7 +162,7 @@ class LayoutRun : public GameplayRun {
     // letter, 1.2 of it per line), placed as its alignment says: a text box wider than its text may
     // reach over its neighbours.
     static Rect2D extent(const Entity& piece, float scale) {
-        const Rect2D box = piece.get<UiRect>()->screenRect();
+        Rect2D box = piece.get<UiRect>()->screenRect();
         const Label* label = piece.get<Label>();
         if (!label)
             return box;
@@ -177,11 +177,11 @@ class LayoutRun : public GameplayRun {
             at.x = box.max().x - text.x;
         return {at, text};
     }
-    static bool fullScreen(const Rect2D& r, Vec2 screen) {
+    static bool fullScreen(const Rect2D& r, const Vec2& screen) {
         return r.size.x * r.size.y >= 0.9f * screen.x * screen.y;
     }
     // The element under the nearest full-screen layer that holds this one (null: none or itself full).
-    static const Entity* pieceOf(const Entity& entity, Vec2 screen) {
+    static const Entity* pieceOf(const Entity& entity, const Vec2& screen) {
         const Entity* piece = nullptr;
         for (const Entity* e = &entity; e; e = e->parent()) {
             if (e->get<Canvas>())
