@@ -164,7 +164,7 @@ std::optional<ShapeHit> rayHeightfield(const Shape& hf, Vec3 o, Vec3 d, float ma
 
 }  // namespace
 
-std::optional<ShapeHit> raycast(const Shape& s, Vec3 origin, Vec3 direction, float maxDistance) {
+std::optional<ShapeHit> raycast(const Shape& s, const Vec3& origin, const Vec3& direction, float maxDistance) {
     switch (s.kind) {
         case ShapeKind::Sphere: {
             auto t = raySphere(origin, direction, s.center, s.radius);

@@ -52,7 +52,7 @@ bool sameDraws(const std::vector<MeshDraw>& a, const std::vector<MeshDraw>& b) {
 bool sameParticleList(const std::vector<ParticleQuad>& a, const std::vector<ParticleQuad>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [](const ParticleQuad& x, const ParticleQuad& y) {
-                          return sameBits(x.position, y.position) && sameBits(x.size, y.size) &&
+                          return x.position == y.position && x.size == y.size &&
                                  sameColour(x.colour, y.colour);
                       });
 }
@@ -111,7 +111,7 @@ bool sameSurroundings(const RenderFrame& a, const RenderFrame& b) {
 }
 
 bool samePicture(const RenderFrame& a, const RenderFrame& b) {
-    return sameSurroundings(a, b) && sameBits(a.time, b.time) && sameDraws(a.opaque, b.opaque) &&
+    return sameSurroundings(a, b) && a.time == b.time && sameDraws(a.opaque, b.opaque) &&
            sameDraws(a.transparent, b.transparent) && sameParticleList(a.particles, b.particles) &&
            sameTrailList(a.trails, b.trails);
 }

@@ -590,7 +590,7 @@ bool UiSystem::navigable(const NavTarget& t) const {
     return t.alpha >= kSeenAlpha && reaches(t);
 }
 
-void UiSystem::navigate(Vec2 direction) {
+void UiSystem::navigate(const Vec2& direction) {
     const NavTarget* current = nullptr;
     if (Button* b = selected()) {
         for (const NavTarget& t : navTargets_) {

@@ -163,7 +163,7 @@ class UiSystem : public EngineSystem {
     bool navigable(const NavTarget& target) const;
     bool reaches(const NavTarget& target) const;
     bool laidOut(const Button* button) const;
-    const HitTarget* topAt(Vec2 point) const;
+    const HitTarget* topAt(const Vec2& point) const;
     static bool ranksAbove(const NavTarget& a, const NavTarget& b);
     bool focusable(const NavTarget& target) const { return target.button->focusable && navigable(target); }
 
