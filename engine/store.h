@@ -22,8 +22,8 @@ class StoreError : public std::runtime_error {
   public:
     // `message` is the whole story, paths included; `reason` the few plain words of why, for the player
     // ("permission denied", "read-only file system"). Without one the message serves as the reason.
-    explicit StoreError(const std::string& message, std::string reason = {})
-        : std::runtime_error(message), reason_(reason.empty() ? message : std::move(reason)) {}
+    explicit StoreError(const std::string& message, const std::string& reason = {})
+        : std::runtime_error(message), reason_(reason.empty() ? message : reason) {}
     const std::string& reason() const { return reason_; }
 
   private:

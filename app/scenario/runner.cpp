@@ -46,7 +46,7 @@ class ScenarioRun {
                 continue;
             }
             if (auto problem =
-                    std::visit([this](const auto& action) { return perform(action); }, command.action)) {
+                    std::visit([this](const auto& action) { return this->perform(action); }, command.action)) {
                 return ScenarioFailure{command.line, command.text, problem->expected, problem->found};
             }
         }
@@ -79,7 +79,7 @@ class ScenarioRun {
     static Outcome perform(const Repeat&) { return std::nullopt; }
 
     Outcome check(const AnyCheck& c) {
-        return std::visit([this](const auto& action) { return perform(action); }, c);
+        return std::visit([this](const auto& action) { return this->perform(action); }, c);
     }
 
     // The start scene waits for the first line that needs a running game, so that `store` lines at the

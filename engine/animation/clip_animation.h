@@ -81,7 +81,7 @@ class ClipAnimation : public AnimatedComponent {
     void playNamed(const std::string& name) { Play(name); }
     void crossFadeNamed(const std::string& name) { CrossFade(name); }
     void playDefault() { Play(); }
-    void setSpeedNamed(std::string name, float value) { setSpeed(name, value); }
+    void setSpeedNamed(const std::string& name, float value) { setSpeed(name, value); }
 
     std::vector<Track> tracks_;
     std::map<std::string, float, std::less<>> speeds_;

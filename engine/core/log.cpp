@@ -119,7 +119,7 @@ std::string escapeLogText(std::string_view text) {
         } else if (c == '\t') {
             out += "\\t";
             ++i;
-        } else if (c < 0x20 || c == 0x7F) {
+        } else if (c < 0x20 || c == 0x7F) {  // NOLINT(bugprone-branch-clone): a control, as a byte that is not UTF-8 below
             appendHexByte(out, c);
             ++i;
         } else if (c < 0x80) {

@@ -36,7 +36,7 @@ std::string escapeLogText(std::string_view text);
 // nothing that was logged.
 class LogFile {
   public:
-    static constexpr std::size_t kDefaultMaxBytes = 2 * 1024 * 1024;
+    static constexpr std::size_t kDefaultMaxBytes = std::size_t{2} * 1024 * 1024;
 
     LogFile() = default;
     ~LogFile();

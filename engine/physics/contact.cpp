@@ -13,7 +13,7 @@ using namespace shape_geometry;
 
 namespace {
 
-std::optional<Contact> sphereSphere(Vec3 c, float r, Vec3 otherC, float otherR) {
+std::optional<Contact> sphereSphere(const Vec3& c, float r, const Vec3& otherC, float otherR) {
     const Vec3 d = c - otherC;
     const float distSq = lengthSquared(d), reach = r + otherR;
     if (distSq >= reach * reach)
@@ -22,7 +22,7 @@ std::optional<Contact> sphereSphere(Vec3 c, float r, Vec3 otherC, float otherR) 
     return Contact{dist > kEpsilon ? d / dist : axis::up, reach - dist};
 }
 
-std::optional<Contact> sphereBox(Vec3 c, float r, const Shape& box) {
+std::optional<Contact> sphereBox(const Vec3& c, float r, const Shape& box) {
     const Vec3 local = toBox(box, c);
     const Vec3 h = box.halfExtents;
     const Vec3 q = glm::clamp(local, -h, h);
@@ -101,7 +101,7 @@ std::optional<Contact> flipped(std::optional<Contact> c) {
     return c;
 }
 
-std::optional<Contact> sphereContact(Vec3 c, float r, const Shape& other) {
+std::optional<Contact> sphereContact(const Vec3& c, float r, const Shape& other) {
     switch (other.kind) {
         case ShapeKind::Sphere:
             return sphereSphere(c, r, other.center, other.radius);

@@ -14,7 +14,7 @@ using namespace shape_geometry;
 
 namespace {
 
-bool segmentCrossesTriangle(Vec3 p, Vec3 q, const std::array<Vec3, 3>& t) {
+bool segmentCrossesTriangle(const Vec3& p, const Vec3& q, const std::array<Vec3, 3>& t) {
     const Vec3 n = glm::cross(t[1] - t[0], t[2] - t[0]);
     const float dp = glm::dot(p - t[0], n), dq = glm::dot(q - t[0], n);
     if ((dp > 0.f && dq > 0.f) || (dp < 0.f && dq < 0.f) || dp == dq)
@@ -27,7 +27,7 @@ bool segmentCrossesTriangle(Vec3 p, Vec3 q, const std::array<Vec3, 3>& t) {
     return true;
 }
 
-float segmentTriangleDistanceSquared(Vec3 p, Vec3 q, const std::array<Vec3, 3>& t) {
+float segmentTriangleDistanceSquared(const Vec3& p, const Vec3& q, const std::array<Vec3, 3>& t) {
     if (segmentCrossesTriangle(p, q, t))
         return 0.f;
     float best = std::min(lengthSquared(p - closestOnTriangle(p, t[0], t[1], t[2])),
@@ -44,7 +44,7 @@ float segmentTriangleDistanceSquared(Vec3 p, Vec3 q, const std::array<Vec3, 3>& 
 bool triangleTouchesBox(const Shape& box, const std::array<Vec3, 3>& world) {
     const std::array<Vec3, 3> v = {toBox(box, world[0]), toBox(box, world[1]), toBox(box, world[2])};
     const Vec3 h = box.halfExtents;
-    auto separated = [&](Vec3 axis) {
+    auto separated = [&](const Vec3& axis) {
         const float p0 = glm::dot(v[0], axis), p1 = glm::dot(v[1], axis), p2 = glm::dot(v[2], axis);
         const float r = h.x * std::abs(axis.x) + h.y * std::abs(axis.y) + h.z * std::abs(axis.z);
         return std::min({p0, p1, p2}) > r || std::max({p0, p1, p2}) < -r;

@@ -15,7 +15,7 @@ using namespace shape_geometry;
 
 namespace {
 
-std::optional<float> raySphere(Vec3 o, Vec3 d, Vec3 c, float r) {
+std::optional<float> raySphere(const Vec3& o, const Vec3& d, const Vec3& c, float r) {
     const Vec3 oc = o - c;
     const float b = glm::dot(oc, d), cc = lengthSquared(oc) - r * r;
     if (cc <= 0.f)
@@ -26,7 +26,7 @@ std::optional<float> raySphere(Vec3 o, Vec3 d, Vec3 c, float r) {
     return -b - std::sqrt(disc);
 }
 
-std::optional<ShapeHit> rayBox(const Shape& box, Vec3 o, Vec3 d, float maxDistance) {
+std::optional<ShapeHit> rayBox(const Shape& box, const Vec3& o, const Vec3& d, float maxDistance) {
     const Vec3 lo = toBox(box, o), ld = glm::transpose(box.axes) * d;
     const Vec3 h = box.halfExtents;
     float enter = -std::numeric_limits<float>::max(), exit = std::numeric_limits<float>::max();
@@ -49,11 +49,11 @@ std::optional<ShapeHit> rayBox(const Shape& box, Vec3 o, Vec3 d, float maxDistan
     return ShapeHit{enter, box.axes[enterAxis] * (ld[enterAxis] > 0.f ? -1.f : 1.f)};
 }
 
-std::optional<ShapeHit> rayCapsule(const Shape& cap, Vec3 o, Vec3 d, float maxDistance) {
+std::optional<ShapeHit> rayCapsule(const Shape& cap, const Vec3& o, const Vec3& d, float maxDistance) {
     if (lengthSquared(o - closestOnSegment(o, cap.a, cap.b)) <= cap.radius * cap.radius)
         return std::nullopt;
     float best = std::numeric_limits<float>::max();
-    for (Vec3 end : {cap.a, cap.b}) {
+    for (const Vec3& end : {cap.a, cap.b}) {
         if (auto t = raySphere(o, d, end, cap.radius))
             best = std::min(best, *t);
     }
@@ -78,7 +78,7 @@ std::optional<ShapeHit> rayCapsule(const Shape& cap, Vec3 o, Vec3 d, float maxDi
     return ShapeHit{best, glm::normalize(p - closestOnSegment(p, cap.a, cap.b))};
 }
 
-std::optional<float> rayTriangle(Vec3 o, Vec3 d, const std::array<Vec3, 3>& t) {
+std::optional<float> rayTriangle(const Vec3& o, const Vec3& d, const std::array<Vec3, 3>& t) {
     const Vec3 e1 = t[1] - t[0], e2 = t[2] - t[0];
     const Vec3 p = glm::cross(d, e2);
     const float det = glm::dot(e1, p);
@@ -98,7 +98,7 @@ std::optional<float> rayTriangle(Vec3 o, Vec3 d, const std::array<Vec3, 3>& t) {
 }
 
 // The nearest hit on the two triangles of one cell.
-std::optional<ShapeHit> rayCell(const Shape& hf, int column, int row, Vec3 o, Vec3 d, float maxDistance) {
+std::optional<ShapeHit> rayCell(const Shape& hf, int column, int row, const Vec3& o, const Vec3& d, float maxDistance) {
     const Vec3 p00 = vertex(hf, column, row), p10 = vertex(hf, column + 1, row);
     const Vec3 p01 = vertex(hf, column, row + 1), p11 = vertex(hf, column + 1, row + 1);
     std::optional<ShapeHit> best;
@@ -113,7 +113,7 @@ std::optional<ShapeHit> rayCell(const Shape& hf, int column, int row, Vec3 o, Ve
 }
 
 // Walks the cells under the ray in order (a 2D grid traversal) and stops at the first cell it hits.
-std::optional<ShapeHit> rayHeightfield(const Shape& hf, Vec3 o, Vec3 d, float maxDistance) {
+std::optional<ShapeHit> rayHeightfield(const Shape& hf, const Vec3& o, const Vec3& d, float maxDistance) {
     const Heightfield& f = *hf.field;
     const Vec2 start(o.x - hf.center.x, o.z - hf.center.z), dir(d.x, d.z);
     float t0 = 0.f, t1 = maxDistance;

@@ -14,13 +14,13 @@ namespace eyrie::shape_geometry {
 
 inline constexpr float kEpsilon = 1e-6f;
 
-inline float lengthSquared(Vec3 v) {
+inline float lengthSquared(const Vec3& v) {
     return glm::dot(v, v);
 }
 
 // ---------------------------------------------------------------- points, segments, triangles
 
-inline Vec3 closestOnSegment(Vec3 p, Vec3 a, Vec3 b) {
+inline Vec3 closestOnSegment(const Vec3& p, const Vec3& a, const Vec3& b) {
     const Vec3 ab = b - a;
     const float denom = lengthSquared(ab);
     if (denom <= kEpsilon * kEpsilon)
@@ -29,7 +29,7 @@ inline Vec3 closestOnSegment(Vec3 p, Vec3 a, Vec3 b) {
 }
 
 // The closest points between segments p1-q1 and p2-q2 (Ericson, Real-Time Collision Detection 5.1.9).
-inline void closestSegmentSegment(Vec3 p1, Vec3 q1, Vec3 p2, Vec3 q2, Vec3& c1, Vec3& c2) {
+inline void closestSegmentSegment(const Vec3& p1, const Vec3& q1, const Vec3& p2, const Vec3& q2, Vec3& c1, Vec3& c2) {
     const Vec3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
     const float a = lengthSquared(d1), e = lengthSquared(d2), f = glm::dot(d2, r);
     float s = 0, t = 0;
@@ -59,7 +59,7 @@ inline void closestSegmentSegment(Vec3 p1, Vec3 q1, Vec3 p2, Vec3 q2, Vec3& c1, 
 }
 
 // The point of triangle abc closest to p (Ericson 5.1.5).
-inline Vec3 closestOnTriangle(Vec3 p, Vec3 a, Vec3 b, Vec3 c) {
+inline Vec3 closestOnTriangle(const Vec3& p, const Vec3& a, const Vec3& b, const Vec3& c) {
     const Vec3 ab = b - a, ac = c - a, ap = p - a;
     const float d1 = glm::dot(ab, ap), d2 = glm::dot(ac, ap);
     if (d1 <= 0.f && d2 <= 0.f)
@@ -87,12 +87,12 @@ inline Vec3 closestOnTriangle(Vec3 p, Vec3 a, Vec3 b, Vec3 c) {
 
 // ---------------------------------------------------------------- boxes
 
-inline Vec3 toBox(const Shape& box, Vec3 p) {
+inline Vec3 toBox(const Shape& box, const Vec3& p) {
     return glm::transpose(box.axes) * (p - box.center);
 }
 
 // Signed distance from p to the box: negative inside.
-inline float boxDistance(const Shape& box, Vec3 p) {
+inline float boxDistance(const Shape& box, const Vec3& p) {
     const Vec3 q = glm::abs(toBox(box, p)) - box.halfExtents;
     const float outside = glm::length(glm::max(q, Vec3(0.f)));
     return outside + std::min(std::max(q.x, std::max(q.y, q.z)), 0.f);
@@ -100,7 +100,7 @@ inline float boxDistance(const Shape& box, Vec3 p) {
 
 // Where along segment a-b the box's signed distance is least. It is convex along the segment, so a
 // golden-section search finds the minimum.
-inline Vec3 deepestOnSegment(const Shape& box, Vec3 a, Vec3 b) {
+inline Vec3 deepestOnSegment(const Shape& box, const Vec3& a, const Vec3& b) {
     constexpr float kRatio = 0.618034f;
     float lo = 0.f, hi = 1.f;
     float m1 = hi - kRatio * (hi - lo), m2 = lo + kRatio * (hi - lo);
@@ -117,7 +117,7 @@ inline Vec3 deepestOnSegment(const Shape& box, Vec3 a, Vec3 b) {
         }
     }
     Vec3 best = a + (b - a) * (0.5f * (lo + hi));
-    for (Vec3 end : {a, b}) {
+    for (const Vec3& end : {a, b}) {
         if (boxDistance(box, end) < boxDistance(box, best))
             best = end;
     }
@@ -212,19 +212,19 @@ bool anyTriangle(const Shape& hf, const CellRange& cells, Visit&& visit) {
 }
 
 // A heightfield Shape's field is valid (Shape::heightfield), so these skip checking it.
-inline bool overGrid(const Shape& hf, Vec3 p) {
+inline bool overGrid(const Shape& hf, const Vec3& p) {
     return hf.field->containsValid(p.x - hf.center.x, p.z - hf.center.z);
 }
 
-inline float surfaceY(const Shape& hf, Vec3 p) {
+inline float surfaceY(const Shape& hf, const Vec3& p) {
     return hf.center.y + hf.field->heightAtValid(p.x - hf.center.x, p.z - hf.center.z);
 }
 
-inline Vec3 surfaceNormal(const Shape& hf, Vec3 p) {
+inline Vec3 surfaceNormal(const Shape& hf, const Vec3& p) {
     return hf.field->normalAt(p.x - hf.center.x, p.z - hf.center.z);
 }
 
-inline bool belowSurface(const Shape& hf, Vec3 p) {
+inline bool belowSurface(const Shape& hf, const Vec3& p) {
     return overGrid(hf, p) && p.y <= surfaceY(hf, p);
 }
 

@@ -10,7 +10,7 @@ PointerFilters& PointerFilters::of(Engine& engine) {
     return engine.runSlot<PointerFilters>(&kPointerFiltersKey, {});
 }
 
-PointerFilter* PointerFilters::take(Vec2 point, Vec2 screen) const {
+PointerFilter* PointerFilters::take(const Vec2& point, const Vec2& screen) const {
     for (const auto& filter : filters_) {
         if (filter->pointerPressed(point, screen))
             return filter.get();

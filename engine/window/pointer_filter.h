@@ -36,7 +36,7 @@ class PointerFilters {
     void add(std::unique_ptr<PointerFilter> filter) { filters_.push_back(std::move(filter)); }
     const std::vector<std::shared_ptr<PointerFilter>>& all() const { return filters_; }
     // The first filter that takes a press at `point`; null when none does.
-    PointerFilter* take(Vec2 point, Vec2 screen) const;
+    PointerFilter* take(const Vec2& point, const Vec2& screen) const;
     bool coversScreen() const;
     // Tells every filter that covers the screen.
     void backPressed() const;

@@ -477,14 +477,14 @@ TEST(ProgressStoreFiles, WhereNoStoreCanBeOpenedTheReasonIsPlainAndNothingIsTouc
          false, "a folder on its path is a file"},
         {"a store the player may not write",
          [](const TempFolder& f) {
-             const fs::path file = makeStore(f.file("progress.db"));
+             fs::path file = makeStore(f.file("progress.db"));
              fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
              return file;
          },
          true, "permission denied"},
         {"a store the player may not read",
          [](const TempFolder& f) {
-             const fs::path file = makeStore(f.file("progress.db"));
+             fs::path file = makeStore(f.file("progress.db"));
              fs::permissions(file, fs::perms::none);
              return file;
          },
