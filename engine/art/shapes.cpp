@@ -233,7 +233,7 @@ void farPine(MeshBuilder& b, const MeshRecipe& r) {
 }
 
 // A double pyramid of four sides: the smallest closed lump.
-void lump(MeshBuilder& b, Vec3 centre, Vec3 radii,
+void lump(MeshBuilder& b, const Vec3& centre, const Vec3& radii,
           const std::function<Color(Vec3 normal, int face)>& colour) {
     const Vec3 top = centre + Vec3(0, radii.y, 0), bottom = centre - Vec3(0, radii.y, 0);
     for (int i = 0; i < 4; ++i) {
@@ -249,7 +249,7 @@ void lump(MeshBuilder& b, Vec3 centre, Vec3 radii,
 void farRoundTree(MeshBuilder& b, const MeshRecipe& r) {
     const float s = r.size;
     frustum(b, Vec3(0), 0.06f * s, Vec3(0, 0.45f * s, 0), 0.04f * s, 3, [&](int) { return r.accent; });
-    auto leaves = [&](Vec3 n, int face) {
+    auto leaves = [&](const Vec3& n, int face) {
         return shade(r.colour, 0.12f * n.y + jitter(r.seed, face, 0.06f));
     };
     blob(b, Vec3(0, 0.64f * s, 0), Vec3(0.34f * s, 0.3f * s, 0.34f * s), 0.12f, r.seed, 0, leaves);

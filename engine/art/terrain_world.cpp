@@ -178,7 +178,7 @@ Vec3 TerrainWorld::corner(int column, int row) const {
                 origin.z + static_cast<float>(row) * step);
 }
 
-void TerrainWorld::groundFace(MeshBuilder& b, Vec3 a, Vec3 c, Vec3 d) const {
+void TerrainWorld::groundFace(MeshBuilder& b, const Vec3& a, const Vec3& c, const Vec3& d) const {
     const Vec3 normal = glm::cross(c - a, d - a);
     if (!(glm::length(normal) > 0))
         return;
@@ -241,7 +241,7 @@ void TerrainWorld::paintTile(LevelMeshBuilder& levels, std::size_t tile, int fir
     levels.addPlain(tile, level, std::move(plain).build());
     std::array<std::vector<MeshBuilder>, 4> sides;  // by side, by the level it is drawn at
     for (auto& side : sides)
-        side.resize(static_cast<std::size_t>(level + 1));
+        side.resize(static_cast<std::size_t>(level) + 1);
     for (int row = firstRow; row < endRow; row += step) {
         for (int column = firstColumn; column < endColumn; column += step) {
             const int right = std::min(column + step, endColumn), top = std::min(row + step, endRow);
@@ -266,7 +266,8 @@ void TerrainWorld::paintTile(LevelMeshBuilder& levels, std::size_t tile, int fir
                                     {right, top, column, top},
                                     {column, top, column, row}};
             for (std::size_t side = 0; side < 4; ++side) {
-                const auto [c0, r0, c1, r1] = ends[side];
+                // Named, not bound: the fan below captures them (clang cannot capture a binding).
+                const int c0 = ends[side][0], r0 = ends[side][1], c1 = ends[side][2], r1 = ends[side][3];
                 const int length = std::max(std::abs(c1 - c0), std::abs(r1 - r0));
                 const int dc = (c1 > c0) - (c1 < c0), dr = (r1 > r0) - (r1 < r0);
                 const auto fan = [&](MeshBuilder& into, int every) {
@@ -302,7 +303,8 @@ void TerrainWorld::paintLevels() {
         for (int tileColumn = 0; tileColumn < across; ++tileColumn) {
             const int c0 = tileColumn * kTileCells, r0 = tileRow * kTileCells;
             const int c1 = std::min(c0 + kTileCells, cells), r1 = std::min(r0 + kTileCells, cells);
-            const auto tile = static_cast<std::size_t>(tileRow * across + tileColumn);
+            const auto tile = static_cast<std::size_t>(tileRow) * static_cast<std::size_t>(across) +
+                              static_cast<std::size_t>(tileColumn);
             for (int level = 0; level < kGroundLevels; ++level)
                 paintTile(levels, tile, c0, r0, c1, r1, level);
             // Wholly sea floor (painted as such, every sample well under the water).
@@ -390,7 +392,8 @@ void TerrainWorld::scatter() {
                 return std::clamp(static_cast<int>(std::floor((p + 0.5f * r.size) / tileSize)), 0,
                                   tilesAcross - 1);
             };
-            const auto tile = static_cast<std::size_t>(tileOf(z) * tilesAcross + tileOf(x));
+            const auto tile = static_cast<std::size_t>(tileOf(z)) * static_cast<std::size_t>(tilesAcross) +
+                              static_cast<std::size_t>(tileOf(x));
             const auto kind = static_cast<std::size_t>(mesh - full);
             tileFull[tile].append(*mesh, at);
             tileSimple[tile].append(simple[kind], at);

@@ -74,7 +74,7 @@ class TerrainWorld {
     // a neighbour may be drawn at.
     void paintTile(LevelMeshBuilder& levels, std::size_t tile, int firstColumn, int firstRow, int endColumn,
                    int endRow, int level) const;
-    void groundFace(MeshBuilder& b, Vec3 a, Vec3 c, Vec3 d) const;
+    void groundFace(MeshBuilder& b, const Vec3& a, const Vec3& c, const Vec3& d) const;
     Vec3 corner(int column, int row) const;
     void scatter();
     void findPlaces();

@@ -480,7 +480,7 @@ struct SceneRenderer::Impl {
     // One multi-draw of the chunks in view, nearest first so the depth test rejects the pixels of
     // farther ones early; neighbours in the index buffer that follow each other merge into one run.
     std::size_t drawVisibleChunks(const GpuMesh& gpu, const Mat4& model, const FrustumPlanes& frustum,
-                                  Vec3 camera, SceneDrawStats& stats) {
+                                  const Vec3& camera, SceneDrawStats& stats) {
         const Vec3 scale(glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
                          glm::length(Vec3(model[2])));
         const float largest = std::max({scale.x, scale.y, scale.z});

@@ -11,7 +11,7 @@ std::vector<Vec2> skyOutline(const ViewRays& rays, float margin) {
 void skyOutline(const ViewRays& rays, std::vector<Vec2>& outline, float margin) {
     // The ray's height is linear over the screen, so the horizon is a straight line: clip the
     // screen's corners against it, one edge at a time.
-    const auto height = [&](Vec2 p) {
+    const auto height = [&](const Vec2& p) {
         return rays.forward.y + p.x * rays.right.y + p.y * rays.up.y + margin;
     };
     const Vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};

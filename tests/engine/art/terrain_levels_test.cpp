@@ -34,7 +34,7 @@ TerrainRecipe recipe() {
 using Point = std::array<float, 3>;
 using Edge = std::pair<Point, Point>;
 
-Point key(Vec3 p) {
+Point key(const Vec3& p) {
     return {p.x, p.y, p.z};
 }
 
@@ -67,7 +67,7 @@ void expectWatertight(const Drawn& drawn, float size) {
     double area = 0;
     std::map<Edge, int> edges;
     for (const auto& t : drawn.triangles) {
-        const Vec3 a = t[0], b = t[1], c = t[2];
+        const Vec3 &a = t[0], &b = t[1], &c = t[2];
         area += std::abs((b.x - a.x) * (c.z - a.z) - (c.x - a.x) * (b.z - a.z)) * 0.5;
         for (int i = 0; i < 3; ++i) {
             Point p = key(t[static_cast<std::size_t>(i)]), q = key(t[static_cast<std::size_t>((i + 1) % 3)]);
@@ -124,6 +124,7 @@ TEST_F(GroundLevels, AtFullDetailAreTheGroundMeshItself) {
 
 TEST_F(GroundLevels, MeetWithoutCracksWhateverLevelEachTileHas) {
     std::vector<std::vector<int>> assignments;
+    assignments.reserve(static_cast<std::size_t>(levels.levels) + 60);
     for (int level = 0; level < levels.levels; ++level)
         assignments.push_back(std::vector<int>(tiles(), level));
     std::mt19937 dice(11);
