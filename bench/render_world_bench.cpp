@@ -182,6 +182,7 @@ BENCHMARK_CAPTURE(BM_GatherScene, Showcase, "Showcase")->Unit(benchmark::kMicros
 BENCHMARK_CAPTURE(BM_GatherScene, GamePlayFlight, "GamePlay:flight")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_GatherScene, GamePlayPanels, "GamePlay")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_GatherScene, MainMenu, "MainMenu")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GatherScene, FishingFlight, "FishingGameplay:flight")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_GatherScene, FreeFlight, "FreeFlight:flight")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
