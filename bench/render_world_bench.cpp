@@ -8,7 +8,15 @@
 // `allocs/frame` counts every operator new on any thread during the gathering and the planning;
 // `allocating frames` says in how many of the timed frames any happened (a flown scene is not steady
 // throughout: things join it, and a trail or a burst may outgrow its longest list so far).
+//
+// BM_DrawScene counts the same for the whole drawn frame, the GL submission and the overlay
+// included (`Renderer::drawFrame`, then glFinish), on a 1280x720 GL window; it needs a display
+// (scripts/with-display build/release/bench/render_world_bench) and skips without one. The GL
+// driver's own C allocations are not seen (they do not go through operator new); a C++ part of the
+// driver (a shader compiler) is.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -19,6 +27,7 @@
 #include "bench/autopilot_run.h"
 #include "engine/animation.h"
 #include "engine/render.h"
+#include "engine/render/renderer.h"
 #include "engine/render/still_cache.h"
 
 namespace {
@@ -178,10 +187,96 @@ void BM_GatherScene(benchmark::State& state, const char* label) {
     }
     measure(state, engine);
 }
+// A window with a GL 3.3 core context, made once for the whole program; none without a display.
+struct GlWindow {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+
+    GlWindow() {
+        if (!std::getenv("DISPLAY") || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            return;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        window = SDL_CreateWindow("render_world_bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                  kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+        if (window)
+            context = SDL_GL_CreateContext(window);
+    }
+    ~GlWindow() {
+        if (context)
+            SDL_GL_DeleteContext(context);
+        if (window)
+            SDL_DestroyWindow(window);
+    }
+    GlWindow(const GlWindow&) = delete;
+    GlWindow& operator=(const GlWindow&) = delete;
+    bool ready() const { return context != nullptr; }
+};
+
+GlWindow& glWindow() {
+    static GlWindow window;
+    return window;
+}
+
+// The whole drawn frame of one of the game's scenes: gathering, the still cache, the GL submission
+// and the overlay, as the window draws it (the swap left out).
+void BM_DrawScene(benchmark::State& state, const char* label) {
+    if (!glWindow().ready()) {
+        state.SkipWithError("no display: the drawn frame needs a GL window (run under scripts/with-display)");
+        return;
+    }
+    Engine engine({.echoLog = false});
+    if (!bench::prepareAutopilotRun(engine)) {
+        state.SkipWithError("the content cannot be read");
+        return;
+    }
+    engine.setScreenSize({kWidth, kHeight});
+    auto parsed = app::parsePlayCases(label);
+    const auto& cases = std::get<std::vector<app::PlayCase>>(parsed);
+    if (auto why = app::preparePlayCase(engine, cases.front())) {
+        state.SkipWithError(why->c_str());
+        return;
+    }
+    auto renderer = std::make_unique<Renderer>();
+    const OverlayInput input;
+    auto draw = [&] {
+        renderer->drawFrame(engine, kWidth, kHeight, engine.clock().unscaledDeltaTime(), input);
+        glFinish();
+    };
+    for (int i = 0; i < kSettleFrames; ++i) {
+        engine.frame();
+        draw();
+    }
+    std::size_t counted = 0, framesAllocating = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine.frame();
+        const std::size_t before = allocations.load(std::memory_order_relaxed);
+        state.ResumeTiming();
+        draw();
+        const std::size_t made = allocations.load(std::memory_order_relaxed) - before;
+        counted += made;
+        framesAllocating += made > 0;
+    }
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(counted), benchmark::Counter::kAvgIterations);
+    state.counters["allocating frames"] = static_cast<double>(framesAllocating);
+    state.counters["triangles"] = static_cast<double>(renderer->lastStats().triangles);
+    renderer.reset();  // its GL objects go while the context is current
+}
+BENCHMARK_CAPTURE(BM_DrawScene, GamePlayFlight, "GamePlay:flight")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawScene, FishingFlight, "FishingGameplay:flight")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawScene, FreeFlight, "FreeFlight:flight")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawScene, MainMenu, "MainMenu")->Unit(benchmark::kMillisecond);
+
 BENCHMARK_CAPTURE(BM_GatherScene, Showcase, "Showcase")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_GatherScene, GamePlayFlight, "GamePlay:flight")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_GatherScene, GamePlayPanels, "GamePlay")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_GatherScene, MainMenu, "MainMenu")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GatherScene, FishingFlight, "FishingGameplay:flight")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_GatherScene, FreeFlight, "FreeFlight:flight")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

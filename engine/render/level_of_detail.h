@@ -13,10 +13,12 @@
 // Distances are to the nearest point of a tile's box. They were chosen by comparing pictures with
 // full detail at 1280x720 (tests/app_gl/detail_picture_test.cpp holds the menus and each mode's
 // flight at 40 dB PSNR or more): ground 2x coarser beyond 1,500 m and 4x beyond 2,000 m (the sea
-// floor, seen through the sea, 4x beyond 600 m), trees and rocks simpler beyond 600 m and cones
-// beyond 1,200 m, the sea shaded at its vertices beyond 600 m of depth in view. The main menu,
-// which sees the whole island from afar, sets the ground's limits: 2x coarser from 1,200 m took
-// it to 39 dB (its far peaks and river), and the sea's: from 400 m free flight's menu fell to 29.
+// floor, seen through the sea, 4x beyond 600 m), trees and rocks simpler beyond 400 m and cones
+// beyond 600 m, the sea shaded at its vertices beyond 200 m of depth in view (and beyond the sun's
+// glint wherever that falls on the water). The main menu, which sees the whole island from afar,
+// sets the ground's limits: 2x coarser from 1,200 m took it to 39 dB (its far peaks and river).
+// Trees and the sea cost the menus' rasterisers more than they show: with these limits the main
+// menu stays at 42.8 dB, the fishing flight (the most sea up close) at 50 dB.
 #pragma once
 
 #include <array>
@@ -43,9 +45,9 @@ struct DetailSettings {
     float groundHalf = 1500;     // ground tiles whose nearest point lies beyond: 2x coarser
     float groundQuarter = 2000;  // beyond: 4x coarser
     float seabedQuarter = 600;   // ground tiles wholly under water, beyond: 4x coarser (seen through the sea)
-    float propsSimple = 600;     // trees and rocks beyond: their simple shapes
-    float propsTiny = 1200;      // beyond: three-sided cones
-    float farSea = 600;          // water beyond this depth in view: shaded at its vertices (0: never)
+    float propsSimple = 400;     // trees and rocks beyond: their simple shapes
+    float propsTiny = 600;       // beyond: three-sided cones
+    float farSea = 200;          // water beyond this depth in view: shaded at its vertices (0: never)
     // Meshes (and tiles) whose nearest point lies beyond the fog's end are left out: fog has turned
     // them into its own colour.
     bool cullBeyondFog = true;

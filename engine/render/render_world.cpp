@@ -8,9 +8,9 @@
 
 #include "engine/animation/active_effects.h"
 #include "engine/animation/particle_burst.h"
-#include "engine/render/level_of_detail.h"
 #include "engine/animation/trail_renderer.h"
 #include "engine/render/camera.h"
+#include "engine/render/level_of_detail.h"
 #include "engine/render/render_frame.h"
 
 namespace eyrie {
@@ -216,6 +216,10 @@ const std::shared_ptr<const Mesh>& meshAtDistance(const MeshRenderer& /*renderer
     return own;
 }
 
+namespace {
+constexpr std::size_t kTrailRoom = 64;
+}  // namespace
+
 void RenderWorld::gather(Engine& engine, const Camera& camera, RenderFrame& frame) {
     closeHoles();
     frame.camera = &camera;
@@ -320,7 +324,17 @@ void RenderWorld::gather(Engine& engine, const Camera& camera, RenderFrame& fram
             ++strips;
     }
     // Strips are never freed: one no longer needed waits among the spares with its lists' memory, so
-    // a trail that comes and goes (too short one frame, long enough the next) allocates nothing.
+    // a trail that comes and goes (too short one frame, long enough the next) allocates nothing. There
+    // is a strip, with room for its points, for every trail in the effects, drawn or not yet: strips
+    // are made in the frame a trail joins, not later in the middle of a flight when it first has points.
+    frame.trails.reserve(effects.trails.size());
+    spareStrips_.reserve(effects.trails.size());
+    while (frame.trails.size() + spareStrips_.size() < effects.trails.size()) {
+        TrailStrip& spare = spareStrips_.emplace_back();
+        spare.points.reserve(kTrailRoom);
+        spare.widths.reserve(kTrailRoom);
+        spare.colours.reserve(kTrailRoom);
+    }
     while (frame.trails.size() > strips) {
         spareStrips_.push_back(std::move(frame.trails.back()));
         frame.trails.pop_back();
@@ -342,9 +356,14 @@ void RenderWorld::gather(Engine& engine, const Camera& camera, RenderFrame& fram
         strip.points.clear();
         strip.widths.clear();
         strip.colours.clear();
-        strip.points.reserve(points.size());
-        strip.widths.reserve(points.size());
-        strip.colours.reserve(points.size());
+        // As much room as the trail's own list has (that list only grows, so the strip grows in the
+        // same frames, not each time the trail is one point longer than before), and at least a
+        // second's points at 60 frames a second, so that a trail growing to its length allocates
+        // nothing here.
+        const std::size_t room = std::max(points.capacity(), kTrailRoom);
+        strip.points.reserve(room);
+        strip.widths.reserve(room);
+        strip.colours.reserve(room);
         for (const TrailPoint& p : points) {
             strip.points.push_back(p.position);
             strip.widths.push_back(trail->widthAt(p));

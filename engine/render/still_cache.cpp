@@ -28,6 +28,7 @@ const StillCache::Plan& StillCache::next(const RenderFrame& frame, int width, in
     const bool sameScene = haveLast_ && width == width_ && height == height_ && target == target_ &&
                            sameSurroundings(frame, lastSurroundings_);
     const bool nothingChanged = sameScene && sameAsLast(frame);
+    keepRoom(frame);
     noteDraws(frame, sameScene);
     plan_.step = Step::Draw;
     plan_.whole = false;
@@ -85,9 +86,9 @@ bool bySequence(const auto& a, const auto& b) {
 bool StillCache::sameAsLast(const RenderFrame& frame) const {
     // The level of detail rules count too: the far sea's shading changes with them, not its draw.
     return std::bit_cast<std::uint64_t>(frame.time) == std::bit_cast<std::uint64_t>(lastTime_) &&
-           frame.detail == lastSurroundings_.detail &&
-           sameIds(frame.opaque, lastOpaque_) && sameIds(frame.transparent, lastTransparent_) &&
-           sameParticles(frame.particles, lastParticles_) && sameTrailsAsLast(frame.trails);
+           frame.detail == lastSurroundings_.detail && sameIds(frame.opaque, lastOpaque_) &&
+           sameIds(frame.transparent, lastTransparent_) && sameParticles(frame.particles, lastParticles_) &&
+           sameTrailsAsLast(frame.trails);
 }
 
 bool StillCache::sameTrailsAsLast(const std::vector<TrailStrip>& trails) const {
@@ -117,6 +118,29 @@ bool StillCache::sameTrailsAsLast(const std::vector<TrailStrip>& trails) const {
         at += n;
     }
     return true;
+}
+
+// Every kept list gets as much room as the frame's matching list has. A gathered frame keeps its
+// memory from frame to frame and its lists only grow, so these grow in the same frames, each by the
+// frame's own steps, rather than each time a layer, a split or a copy is one longer than before: in a
+// steady flight nothing here allocates.
+void StillCache::keepRoom(const RenderFrame& frame) {
+    const std::size_t draws = frame.opaque.capacity();
+    current_.reserve(draws);
+    last_.reserve(draws);
+    layer_.reserve(draws);
+    lastOpaque_.reserve(draws);
+    plan_.still.reserve(draws);
+    plan_.moving.reserve(draws);
+    lastTransparent_.reserve(frame.transparent.capacity());
+    lastParticles_.reserve(frame.particles.capacity());
+    lastTrailLengths_.reserve(frame.trails.capacity());
+    std::size_t points = 0;
+    for (const TrailStrip& strip : frame.trails)
+        points += strip.points.capacity();
+    lastTrailPoints_.reserve(points);
+    lastTrailWidths_.reserve(points);
+    lastTrailColours_.reserve(points);
 }
 
 // This frame's opaque draws, each with the number of frames running it has looked so from here.

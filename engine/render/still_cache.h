@@ -70,6 +70,7 @@ class StillCache {
     };
     enum class Kept { Nothing, Layer, Whole };
 
+    void keepRoom(const RenderFrame& frame);
     void noteDraws(const RenderFrame& frame, bool sameScene);
     bool sameAsLast(const RenderFrame& frame) const;
     bool sameTrailsAsLast(const std::vector<TrailStrip>& trails) const;

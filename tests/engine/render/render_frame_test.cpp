@@ -351,6 +351,61 @@ TEST_F(GatherTest, GathersParticlesAndTrailsInWorldSpace) {
     EXPECT_TRUE(off.trails.empty());
 }
 
+// A frame kept from frame to frame reuses its strips (and keeps spares for trails not drawn yet):
+// whatever it reused, each frame's strips are exactly the drawable trails' points, in the order the
+// trails joined.
+TEST_F(GatherTest, AKeptFrameShowsEachFramesTrailsWhileTheyComeAndGo) {
+    installAnimation(engine);
+    camera("Camera", 0);
+    std::vector<TrailRenderer*> trails;
+    std::vector<Entity*> entities;
+    for (int i = 0; i < 3; ++i) {
+        Entity& e = engine.createEntity("Trail" + std::to_string(i));
+        TrailRenderer& trail = e.add<TrailRenderer>();
+        trail.time = 100;
+        trails.push_back(&trail);
+        entities.push_back(&e);
+    }
+    auto fly = [&](int frames) {
+        for (int f = 0; f < frames; ++f) {
+            for (std::size_t i = 0; i < entities.size(); ++i)
+                entities[i]->transform().translate(Vec3(0, 0, float(i + 1)));
+            engine.frame();
+        }
+    };
+    std::vector<TrailRenderer*> joined = trails;
+    RenderFrame kept;
+    auto expectStrips = [&](const char* when) {
+        gatherFrame(engine, kept);
+        std::vector<const TrailRenderer*> drawn;
+        for (const TrailRenderer* t : joined) {
+            if (t->enabled() && t->points().size() >= 2)
+                drawn.push_back(t);
+        }
+        ASSERT_EQ(kept.trails.size(), drawn.size()) << when;
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            const TrailStrip& strip = kept.trails[i];
+            ASSERT_EQ(strip.points.size(), drawn[i]->points().size()) << when << ", strip " << i;
+            ASSERT_EQ(strip.widths.size(), strip.points.size()) << when;
+            ASSERT_EQ(strip.colours.size(), strip.points.size()) << when;
+            for (std::size_t p = 0; p < strip.points.size(); ++p)
+                EXPECT_EQ(strip.points[p], drawn[i]->points()[p].position) << when << ", strip " << i;
+        }
+    };
+    fly(1);
+    expectStrips("one point each: nothing drawn");
+    fly(100);  // longer than a strip's first room
+    expectStrips("all three, long");
+    trails[0]->setEnabled(false);
+    trails[1]->Clear();
+    expectStrips("the first gone, the second emptied");
+    fly(3);
+    trails[0]->setEnabled(true);
+    joined = {trails[1], trails[2], trails[0]};
+    fly(2);
+    expectStrips("the second short again, the first back");
+}
+
 TEST_F(GatherTest, FrameTimeIsTheScaledGameTime) {
     camera("Camera", 0);
     engine.runFrames(30);
