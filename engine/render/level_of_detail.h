@@ -135,7 +135,7 @@ class LevelMeshBuilder {
 };
 
 // The distance from `point` to the nearest point of the box `low`-`high` (0 inside it).
-float distanceToBox(Vec3 point, Vec3 low, Vec3 high);
+float distanceToBox(const Vec3& point, const Vec3& low, const Vec3& high);
 
 // Whether a fogged mesh whose nearest point is `nearest` metres away shows only fog's colour.
 bool hiddenByFog(bool fog, float fogEnd, float nearest);

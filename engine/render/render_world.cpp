@@ -25,7 +25,7 @@ struct Frustum {
     Vec2 sideX, sideY;     // unit normals (cos, -sin) of the side planes' half angles
     float pixelSlope = 0;  // a pixel's height over its distance from the eye (0: no screen, none culled)
 
-    Frustum(const CameraView& view, Vec2 screen) : nearPlane(view.nearPlane), farPlane(view.farPlane) {
+    Frustum(const CameraView& view, const Vec2& screen) : nearPlane(view.nearPlane), farPlane(view.farPlane) {
         const float aspect = screen.y > 0 ? screen.x / screen.y : 1.f;
         const float tanY = std::tan(glm::radians(view.fieldOfViewDegrees) * 0.5f);
         const float tanX = tanY * aspect;
@@ -36,7 +36,7 @@ struct Frustum {
 
     // False only when the sphere (view-space centre) lies wholly outside one plane, or when even its
     // nearest point is so far that the whole sphere spans less than a pixel on screen.
-    bool mayShow(Vec3 c, float r) const {
+    bool mayShow(const Vec3& c, float r) const {
         if (c.z + r < nearPlane || c.z - r > farPlane)
             return false;
         if (2 * r < (c.z - r) * pixelSlope)
@@ -53,7 +53,7 @@ Mat4 modelMatrix(const Transform& t) {
     return glm::scale(m, t.lossyScale());
 }
 
-float largestScale(Vec3 s) {
+float largestScale(const Vec3& s) {
     return std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
 }
 

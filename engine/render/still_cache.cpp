@@ -94,15 +94,8 @@ bool StillCache::sameAsLast(const RenderFrame& frame) const {
 bool StillCache::sameTrailsAsLast(const std::vector<TrailStrip>& trails) const {
     if (trails.size() != lastTrailLengths_.size())
         return false;
-    auto same = [](const auto& x, const auto& y) {
-        static_assert(sizeof(x) % sizeof(float) == 0);
-        for (std::size_t i = 0; i < sizeof(x) / sizeof(float); ++i) {
-            if (std::bit_cast<std::uint32_t>(reinterpret_cast<const float*>(&x)[i]) !=
-                std::bit_cast<std::uint32_t>(reinterpret_cast<const float*>(&y)[i]))
-                return false;
-        }
-        return true;
-    };
+    // Value by value, as the frames are: a value that is not a number never matches, so it is drawn.
+    auto same = [](const auto& x, const auto& y) { return x == y; };
     std::size_t at = 0;
     for (std::size_t t = 0; t < trails.size(); ++t) {
         const TrailStrip& strip = trails[t];
@@ -244,7 +237,7 @@ std::optional<PixelBox> StillCache::movingBounds(const RenderFrame& frame, int w
     return bounds;
 }
 
-std::optional<PixelBox> StillCache::screenRect(const Mat4& viewProjection, float nearPlane, Vec3 centre,
+std::optional<PixelBox> StillCache::screenRect(const Mat4& viewProjection, float nearPlane, const Vec3& centre,
                                                float radius, int width, int height) {
     const PixelBox screen{0, 0, width, height};
     Vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());

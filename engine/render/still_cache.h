@@ -58,7 +58,7 @@ class StillCache {
 
     // Where a sphere shows on a width x height screen, one pixel wider on each side; the whole screen
     // when it reaches the camera's near plane, nothing when it is wholly off screen.
-    static std::optional<PixelBox> screenRect(const Mat4& viewProjection, float nearPlane, Vec3 centre,
+    static std::optional<PixelBox> screenRect(const Mat4& viewProjection, float nearPlane, const Vec3& centre,
                                               float radius, int width, int height);
 
   private:

@@ -40,7 +40,7 @@ struct World {
     // A draw of renderer `sequence` whose look is `version`: the render world gives a new version
     // whenever a renderer's look changes.
     static MeshDraw drawOf(const Entity* entity, std::uint64_t sequence, std::uint64_t version,
-                           std::shared_ptr<const Mesh> mesh, Vec3 at, float radius) {
+                           std::shared_ptr<const Mesh> mesh, const Vec3& at, float radius) {
         MeshDraw d;
         d.entity = entity;
         d.sequence = sequence;
@@ -53,7 +53,7 @@ struct World {
     }
 
     // The eagle's look version follows where it is; the ground's is `groundVersion`.
-    RenderFrame frame(Vec3 eagleAt = Vec3(0, 0, 10), Vec3 cameraAt = Vec3(0),
+    RenderFrame frame(const Vec3& eagleAt = Vec3(0, 0, 10), const Vec3& cameraAt = Vec3(0),
                       std::uint64_t groundVersion = 1) const {
         RenderFrame f;
         f.camera = camera;
