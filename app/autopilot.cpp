@@ -167,18 +167,19 @@ GameLogic* Autopilot::freeFlight() const {
 // last one created, until it is collected), the first feather still shown, the race target shown.
 Entity* Autopilot::freeFlightTarget(const GameLogic& logic) const {
     switch (logic.gameMode) {
-    case 0: {
-        const auto index = logic.ch_idx;
-        if (logic.Checkpoint_spawn || index < 0 || index >= static_cast<std::int32_t>(logic.Checkpoint_waypoints.size()))
+        case 0: {
+            const auto index = logic.ch_idx;
+            if (logic.Checkpoint_spawn || index < 0 ||
+                index >= static_cast<std::int32_t>(logic.Checkpoint_waypoints.size()))
+                return nullptr;
+            return logic.Checkpoint_waypoints[static_cast<std::size_t>(index)].get();
+        }
+        case 1:
+            return firstShown(logic.CheckPoint_Finding_Feathers);
+        case 2:
+            return firstShown(logic.Speed_Targets);
+        default:
             return nullptr;
-        return logic.Checkpoint_waypoints[static_cast<std::size_t>(index)].get();
-    }
-    case 1:
-        return firstShown(logic.CheckPoint_Finding_Feathers);
-    case 2:
-        return firstShown(logic.Speed_Targets);
-    default:
-        return nullptr;
     }
 }
 

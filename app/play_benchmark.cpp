@@ -56,12 +56,14 @@ std::variant<std::vector<PlayCase>, std::string> parsePlayCases(std::string_view
         const std::size_t end = std::min(list.find(',', start), list.size());
         const std::string_view item = list.substr(start, end - start);
         const std::size_t colon = item.find(':');
-        PlayCase playCase{std::string(item.substr(0, colon)),
-                          colon == std::string_view::npos ? std::string() : std::string(item.substr(colon + 1))};
+        PlayCase playCase{std::string(item.substr(0, colon)), colon == std::string_view::npos
+                                                                  ? std::string()
+                                                                  : std::string(item.substr(colon + 1))};
         if (playCase.scene.empty())
             return "a scene to time has no name in \"" + std::string(list) + "\"";
         if (!playCase.view.empty() && playCase.view != "flight" && playCase.view != "shop")
-            return "\"" + std::string(item) + "\": a scene is timed as it loads, as NAME:flight or as MainMenu:shop";
+            return "\"" + std::string(item) +
+                   "\": a scene is timed as it loads, as NAME:flight or as MainMenu:shop";
         if (playCase.view == "shop" && playCase.scene != "MainMenu")
             return "\"" + std::string(item) + "\": only the MainMenu has the eagle shop";
         cases.push_back(std::move(playCase));

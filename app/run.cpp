@@ -36,8 +36,8 @@ ScenarioFile readScenarioFile(const std::string& file) {
     ScenarioText read = readScenarioText(file);
     if (read.error.empty())
         return {std::move(read.text), ""};
-    return {"",
-            "eyrie: --scenario expects a readable scenario file, got " + quote(file) + " (" + read.error + ")"};
+    return {"", "eyrie: --scenario expects a readable scenario file, got " + quote(file) + " (" + read.error +
+                    ")"};
 }
 
 }  // namespace

@@ -22,9 +22,7 @@ namespace {
 
 class FlownRun {
   public:
-    FlownRun() {
-        ready_ = bench::prepareAutopilotRun(engine_);
-    }
+    FlownRun() { ready_ = bench::prepareAutopilotRun(engine_); }
 
     // Every run starts at the explore phase: the mode holder the ending's menu made keeps the race.
     bool start(std::string& error) {

@@ -45,8 +45,8 @@ class ScenarioRun {
                     return failure;
                 continue;
             }
-            if (auto problem =
-                    std::visit([this](const auto& action) { return this->perform(action); }, command.action)) {
+            if (auto problem = std::visit([this](const auto& action) { return this->perform(action); },
+                                          command.action)) {
                 return ScenarioFailure{command.line, command.text, problem->expected, problem->found};
             }
         }

@@ -260,7 +260,11 @@ void EagleModel::pose(double dt) {
     flapWeight_ = weight;
     // The lean turns the whole bird about its centre; the wings' hinges turn inside it.
     const Quat attitude = angleAxis(-bank_, axis::forward) * angleAxis(-climbPitch_, axis::right);
-    const Quat hinges[6] = {Quat(), Quat(), Quat(), Quat(), angleAxis(-wingAngle_, axis::forward),
+    const Quat hinges[6] = {Quat(),
+                            Quat(),
+                            Quat(),
+                            Quat(),
+                            angleAxis(-wingAngle_, axis::forward),
                             angleAxis(wingAngle_, axis::forward)};
     for (std::size_t i = 0; i < parts_.size(); ++i) {
         if (Entity* part = parts_[i].get()) {

@@ -254,7 +254,7 @@ void AudioSystem::State::reflect(Reflector<State>& r) {
 Snapshot AudioSystem::state() const {
     const auto since = playsSinceMark();
     return snapshotOf(State{listenerVolume_, musicVolume_, effectsVolume_,
-                               std::vector<PlayedSound>(since.begin(), since.end())});
+                            std::vector<PlayedSound>(since.begin(), since.end())});
 }
 
 }  // namespace eyrie

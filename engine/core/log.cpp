@@ -119,11 +119,11 @@ std::string escapeLogText(std::string_view text) {
         } else if (c == '\t') {
             out += "\\t";
             ++i;
-        } else if (c < 0x20 || c == 0x7F) {  // NOLINT(bugprone-branch-clone): a control, as a byte that is not UTF-8 below
-            appendHexByte(out, c);
-            ++i;
         } else if (c < 0x80) {
-            out += static_cast<char>(c);
+            if (c < 0x20 || c == 0x7F)  // the other controls
+                appendHexByte(out, c);
+            else
+                out += static_cast<char>(c);
             ++i;
         } else if (const std::size_t length = utf8Length(text.substr(i)); length == 0) {
             appendHexByte(out, c);

@@ -36,7 +36,9 @@ constexpr float kTapSeconds = 1.0f / 60;
 // One source's share of an axis moved toward `target` for `elapsed` seconds: away from centre at
 // the rise rate, toward (and through) centre at the return rate.
 float easeToward(float value, float target, float elapsed, const AxisRamp& ramp) {
-    auto rate = [](float seconds) { return seconds > 0 ? 1 / seconds : std::numeric_limits<float>::infinity(); };
+    auto rate = [](float seconds) {
+        return seconds > 0 ? 1 / seconds : std::numeric_limits<float>::infinity();
+    };
     const bool reversing = value != 0 && (target == 0 || (target > 0) != (value > 0));
     if (reversing) {
         const float step = rate(ramp.returnSeconds) * elapsed;

@@ -98,7 +98,8 @@ std::optional<float> rayTriangle(const Vec3& o, const Vec3& d, const std::array<
 }
 
 // The nearest hit on the two triangles of one cell.
-std::optional<ShapeHit> rayCell(const Shape& hf, int column, int row, const Vec3& o, const Vec3& d, float maxDistance) {
+std::optional<ShapeHit> rayCell(const Shape& hf, int column, int row, const Vec3& o, const Vec3& d,
+                                float maxDistance) {
     const Vec3 p00 = vertex(hf, column, row), p10 = vertex(hf, column + 1, row);
     const Vec3 p01 = vertex(hf, column, row + 1), p11 = vertex(hf, column + 1, row + 1);
     std::optional<ShapeHit> best;
@@ -164,7 +165,8 @@ std::optional<ShapeHit> rayHeightfield(const Shape& hf, const Vec3& o, const Vec
 
 }  // namespace
 
-std::optional<ShapeHit> raycast(const Shape& s, const Vec3& origin, const Vec3& direction, float maxDistance) {
+std::optional<ShapeHit> raycast(const Shape& s, const Vec3& origin, const Vec3& direction,
+                                float maxDistance) {
     switch (s.kind) {
         case ShapeKind::Sphere: {
             auto t = raySphere(origin, direction, s.center, s.radius);

@@ -29,7 +29,8 @@ inline Vec3 closestOnSegment(const Vec3& p, const Vec3& a, const Vec3& b) {
 }
 
 // The closest points between segments p1-q1 and p2-q2 (Ericson, Real-Time Collision Detection 5.1.9).
-inline void closestSegmentSegment(const Vec3& p1, const Vec3& q1, const Vec3& p2, const Vec3& q2, Vec3& c1, Vec3& c2) {
+inline void closestSegmentSegment(const Vec3& p1, const Vec3& q1, const Vec3& p2, const Vec3& q2, Vec3& c1,
+                                  Vec3& c2) {
     const Vec3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
     const float a = lengthSquared(d1), e = lengthSquared(d2), f = glm::dot(d2, r);
     float s = 0, t = 0;

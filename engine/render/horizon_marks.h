@@ -16,8 +16,8 @@ class HorizonMarks : public Component {
   public:
     Ref<UiRect> leftTick;
     Ref<UiRect> rightTick;
-    Ref<Entity> above;  // shown while the horizon lies above the view
-    Ref<Entity> below;  // shown while it lies beneath
+    Ref<Entity> above;      // shown while the horizon lies above the view
+    Ref<Entity> below;      // shown while it lies beneath
     float edgeMargin = 60;  // reference units kept between a tick and the screen's edge
 
     void onFrame() override;

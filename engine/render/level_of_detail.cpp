@@ -179,8 +179,9 @@ void tileRuns(const LevelMesh& mesh, const std::vector<int>& levelOf,
         else
             runs.push_back(run);
     };
-    const bool grid = mesh.columns > 0 && mesh.rows > 0 &&
-                      mesh.tiles.size() == static_cast<std::size_t>(mesh.columns) * static_cast<std::size_t>(mesh.rows);
+    const bool grid =
+        mesh.columns > 0 && mesh.rows > 0 &&
+        mesh.tiles.size() == static_cast<std::size_t>(mesh.columns) * static_cast<std::size_t>(mesh.rows);
     for (const auto& [distance, index] : visible) {
         const LevelTile& tile = mesh.tiles[index];
         const int level = levelOf[index];
@@ -194,8 +195,9 @@ void tileRuns(const LevelMesh& mesh, const std::vector<int>& levelOf,
         for (std::size_t side = 0; side < 4; ++side) {
             const int c = column + kStep[side][0], r = row + kStep[side][1];
             if (grid && c >= 0 && r >= 0 && c < mesh.columns && r < mesh.rows)
-                drawnAt[side] = std::min(level, levelOf[static_cast<std::size_t>(r) * static_cast<std::size_t>(mesh.columns) +
-                                                        static_cast<std::size_t>(c)]);
+                drawnAt[side] = std::min(
+                    level, levelOf[static_cast<std::size_t>(r) * static_cast<std::size_t>(mesh.columns) +
+                                   static_cast<std::size_t>(c)]);
         }
         // No finer neighbour: the tile in its plain cells, where it has them.
         const bool alone = drawnAt == std::array<int, 4>{level, level, level, level};

@@ -50,11 +50,10 @@ bool sameDraws(const std::vector<MeshDraw>& a, const std::vector<MeshDraw>& b) {
 }
 
 bool sameParticleList(const std::vector<ParticleQuad>& a, const std::vector<ParticleQuad>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const ParticleQuad& x, const ParticleQuad& y) {
-                          return x.position == y.position && x.size == y.size &&
-                                 sameColour(x.colour, y.colour);
-                      });
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(), [](const ParticleQuad& x, const ParticleQuad& y) {
+            return x.position == y.position && x.size == y.size && sameColour(x.colour, y.colour);
+        });
 }
 
 bool sameTrailList(const std::vector<TrailStrip>& a, const std::vector<TrailStrip>& b) {

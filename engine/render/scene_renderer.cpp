@@ -162,8 +162,8 @@ struct SceneRenderer::Impl {
     std::vector<int> tileLevels;
     std::vector<std::pair<float, std::size_t>> visibleTiles;
     std::vector<IndexRun> visibleRuns;
-    std::vector<const MeshDraw*> transparent;                       // the frame's, kept to reuse their memory
-    std::vector<Vec2> skyCorners;                                   // kept to reuse its memory
+    std::vector<const MeshDraw*> transparent;  // the frame's, kept to reuse their memory
+    std::vector<Vec2> skyCorners;              // kept to reuse its memory
     StillCache still;
     KeptPicture kept;
 

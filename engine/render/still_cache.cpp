@@ -237,8 +237,8 @@ std::optional<PixelBox> StillCache::movingBounds(const RenderFrame& frame, int w
     return bounds;
 }
 
-std::optional<PixelBox> StillCache::screenRect(const Mat4& viewProjection, float nearPlane, const Vec3& centre,
-                                               float radius, int width, int height) {
+std::optional<PixelBox> StillCache::screenRect(const Mat4& viewProjection, float nearPlane,
+                                               const Vec3& centre, float radius, int width, int height) {
     const PixelBox screen{0, 0, width, height};
     Vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
     int behind = 0;

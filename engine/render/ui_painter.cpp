@@ -183,7 +183,8 @@ void UiPainter::paint(ImDrawList& list, const OverlayContent& content, const Tex
     list.Flags = flags;
 }
 
-void UiPainter::paintAll(ImDrawList& list, const OverlayContent& content, const TextureLookup& textures) const {
+void UiPainter::paintAll(ImDrawList& list, const OverlayContent& content,
+                         const TextureLookup& textures) const {
     for (const WorldTextPlacement& placed : content.worldTexts) {
         const WorldText& text = *placed.text;
         if (invisible(text.colour.a) || text.text.empty())

@@ -37,7 +37,7 @@ void NativeAdsScript::RequestNativeAd() {
             return;
         }
         engine->log().info("Native ad dropped: \"" + (args.nativeAd ? args.nativeAd->headline() : "") +
-                            "\" arrived after its panel had gone");
+                           "\" arrived after its panel had gone");
     });
     adLoader->OnAdFailedToLoad.add([self, engine](const AdObject& sender, const AdFailedArgs& args) {
         if (self) {

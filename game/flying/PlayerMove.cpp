@@ -60,18 +60,18 @@ void PlayerMove::onPhysicsStep() {
     }
 
     switch (FlightBoost::FlapStep(RandomizeFlups, TimeFlupps, EagleFlight, step)) {
-    case FlightBoost::Flap::StartBurst:
-        setGlide(false);
-        if (SoundSource* wings = wingSound(); wings && !wings->isPlaying())
-            wings->Play();
-        break;
-    case FlightBoost::Flap::Glide:
-        setGlide(true);
-        if (SoundSource* wings = wingSound())
-            wings->Stop();
-        break;
-    case FlightBoost::Flap::KeepBeating:
-        break;
+        case FlightBoost::Flap::StartBurst:
+            setGlide(false);
+            if (SoundSource* wings = wingSound(); wings && !wings->isPlaying())
+                wings->Play();
+            break;
+        case FlightBoost::Flap::Glide:
+            setGlide(true);
+            if (SoundSource* wings = wingSound())
+                wings->Stop();
+            break;
+        case FlightBoost::Flap::KeepBeating:
+            break;
     }
 }
 

@@ -6,7 +6,8 @@ namespace eyrie::game {
 
 void FallReset::onTriggerEnter(Collider& other) {
     const Entity& touched = other.entity();
-    if (fallen || !(touched.compareTag("Terrain") || touched.compareTag("Water") || touched.compareTag("Limits")))
+    if (fallen ||
+        !(touched.compareTag("Terrain") || touched.compareTag("Water") || touched.compareTag("Limits")))
         return;
     Entity* camera = engine().find("Main Camera");
     GameLogic* logic = camera ? camera->get<GameLogic>() : nullptr;

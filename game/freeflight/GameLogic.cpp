@@ -18,10 +18,10 @@ constexpr float kFeatherSpawnAfter = 6;
 constexpr float kRaceSpawnAfter = 5;
 constexpr float kRivalsAfter = 3;
 constexpr float kNextTargetAfter = 2;
-constexpr float kPlaceAfter = 2;        // seconds from a phase's opening to placing the player
-constexpr float kMotionPause = 0.1f;    // the rig stands still this long once placed
-constexpr float kFallReload = 0.3f;     // seconds from a fall to the reload
-constexpr float kLeaveAfter = 1;        // seconds from MainMenu / Restart to the load
+constexpr float kPlaceAfter = 2;      // seconds from a phase's opening to placing the player
+constexpr float kMotionPause = 0.1f;  // the rig stands still this long once placed
+constexpr float kFallReload = 0.3f;   // seconds from a fall to the reload
+constexpr float kLeaveAfter = 1;      // seconds from MainMenu / Restart to the load
 constexpr float kNotificationVolume = 1.5f;
 
 const char* const kMessages[] = {"Explore the world with checkpoints", "Let's find 8 blue feathers",
@@ -78,17 +78,17 @@ void GameLogic::onStart() {
 void GameLogic::onFrame() {
     const auto dt = static_cast<float>(engine().clock().deltaTime());
     switch (gameMode) {
-    case 0:
-        explorePhase(dt);
-        break;
-    case 1:
-        featherPhase(dt);
-        break;
-    case 2:
-        racePhase(dt);
-        break;
-    default:
-        break;
+        case 0:
+            explorePhase(dt);
+            break;
+        case 1:
+            featherPhase(dt);
+            break;
+        case 2:
+            racePhase(dt);
+            break;
+        default:
+            break;
     }
     commonStep(dt);
 }
@@ -338,24 +338,24 @@ void GameLogic::onPhysicsStep() {
     SoundSource* wings = Eagle ? Eagle->get<SoundSource>() : nullptr;
     ClipAnimation* clips = EagleAnim.get();
     switch (FlightBoost::FlapStep(RandomizeFlups, TimeFlupps, EagleFlight, step)) {
-    case FlightBoost::Flap::StartBurst:
-        if (clips) {
-            clips->setSpeed("Armature|Fly_main", 2);
-            clips->CrossFade("Armature|Fly_main");
-        }
-        if (wings && !wings->isPlaying())
-            wings->Play();
-        break;
-    case FlightBoost::Flap::Glide:
-        if (clips) {
-            clips->setSpeed("Armature|Free_fly", 2);
-            clips->CrossFade("Armature|Free_fly");
-        }
-        if (wings)
-            wings->Stop();
-        break;
-    case FlightBoost::Flap::KeepBeating:
-        break;
+        case FlightBoost::Flap::StartBurst:
+            if (clips) {
+                clips->setSpeed("Armature|Fly_main", 2);
+                clips->CrossFade("Armature|Fly_main");
+            }
+            if (wings && !wings->isPlaying())
+                wings->Play();
+            break;
+        case FlightBoost::Flap::Glide:
+            if (clips) {
+                clips->setSpeed("Armature|Free_fly", 2);
+                clips->CrossFade("Armature|Free_fly");
+            }
+            if (wings)
+                wings->Stop();
+            break;
+        case FlightBoost::Flap::KeepBeating:
+            break;
     }
 }
 

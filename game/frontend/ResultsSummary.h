@@ -19,11 +19,11 @@ namespace eyrie::game {
 
 class ResultsSummary : public Component {
   public:
-    Ref<Label> levelText;     // "Level 3"
-    Ref<Label> unlockText;    // "Level 4 unlocked", hidden unless this result opened it
-    Ref<Label> totalText;     // "Total earnings 1900$"
-    Ref<Label> reasonText;    // why a failed flight ended, hidden otherwise
-    Ref<Entity> nextButton;   // hidden while the next level is locked
+    Ref<Label> levelText;    // "Level 3"
+    Ref<Label> unlockText;   // "Level 4 unlocked", hidden unless this result opened it
+    Ref<Label> totalText;    // "Total earnings 1900$"
+    Ref<Label> reasonText;   // why a failed flight ended, hidden otherwise
+    Ref<Entity> nextButton;  // hidden while the next level is locked
     Ref<Button> restartButton;
     Color mainColour{0.85f, 0.55f, 0.12f, 1};
     std::string groundText = "You hit the ground";

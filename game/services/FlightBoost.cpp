@@ -37,7 +37,8 @@ void FlightBoost::AgeBurst(bool& EagleFlight, float& TimeWings, float dt) {
     }
 }
 
-FlightBoost::Flap FlightBoost::FlapStep(bool RandomizeFlups, float& TimeFlupps, bool& EagleFlight, float step) {
+FlightBoost::Flap FlightBoost::FlapStep(bool RandomizeFlups, float& TimeFlupps, bool& EagleFlight,
+                                        float step) {
     if (RandomizeFlups)
         TimeFlupps += step;
     if (TimeFlupps >= kBurstAfter) {

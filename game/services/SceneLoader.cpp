@@ -12,8 +12,8 @@ void SceneLoader::LoadScene(const SceneName& scene) {
     AudioScript::PlayClick();
     if (loading)
         loading->setActive(true);
-    startRoutine(SceneLoading::Load({.scene = scene.name, .setTimeScaleOne = true, .suffix = " %"}, loadingbar,
-                                    loadingPercentageText));
+    startRoutine(SceneLoading::Load({.scene = scene.name, .setTimeScaleOne = true, .suffix = " %"},
+                                    loadingbar, loadingPercentageText));
 }
 
 void SceneLoader::reflect(Reflector<SceneLoader>& r) {

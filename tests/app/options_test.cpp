@@ -161,7 +161,8 @@ TEST(PlayCases, ParseScenesWithTheirViewsAndNameTheBadOne) {
                            Bad{"GamePlay:walk", "NAME:flight"}, Bad{"GamePlay:shop", "only the MainMenu"}}) {
         const auto result = parsePlayCases(bad.list);
         ASSERT_TRUE(std::holds_alternative<std::string>(result)) << bad.list;
-        EXPECT_NE(std::get<std::string>(result).find(bad.says), std::string::npos) << std::get<std::string>(result);
+        EXPECT_NE(std::get<std::string>(result).find(bad.says), std::string::npos)
+            << std::get<std::string>(result);
     }
 }
 

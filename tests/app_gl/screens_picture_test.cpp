@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 struct ScreenCase {
     const char* name;
     const char* scene;
-    std::string script;  // run from the scene's start; the picture is taken after its last line
+    std::string script;              // run from the scene's start; the picture is taken after its last line
     std::vector<std::string> texts;  // each on an active label (a part of its text) and drawn
     std::string toast = {};          // the toast on screen, when there should be one
     std::string whiteText = {};      // a text that must be drawn white, with no yellow in its rectangle
@@ -38,8 +38,9 @@ void PrintTo(const ScreenCase& c, std::ostream* out) {
 }
 
 const std::string kFly = "frames 2\nclick \"Canvas/Objective Panel/Card/Ok Button\"\nframes 30\n";
-const std::string kOpenEagles = "frames 5\nclick \"Canvas/Main Menu Panel/Eagles Button\"\nframes 40\n"
-                                "call EagleSelection.RightFun\nframes 2\ncall EagleSelection.NextBtnFun\nframes 30\n";
+const std::string kOpenEagles =
+    "frames 5\nclick \"Canvas/Main Menu Panel/Eagles Button\"\nframes 40\n"
+    "call EagleSelection.RightFun\nframes 2\ncall EagleSelection.NextBtnFun\nframes 30\n";
 
 class ScreensPicture : public PictureTest<::testing::TestWithParam<ScreenCase>> {
   protected:
@@ -56,7 +57,8 @@ class ScreensPicture : public PictureTest<::testing::TestWithParam<ScreenCase>> 
     // Pixels of the label's rectangle that stand well apart from the rectangle's average: its text.
     static int textPixels(const Picture& picture, const Label& label) {
         const Rect2D rect = label.entity().get<UiRect>()->screenRect();
-        const int x0 = std::max(0, static_cast<int>(rect.min.x)), y0 = std::max(0, static_cast<int>(rect.min.y));
+        const int x0 = std::max(0, static_cast<int>(rect.min.x)),
+                  y0 = std::max(0, static_cast<int>(rect.min.y));
         const int x1 = std::min(picture.width, static_cast<int>(rect.max().x));
         const int y1 = std::min(picture.height, static_cast<int>(rect.max().y));
         auto brightness = [&](int x, int y) {
@@ -76,7 +78,6 @@ class ScreensPicture : public PictureTest<::testing::TestWithParam<ScreenCase>> 
                 standing += std::abs(brightness(x, y) - mean) > 60;
         return standing;
     }
-
 };
 
 TEST_P(ScreensPicture, ShowTheirNewTextsAt1280x720) {
@@ -133,28 +134,46 @@ INSTANTIATE_TEST_SUITE_P(
     Screens, ScreensPicture,
     ::testing::Values(
         ScreenCase{"Splash", "Splash", "seconds 1.6\n", {"EYRIE", "Fly the island. Hunt. Earn your wings."}},
-        ScreenCase{"ResultsComplete", "GamePlay",
-                   "store int Level 3\nstore int mode 0\nstore int UnlockedLevel 3\nstore int TotalEarning 1200\n"
-                   "scene GamePlay\n" + kFly +
-                       "set LevelManagerScript.count 5\ncall LevelManagerScript.LevelCompleted\nseconds 2.5\n"
-                       "call FinalGameOver.Rateuslater\nframes 2\n",
-                   {"Level 3", "Level 4 unlocked", "Total earnings 1700$", "Earned", "Added to your total"}},
-        ScreenCase{"ResultsCrash", "GamePlay",
-                   "store int Level 2\nstore int mode 0\nstore int UnlockedLevel 2\nstore int TotalEarning 1200\n"
-                   "scene GamePlay\n" + kFly + "set Body@Player.position (0, -40, 0)\nframes 4\n",
-                   {"You hit the ground", "Level 2", "Total earnings 1200$"}},
-        ScreenCase{"BuyDialog", "MainMenu", "store int TotalEarning 1500\nscene MainMenu\n" + kOpenEagles,
+        ScreenCase{
+            "ResultsComplete",
+            "GamePlay",
+            "store int Level 3\nstore int mode 0\nstore int UnlockedLevel 3\nstore int TotalEarning 1200\n"
+            "scene GamePlay\n" +
+                kFly +
+                "set LevelManagerScript.count 5\ncall LevelManagerScript.LevelCompleted\nseconds 2.5\n"
+                "call FinalGameOver.Rateuslater\nframes 2\n",
+            {"Level 3", "Level 4 unlocked", "Total earnings 1700$", "Earned", "Added to your total"}},
+        ScreenCase{
+            "ResultsCrash",
+            "GamePlay",
+            "store int Level 2\nstore int mode 0\nstore int UnlockedLevel 2\nstore int TotalEarning 1200\n"
+            "scene GamePlay\n" +
+                kFly + "set Body@Player.position (0, -40, 0)\nframes 4\n",
+            {"You hit the ground", "Level 2", "Total earnings 1200$"}},
+        ScreenCase{"BuyDialog",
+                   "MainMenu",
+                   "store int TotalEarning 1500\nscene MainMenu\n" + kOpenEagles,
                    {"Buy the Golden eagle?", "1000$ comes out of your 1500$ earnings."}},
-        ScreenCase{"NotEnoughDialog", "MainMenu", "store int TotalEarning 400\nscene MainMenu\n" + kOpenEagles,
+        ScreenCase{"NotEnoughDialog",
+                   "MainMenu",
+                   "store int TotalEarning 400\nscene MainMenu\n" + kOpenEagles,
                    {"You need 600$ more for the Golden eagle."}},
-        ScreenCase{"EagleSelectionTitle", "MainMenu",
+        ScreenCase{"EagleSelectionTitle",
+                   "MainMenu",
                    "scene MainMenu\nframes 5\nclick \"Canvas/Main Menu Panel/Eagles Button\"\nframes 40\n",
-                   {"Choose your eagle"}, "", "Choose your eagle"},
-        ScreenCase{"SteepClimb", "GamePlay",
-                   "store int Level 1\nstore int mode 0\nscene GamePlay\n" + kFly + "axis Vertical 1\nframes 25\n",
-                   {"Horizon below"}},
-        ScreenCase{"LinkToast", "MainMenu", "scene MainMenu\nframes 5\ncall MainMenuScript.RateUsButton\nframes 20\n",
-                   {"Play"}, "Opened the game's store page"}),
+                   {"Choose your eagle"},
+                   "",
+                   "Choose your eagle"},
+        ScreenCase{
+            "SteepClimb",
+            "GamePlay",
+            "store int Level 1\nstore int mode 0\nscene GamePlay\n" + kFly + "axis Vertical 1\nframes 25\n",
+            {"Horizon below"}},
+        ScreenCase{"LinkToast",
+                   "MainMenu",
+                   "scene MainMenu\nframes 5\ncall MainMenuScript.RateUsButton\nframes 20\n",
+                   {"Play"},
+                   "Opened the game's store page"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

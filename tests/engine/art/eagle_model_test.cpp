@@ -216,8 +216,9 @@ TEST_P(EagleLean, SettlesOnTheLeanOfTheTurnAndClimbAndLevelsOutAfter) {
     };
     if (c.bank != 0) {
         // Into the turn: the wing on the inside of it is the lower one.
-        const float rightTip = heightOf("Wing R", {0.87f, 0, 0}), leftTip = heightOf("Wing L", {-0.87f, 0, 0});
-        EXPECT_EQ(rightTip < leftTip, c.bank > 0) << rightTip << " " << leftTip;
+        const float rightTip = heightOf("Wing R", {0.87f, 0, 0}),
+                    leftTip = heightOf("Wing L", {-0.87f, 0, 0});
+        EXPECT_EQ(rightTip<leftTip, c.bank> 0) << rightTip << " " << leftTip;
     }
     rig.engine.runFrames(120);  // held still
     EXPECT_NEAR(rig.model->bank(), 0, 0.05f);
@@ -227,8 +228,7 @@ TEST_P(EagleLean, SettlesOnTheLeanOfTheTurnAndClimbAndLevelsOutAfter) {
 INSTANTIATE_TEST_SUITE_P(
     Turns, EagleLean,
     ::testing::Values(LeanCase{"RightTurn", 1, 0, 18, 0},  // 60 degrees a second: 18 degrees of bank
-                      LeanCase{"LeftTurn", -1, 0, -18, 0},
-                      LeanCase{"SharpTurnStopsAtTheLimit", 4, 0, 40, 0},
+                      LeanCase{"LeftTurn", -1, 0, -18, 0}, LeanCase{"SharpTurnStopsAtTheLimit", 4, 0, 40, 0},
                       LeanCase{"Climb", 0, -1, 0, 6},  // a negative pitch looks up
                       LeanCase{"DiveStopsAtTheLimit", 0, 1.4f, 0, -8},
                       LeanCase{"TurningThroughDueSouth", 4, 0, 40, 0}),

@@ -16,9 +16,10 @@ using test_names::PrintTo;
 
 TEST(HorizonOffset, FollowsTheViewsElevationThroughTheFieldOfView) {
     EXPECT_FLOAT_EQ(HorizonMarks::HorizonOffset(0, 60, 540), 0);
-    EXPECT_NEAR(HorizonMarks::HorizonOffset(30, 60, 540), -540, 0.01f);  // looking up: the horizon at the bottom edge
-    EXPECT_NEAR(HorizonMarks::HorizonOffset(-15, 60, 540), 540 * std::tan(glm::radians(15.0f)) / std::tan(glm::radians(30.0f)),
-                0.01f);
+    EXPECT_NEAR(HorizonMarks::HorizonOffset(30, 60, 540), -540,
+                0.01f);  // looking up: the horizon at the bottom edge
+    EXPECT_NEAR(HorizonMarks::HorizonOffset(-15, 60, 540),
+                540 * std::tan(glm::radians(15.0f)) / std::tan(glm::radians(30.0f)), 0.01f);
     EXPECT_LT(HorizonMarks::HorizonOffset(90, 60, 540), -10000);  // straight up: far beneath
     EXPECT_GT(HorizonMarks::HorizonOffset(-90, 60, 540), 10000);
 }
@@ -40,8 +41,10 @@ TEST_P(HorizonView, ShowsTicksWhileTheHorizonIsInViewElseTheSideItLies) {
     camera.transform().setEuler({c.pitch, 30, 0});
     Entity& root = canvas();
     Entity& area = element("Horizon", root, {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {0, 0}});
-    Entity& left = element("Left Tick", area, {.anchorMin = {0, 0.5f}, .anchorMax = {0, 0.5f}, .size = {120, 8}});
-    Entity& right = element("Right Tick", area, {.anchorMin = {1, 0.5f}, .anchorMax = {1, 0.5f}, .size = {120, 8}});
+    Entity& left =
+        element("Left Tick", area, {.anchorMin = {0, 0.5f}, .anchorMax = {0, 0.5f}, .size = {120, 8}});
+    Entity& right =
+        element("Right Tick", area, {.anchorMin = {1, 0.5f}, .anchorMax = {1, 0.5f}, .size = {120, 8}});
     Entity& above = element("Above", area);
     Entity& below = element("Below", area);
     auto& marks = area.add<HorizonMarks>();

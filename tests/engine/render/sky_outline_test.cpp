@@ -12,7 +12,8 @@ namespace {
 // The rays of a camera turned by `rotation`, 60 degrees high and 16:9.
 ViewRays raysOf(const Quat& rotation) {
     const float tanY = std::tan(glm::radians(30.f));
-    return {rotation * axis::forward, rotation * axis::right * (tanY * 16.f / 9.f), rotation * axis::up * tanY};
+    return {rotation * axis::forward, rotation * axis::right * (tanY * 16.f / 9.f),
+            rotation * axis::up * tanY};
 }
 
 float area(const std::vector<Vec2>& polygon) {

@@ -1,8 +1,8 @@
 // Opening files that are not a store, files that are locked or cannot be used, and writes that fail.
-#include <iostream>
-#include <sstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <sstream>
 
 #include <grp.h>
 #include <pwd.h>

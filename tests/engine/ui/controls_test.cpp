@@ -118,8 +118,8 @@ TEST_F(UiTest, InstallListsTheBuiltInSpritesAndRegistersEveryType) {
     EXPECT_EQ(builtinSpriteNames().size(), 17u);
     for (std::string_view name : builtinSpriteNames())
         EXPECT_TRUE(engine.assets().has(AssetKind::Texture, name)) << name;
-    for (const char* type : {"Canvas", "UiRect", "UiGroup", "Label", "Image", "TextureImage", "WorldText",
-                             "Button", "Slider"})
+    for (const char* type :
+         {"Canvas", "UiRect", "UiGroup", "Label", "Image", "TextureImage", "WorldText", "Button", "Slider"})
         EXPECT_NE(TypeRegistry::global().find(type), nullptr) << type;
     EXPECT_EQ(&installUi(engine), &ui);
 }

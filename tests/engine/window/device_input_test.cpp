@@ -100,8 +100,8 @@ const MappingCase kMappings[] = {
      {padButton(1, SDL_CONTROLLER_BUTTON_DPAD_UP, true), padButton(1, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true)},
      {.horizontal = -1, .vertical = 1, .keys = {"Up", "Left"}}},
     {"PadStickWinsOverAReleasedDpad",
-     {padButton(1, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true), padButton(1, SDL_CONTROLLER_BUTTON_DPAD_LEFT, false),
-      padAxis(1, SDL_CONTROLLER_AXIS_LEFTX, 32767)},
+     {padButton(1, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true),
+      padButton(1, SDL_CONTROLLER_BUTTON_DPAD_LEFT, false), padAxis(1, SDL_CONTROLLER_AXIS_LEFTX, 32767)},
      {.horizontal = 1, .keys = {"Left"}}},  // the tapped d-pad shows as its key for this frame
     {"FirstFingerIsPointerZero",
      {finger(SDL_FINGERDOWN, 5, 0.25f, 0.25f)},

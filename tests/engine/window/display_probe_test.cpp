@@ -25,9 +25,12 @@ TEST(DisplayNames, ReadAsLocalSocketsOrHostPorts) {
         int number;
     };
     const Case cases[] = {
-        {":0", "", 0},          {":99.0", "", 99},     {"unix:3", "", 3},  {"example.org:10", "example.org", 10},
-        {"[::1]:2", "[::1]", 2}, {"", "", -1},          {":", "", -1},      {":x", "", -1},
-        {"host::0", "", -1},    {"host/unix:0", "", -1}, {":1x", "", -1},
+        {":0", "", 0},           {":99.0", "", 99},
+        {"unix:3", "", 3},       {"example.org:10", "example.org", 10},
+        {"[::1]:2", "[::1]", 2}, {"", "", -1},
+        {":", "", -1},           {":x", "", -1},
+        {"host::0", "", -1},     {"host/unix:0", "", -1},
+        {":1x", "", -1},
     };
     for (const Case& c : cases) {
         const X11Address address = parseX11Display(c.name);

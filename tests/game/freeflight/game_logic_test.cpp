@@ -73,7 +73,7 @@ TEST_P(Timeline, FadePlacingMotionMessageRivalsAndSpawnStepComeAtTheirTimes) {
     const PhaseTimeline& c = GetParam();
     startAt(c.phase, true, [&c](GameLogic& l) {
         l.SphereTransform->transform().setPosition({0, 400, -600});  // clear of the ground
-        if (c.phase == 2) {  // as the feather hunt leaves them
+        if (c.phase == 2) {                                          // as the feather hunt leaves them
             l.Checkpoint_spawn = false;
             l.ch_idx = 8;
         }
@@ -124,7 +124,8 @@ TEST_P(Timeline, FadePlacingMotionMessageRivalsAndSpawnStepComeAtTheirTimes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phases, Timeline,
-                         ::testing::Values(PhaseTimeline{0, "Explore", 8.5}, PhaseTimeline{1, "Feather Hunt", 9.5},
+                         ::testing::Values(PhaseTimeline{0, "Explore", 8.5},
+                                           PhaseTimeline{1, "Feather Hunt", 9.5},
                                            PhaseTimeline{2, "Race", 8.5}),
                          [](const auto& info) { return std::string(info.param.spawnZone).substr(0, 4); });
 
@@ -154,7 +155,8 @@ TEST_F(FreeFlightTest, CheckpointsInQuickSuccessionComeOneAFrameAndThe15thEndsEx
         Entity* checkpoint = standingCheckpoint();
         ASSERT_NE(checkpoint, nullptr) << "checkpoint " << i;
         ASSERT_EQ(logic->ch_idx, i);
-        const Vec3 waypoint = logic->Checkpoint_waypoints[static_cast<std::size_t>(i)]->transform().position();
+        const Vec3 waypoint =
+            logic->Checkpoint_waypoints[static_cast<std::size_t>(i)]->transform().position();
         EXPECT_LT(distance(checkpoint->parent()->transform().position(), waypoint), 1e-3f);
         collect(*checkpoint);
         EXPECT_FLOAT_EQ(logic->Equ_Points, 500.f * static_cast<float>(i + 1));
@@ -269,7 +271,8 @@ TEST_F(FreeFlightTest, SpaceAndPadAPressTheScreenThroughTheInputLayer) {
 
 TEST_F(FreeFlightTest, TheFeatherClockStartsAt020900CountsBeforeTheFeathersAndRunsOnBelowZero) {
     startAt(1);
-    EXPECT_EQ(at("Player/Main Camera/Bonus Holder/Bonus Text").get<WorldText>()->text.substr(0, 11), "Time left: ");
+    EXPECT_EQ(at("Player/Main Camera/Bonus Holder/Bonus Text").get<WorldText>()->text.substr(0, 11),
+              "Time left: ");
     EXPECT_NEAR(logic->TimeLeft, 129 - 1.0 / 60.0, 1e-3);
     runTo(5.95);
     EXPECT_FALSE(shown("Feathers/Feather 1: Over the Lake"));
@@ -282,7 +285,8 @@ TEST_F(FreeFlightTest, TheFeatherClockStartsAt020900CountsBeforeTheFeathersAndRu
     runTo(7.1);
     EXPECT_LT(logic->TimeLeft, 0);
     EXPECT_EQ(logic->gameMode, 1);  // nothing happens at zero
-    EXPECT_EQ(at("Player/Main Camera/Bonus Holder/Bonus Text").get<WorldText>()->text.substr(0, 12), "Time left: -");
+    EXPECT_EQ(at("Player/Main Camera/Bonus Holder/Bonus Text").get<WorldText>()->text.substr(0, 12),
+              "Time left: -");
 }
 
 TEST_F(FreeFlightTest, FeathersCountDownAndTheLastOneOpensTheRace) {
@@ -302,7 +306,10 @@ TEST_F(FreeFlightTest, FeathersCountDownAndTheLastOneOpensTheRace) {
 // ---- the race
 
 TEST_F(FreeFlightTest, TheRunningIndexCarriesFromTheFeatherLoopIntoTheRaceUntilItsSpawnStep) {
-    startAt(2, true, [](GameLogic& l) { l.ch_idx = 8; l.Checkpoint_spawn = false; });
+    startAt(2, true, [](GameLogic& l) {
+        l.ch_idx = 8;
+        l.Checkpoint_spawn = false;
+    });
     runTo(2.1);
     // The first target passed before the race's spawn step advances from the feather loop's 8.
     collect(at("Race/Targets/Race Target 1/Gate"));
@@ -382,7 +389,8 @@ TEST_F(FreeFlightTest, AFallPutsThePlayerBackAndReloadsUnlessALoadWasAskedFor) {
     at("Player").transform().setPosition({100, 50, 100});
     at("Player/Main Camera").get<game::CameraRotation>()->yaw = 40;
     logic->ResetByFall(5, 0);
-    EXPECT_LT(distance(at("Player").transform().position(), at("Spawn Zones/Explore").transform().position()), 1e-3f);
+    EXPECT_LT(distance(at("Player").transform().position(), at("Spawn Zones/Explore").transform().position()),
+              1e-3f);
     EXPECT_FLOAT_EQ(at("Player/Main Camera").get<game::CameraRotation>()->yaw, 0);
     EXPECT_FALSE(logic->moving);
     EXPECT_TRUE(shown("Canvas/Fade Panel"));
@@ -390,7 +398,7 @@ TEST_F(FreeFlightTest, AFallPutsThePlayerBackAndReloadsUnlessALoadWasAskedFor) {
     EXPECT_EQ(engine.activeSceneName(), "FreeFlight");
     const auto* before = logic;
     engine.runSeconds(0.1);
-    EXPECT_NE(engine.findFirst<GameLogic>(), before);  // reloaded after 0.3 s, whatever the argument
+    EXPECT_NE(engine.findFirst<GameLogic>(), before);      // reloaded after 0.3 s, whatever the argument
     EXPECT_EQ(engine.input().mirroredButton(), "Sprint");  // the new rig's Space still presses the screen
 
     // Once a load has been asked for, a fall does not reload.
@@ -489,12 +497,14 @@ TEST_F(FreeFlightTest, EachSpawnZoneFacesOpenAirUntilThePickupsHaveShown) {
     startAt(0);
     const Terrain* ground = at("World/Canyons").get<Terrain>();
     ASSERT_NE(ground, nullptr);
-    for (const PhaseTimeline& phase : {PhaseTimeline{0, "Explore", 8.5}, PhaseTimeline{1, "Feather Hunt", 9.5},
-                                       PhaseTimeline{2, "Race", 8.5}}) {
+    for (const PhaseTimeline& phase :
+         {PhaseTimeline{0, "Explore", 8.5}, PhaseTimeline{1, "Feather Hunt", 9.5},
+          PhaseTimeline{2, "Race", 8.5}}) {
         const Vec3 zone = at(std::string("Spawn Zones/") + phase.spawnZone).transform().position();
         const float reach = static_cast<float>(phase.spawnStep + 10 - 2.1) * 25;
         for (float d = 0; d <= reach; d += 5)
-            EXPECT_LT(ground->heightAt(zone.x, zone.z + d), zone.y - 15) << phase.spawnZone << " +" << d << " m";
+            EXPECT_LT(ground->heightAt(zone.x, zone.z + d), zone.y - 15)
+                << phase.spawnZone << " +" << d << " m";
     }
 }
 

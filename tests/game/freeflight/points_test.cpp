@@ -87,8 +87,8 @@ class PointsTest : public ::testing::Test {
 struct Kind {
     const char* name;
     bool gold, green, radial;
-    float points;      // added to the run's points
-    float volume;      // of its sound on the camera's source
+    float points;  // added to the run's points
+    float volume;  // of its sound on the camera's source
     bool removesParent, removesSelf, hidesParent;
 };
 

@@ -65,15 +65,14 @@ TEST_P(EagleDialogs, NameTheEagleAndThePriceOrWhatIsMissing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Totals, EagleDialogs,
-    ::testing::Values(
-        OfferCase{"MoreThanThePrice", 1500, 2, true, "Buy the Golden eagle?",
-                  "1000$ comes out of your 1500$ earnings."},
-        OfferCase{"ExactlyThePrice", 12000, 6, true, "Buy the Snow eagle?",
-                  "12000$ comes out of your 12000$ earnings."},
-        OfferCase{"OneShort", 999, 2, false, "Not enough earnings",
-                  std::string("You need 1$ more for the Golden eagle.") + kFlyMore},
-        OfferCase{"FarShort", 1500, 3, false, "Not enough earnings",
-                  std::string("You need 1000$ more for the White-tailed eagle.") + kFlyMore}),
+    ::testing::Values(OfferCase{"MoreThanThePrice", 1500, 2, true, "Buy the Golden eagle?",
+                                "1000$ comes out of your 1500$ earnings."},
+                      OfferCase{"ExactlyThePrice", 12000, 6, true, "Buy the Snow eagle?",
+                                "12000$ comes out of your 12000$ earnings."},
+                      OfferCase{"OneShort", 999, 2, false, "Not enough earnings",
+                                std::string("You need 1$ more for the Golden eagle.") + kFlyMore},
+                      OfferCase{"FarShort", 1500, 3, false, "Not enough earnings",
+                                std::string("You need 1000$ more for the White-tailed eagle.") + kFlyMore}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EagleDialogs, TheMissingSumFollowsARewardWhileTheDialogIsOpen) {
@@ -81,7 +80,8 @@ TEST_F(EagleDialogs, TheMissingSumFollowsARewardWhileTheDialogIsOpen) {
     ASSERT_TRUE(shown(std::string(kShort) + "Note"));
     screen->GiveReward();
     engine.frame();
-    EXPECT_EQ(text(std::string(kShort) + "Note"), std::string("You need 50$ more for the Golden eagle.") + kFlyMore);
+    EXPECT_EQ(text(std::string(kShort) + "Note"),
+              std::string("You need 50$ more for the Golden eagle.") + kFlyMore);
 }
 
 TEST(EagleOfferTextFill, ReplacesEveryPlaceholderAndNeverOwesLessThanNothing) {

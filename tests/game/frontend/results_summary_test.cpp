@@ -94,19 +94,18 @@ TEST_P(ResultsSummaryTest, SaysWhatHappenedAndWhatComesNext) {
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, ResultsSummaryTest,
-    ::testing::Values(
-        EndingCase{"CompletingTheHighestLevelOpensTheNext", 3, 3, Ending::Finish, "Level 4 unlocked", "",
-                   "Total earnings 1700$", true, "Later Button"},
-        EndingCase{"CompletingAnOldLevelOpensNothing", 2, 4, Ending::Finish, "", "", "Total earnings 1700$",
-                   true, "Next Button"},
-        EndingCase{"TheLastLevelHasNoNext", 10, 10, Ending::Finish, "", "", "Total earnings 1700$", false,
-                   "Restart Button"},
-        EndingCase{"ACrashSaysTheGroundWasHit", 2, 2, Ending::Ground, "", "You hit the ground",
-                   "Total earnings 1200$", false, "Restart Button"},
-        EndingCase{"TheLimitSaysTheIslandWasLeft", 2, 2, Ending::LeftIsland, "", "You left the island",
-                   "Total earnings 1200$", false, "Restart Button"},
-        EndingCase{"FailingAnOldLevelKeepsTheOpenNext", 1, 3, Ending::Ground, "", "You hit the ground",
-                   "Total earnings 1200$", true, "Restart Button"}),
+    ::testing::Values(EndingCase{"CompletingTheHighestLevelOpensTheNext", 3, 3, Ending::Finish,
+                                 "Level 4 unlocked", "", "Total earnings 1700$", true, "Later Button"},
+                      EndingCase{"CompletingAnOldLevelOpensNothing", 2, 4, Ending::Finish, "", "",
+                                 "Total earnings 1700$", true, "Next Button"},
+                      EndingCase{"TheLastLevelHasNoNext", 10, 10, Ending::Finish, "", "",
+                                 "Total earnings 1700$", false, "Restart Button"},
+                      EndingCase{"ACrashSaysTheGroundWasHit", 2, 2, Ending::Ground, "", "You hit the ground",
+                                 "Total earnings 1200$", false, "Restart Button"},
+                      EndingCase{"TheLimitSaysTheIslandWasLeft", 2, 2, Ending::LeftIsland, "",
+                                 "You left the island", "Total earnings 1200$", false, "Restart Button"},
+                      EndingCase{"FailingAnOldLevelKeepsTheOpenNext", 1, 3, Ending::Ground, "",
+                                 "You hit the ground", "Total earnings 1200$", true, "Restart Button"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

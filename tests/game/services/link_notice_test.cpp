@@ -44,8 +44,9 @@ class LinkNotices : public ::testing::TestWithParam<NoticeCase> {
 
 TEST_P(LinkNotices, NameThePageOrSayNoBrowserStarted) {
     const NoticeCase& c = GetParam();
-    installPlatform(run.engine,
-                    {.applicationIdentifier = "com.eyrie.game", .launchBrowser = c.launchBrowser, .launcher = c.launcher});
+    installPlatform(run.engine, {.applicationIdentifier = "com.eyrie.game",
+                                 .launchBrowser = c.launchBrowser,
+                                 .launcher = c.launcher});
     run.start();
     run.press(run.menu(), c.button);
     ASSERT_FALSE(toasts().empty()) << "the press says nothing at once";
@@ -57,13 +58,16 @@ TEST_P(LinkNotices, NameThePageOrSayNoBrowserStarted) {
 INSTANTIATE_TEST_SUITE_P(
     Runs, LinkNotices,
     ::testing::Values(
-        NoticeCase{"HeadlessOnlyNamesThePage", "RateUsButton", false, "xdg-open", {"Opened the game's store page"}},
-        NoticeCase{"ABrowserStarted", "MoreAppsButton", true, "true", {"Opened our other games in your browser"}},
-        NoticeCase{"TheLauncherFoundNoBrowser",
-                   "FacebookPageLink",
-                   true,
-                   "false",
-                   {"Opened our social page in your browser", "No browser could be started for our social page"}},
+        NoticeCase{
+            "HeadlessOnlyNamesThePage", "RateUsButton", false, "xdg-open", {"Opened the game's store page"}},
+        NoticeCase{
+            "ABrowserStarted", "MoreAppsButton", true, "true", {"Opened our other games in your browser"}},
+        NoticeCase{
+            "TheLauncherFoundNoBrowser",
+            "FacebookPageLink",
+            true,
+            "false",
+            {"Opened our social page in your browser", "No browser could be started for our social page"}},
         NoticeCase{"NoLauncherAtAll",
                    "RateUsButton",
                    true,
