@@ -144,8 +144,8 @@ FrameValues frameValues(const RenderFrame& frame, float aspect) {
 struct SceneRenderer::Impl {
     Shader sky{scene_shaders::kSkyVertex, scene_shaders::kSkyFragment, "sky"};
     Shader mesh{scene_shaders::kMeshVertex, scene_shaders::kMeshFragment, "mesh"};
-    Shader water{scene_shaders::kWaterVertex, scene_shaders::kWaterFragment, "water"};
-    Shader farWater{scene_shaders::kFarWaterVertex, scene_shaders::kFarWaterFragment, "far water"};
+    Shader water{scene_shaders::kWaterVertex.c_str(), scene_shaders::kWaterFragment, "water"};
+    Shader farWater{scene_shaders::kFarWaterVertex.c_str(), scene_shaders::kFarWaterFragment, "far water"};
     Shader effect{scene_shaders::kEffectVertex, scene_shaders::kEffectFragment, "effect"};
     GlVertexArray skyArray = makeVertexArray();  // core profile draws need a bound vertex array
     GlVertexArray effectArray = makeVertexArray();

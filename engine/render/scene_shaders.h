@@ -3,6 +3,8 @@
 // lit per vertex (a face's corners share its normal, so that is exact); only water lights per pixel.
 #pragma once
 
+#include <string>
+
 namespace eyrie::scene_shaders {
 
 // The sky's outline (at most five corners, drawn as a fan); the view ray per pixel
@@ -79,11 +81,30 @@ void main() {
 }
 )";
 
+// The sea's waves, shared by the near and the far sea's programs so that both move every vertex the
+// same way and meet without a seam. Needs `u_time` declared before it.
+inline constexpr const char* kWaterWaves =
+    R"(const vec4 kWaves[3] = vec4[3](  // direction x, direction z, wave number, amplitude
+    vec4(0.8, 0.6, 0.35, 0.22), vec4(-0.5, 0.87, 0.62, 0.12), vec4(0.2, -0.98, 1.1, 0.06));
+const vec3 kSpeeds = vec3(1.1, 1.7, 2.3);
+// Lifts a world position by the waves at u_time; returns the surface's normal there.
+vec3 lift(inout vec4 world) {
+    vec2 slope = vec2(0.0);
+    for (int i = 0; i < 3; ++i) {
+        vec4 w = kWaves[i];
+        float phase = dot(w.xy, world.xz) * w.z + u_time * kSpeeds[i];
+        world.y += w.w * sin(phase);
+        slope += w.xy * (w.w * w.z * cos(phase));
+    }
+    return normalize(vec3(-slope.x, 1.0, -slope.y));
+}
+)";
+
 // Water: a few summed sine waves over world x and z lift the vertices; their slope gives the normal.
 // The sea's vertices lie hundreds of metres apart, so its normal changes smoothly across a triangle:
 // the sunlit colour (linear in the normal) is worked out per vertex and interpolated, which looks the
 // same as per pixel. The rim and the glint follow the view per pixel, as they must at grazing angles.
-inline constexpr const char* kWaterVertex = R"(#version 330 core
+inline const std::string kWaterVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 2) in vec4 a_colour;
 uniform mat4 u_viewProjection;
@@ -99,19 +120,9 @@ uniform vec3 u_viewForward;  // unit
 out vec4 v_lit;  // colour in the sun, alpha
 out vec3 v_toCamera;
 out vec3 v_normal;
-const vec4 kWaves[3] = vec4[3](  // direction x, direction z, wave number, amplitude
-    vec4(0.8, 0.6, 0.35, 0.22), vec4(-0.5, 0.87, 0.62, 0.12), vec4(0.2, -0.98, 1.1, 0.06));
-const vec3 kSpeeds = vec3(1.1, 1.7, 2.3);
-void main() {
+)" + std::string(kWaterWaves) + R"(void main() {
     vec4 world = u_model * vec4(a_position, 1.0);
-    vec2 slope = vec2(0.0);
-    for (int i = 0; i < 3; ++i) {
-        vec4 w = kWaves[i];
-        float phase = dot(w.xy, world.xz) * w.z + u_time * kSpeeds[i];
-        world.y += w.w * sin(phase);
-        slope += w.xy * (w.w * w.z * cos(phase));
-    }
-    vec3 n = normalize(vec3(-slope.x, 1.0, -slope.y));
+    vec3 n = lift(world);
     v_normal = n;
     v_toCamera = u_cameraPosition - world.xyz;
     // Seen from below the surface, the underside is lit. (Not by the normal's side toward the
@@ -162,7 +173,7 @@ void main() {
 // and interpolated, so each pixel only stores a colour. Beyond a few hundred metres the rim and the
 // glint change slowly across the screen, and the per-pixel work was most of the sea's cost on
 // software GL. Drawn with the clip plane on, it covers only what lies beyond `u_farSea` in view.
-inline constexpr const char* kFarWaterVertex = R"(#version 330 core
+inline const std::string kFarWaterVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 2) in vec4 a_colour;
 uniform mat4 u_viewProjection;
@@ -179,19 +190,9 @@ uniform vec3 u_fog;
 uniform float u_farSea;
 uniform vec3 u_viewForward;
 out vec4 v_colour;
-const vec4 kWaves[3] = vec4[3](
-    vec4(0.8, 0.6, 0.35, 0.22), vec4(-0.5, 0.87, 0.62, 0.12), vec4(0.2, -0.98, 1.1, 0.06));
-const vec3 kSpeeds = vec3(1.1, 1.7, 2.3);
-void main() {
+)" + std::string(kWaterWaves) + R"(void main() {
     vec4 world = u_model * vec4(a_position, 1.0);
-    vec2 slope = vec2(0.0);
-    for (int i = 0; i < 3; ++i) {
-        vec4 w = kWaves[i];
-        float phase = dot(w.xy, world.xz) * w.z + u_time * kSpeeds[i];
-        world.y += w.w * sin(phase);
-        slope += w.xy * (w.w * w.z * cos(phase));
-    }
-    vec3 n = normalize(vec3(-slope.x, 1.0, -slope.y));
+    vec3 n = lift(world);
     vec3 toCamera = u_cameraPosition - world.xyz;
     vec3 lightNormal = toCamera.y < 0.0 ? -n : n;
     vec4 colour = a_colour * u_tint;

@@ -42,8 +42,9 @@ class PlayLog : public ::testing::Test {
     int runOnce(const std::string& args, std::string& terminal) {
         const std::string binary = EYRIE_BINARY_DIR "/app/eyrie";
         const fs::path err = dir_ / "stderr.txt";
-        const std::string command = "XDG_STATE_HOME='" + (dir_ / "state").string() + "' '" + binary + "' " +
-                                    args + " --scene MainMenu --frames 3 --store '" +
+        // Bounded: a run that never ends fails this test instead of holding the whole program.
+        const std::string command = "timeout 60 env XDG_STATE_HOME='" + (dir_ / "state").string() + "' '" +
+                                    binary + "' " + args + " --scene MainMenu --frames 3 --store '" +
                                     (dir_ / "p.db").string() + "' >/dev/null 2>'" + err.string() + "'";
         const int status = std::system(command.c_str());
         std::ifstream in(err);
