@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench/gl_window.h"
 #include "engine/render.h"
 #include "engine/render/flat_welding.h"
 #include "engine/render/scene_chunks.h"
@@ -23,35 +24,8 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
-// A window with a GL 3.3 core context, made once for the whole program.
-struct GlWindow {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-
-    GlWindow() {
-        if (!std::getenv("DISPLAY") || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-            return;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        window = SDL_CreateWindow("render_bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth,
-                                  kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-        if (window)
-            context = SDL_GL_CreateContext(window);
-    }
-    ~GlWindow() {
-        if (context)
-            SDL_GL_DeleteContext(context);
-        if (window)
-            SDL_DestroyWindow(window);
-    }
-    bool ready() const { return context != nullptr; }
-};
-
-GlWindow& glWindow() {
-    static GlWindow window;
+bench::GlWindow& glWindow() {
+    static bench::GlWindow window("render_bench", kWidth, kHeight);
     return window;
 }
 
@@ -147,6 +121,9 @@ void BM_DrawTerrainFrame(benchmark::State& state) {
     }
     BenchScene scene(static_cast<int>(state.range(0)), 200, state.range(1) != 0);
     SceneRenderer renderer;
+    // The same frame again and again: the still-picture cache would show it kept, not draw it.
+    renderer.setStillWorld(false);
+    renderer.setStillLayer(false);
     const RenderFrame frame = gatherFrame(scene.engine);
     renderer.draw(frame, kWidth, kHeight);  // uploads the meshes once
     glFinish();
@@ -175,6 +152,8 @@ void BM_DrawSkyOnly(benchmark::State& state) {
     }
     BenchScene scene(1, 0);
     SceneRenderer renderer;
+    renderer.setStillWorld(false);
+    renderer.setStillLayer(false);
     RenderFrame frame = gatherFrame(scene.engine);
     frame.opaque.clear();
     for (auto _ : state) {

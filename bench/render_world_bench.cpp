@@ -25,6 +25,7 @@
 
 #include "app/play_benchmark.h"
 #include "bench/autopilot_run.h"
+#include "bench/gl_window.h"
 #include "engine/animation.h"
 #include "engine/render.h"
 #include "engine/render/renderer.h"
@@ -187,37 +188,9 @@ void BM_GatherScene(benchmark::State& state, const char* label) {
     }
     measure(state, engine);
 }
-// A window with a GL 3.3 core context, made once for the whole program; none without a display.
-struct GlWindow {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
 
-    GlWindow() {
-        if (!std::getenv("DISPLAY") || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-            return;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        window = SDL_CreateWindow("render_world_bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                  kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-        if (window)
-            context = SDL_GL_CreateContext(window);
-    }
-    ~GlWindow() {
-        if (context)
-            SDL_GL_DeleteContext(context);
-        if (window)
-            SDL_DestroyWindow(window);
-    }
-    GlWindow(const GlWindow&) = delete;
-    GlWindow& operator=(const GlWindow&) = delete;
-    bool ready() const { return context != nullptr; }
-};
-
-GlWindow& glWindow() {
-    static GlWindow window;
+bench::GlWindow& glWindow() {
+    static bench::GlWindow window("render_world_bench", kWidth, kHeight);
     return window;
 }
 
