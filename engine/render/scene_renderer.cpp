@@ -329,12 +329,8 @@ struct SceneRenderer::Impl {
             if (gpu.levels) {
                 stats.triangles += drawTilesAtTheirLevels(gpu, draw.model, v, draw.fog);
                 ++stats.glDraws;  // one multi-draw of its tiles' runs
-            } else if (gpu.chunks.empty()) {
-                glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
-                stats.triangles += draw.mesh->triangleCount();
-                ++stats.glDraws;
             } else {
-                stats.triangles += drawVisibleChunks(gpu, draw.model, v.frustum, v.cameraPosition, stats);
+                drawWholeOrInChunks(gpu, draw, v, stats);
             }
         }
         glDisable(GL_CULL_FACE);
@@ -425,16 +421,22 @@ struct SceneRenderer::Impl {
             glUniform1f(shader->at.farSea, split);
             glUniform3fv(shader->at.viewForward, 1, glm::value_ptr(v.viewForward));
             glBindVertexArray(gpu.vertexArray.get());
-            if (gpu.chunks.empty()) {
-                glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
-                stats.triangles += draw.mesh->triangleCount();
-                ++stats.glDraws;
-            } else {
-                stats.triangles += drawVisibleChunks(gpu, draw.model, v.frustum, v.cameraPosition, stats);
-            }
+            drawWholeOrInChunks(gpu, draw, v, stats);
         }
         glDisable(GL_CLIP_DISTANCE0);
         ++stats.meshDraws;
+    }
+
+    // A mesh's triangles with its vertex array bound: in one draw, or only its chunks in view.
+    void drawWholeOrInChunks(const GpuMesh& gpu, const MeshDraw& draw, const FrameValues& v,
+                             SceneDrawStats& stats) {
+        if (gpu.chunks.empty()) {
+            glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+            stats.triangles += draw.mesh->triangleCount();
+            ++stats.glDraws;
+        } else {
+            stats.triangles += drawVisibleChunks(gpu, draw.model, v.frustum, v.cameraPosition, stats);
+        }
     }
 
     // One multi-draw of a level mesh's tiles in view, nearest first, each at the level its nearest
