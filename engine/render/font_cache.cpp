@@ -61,7 +61,10 @@ void FontCache::want(float pixels, bool bold, bool pinned) {
 }
 
 bool FontCache::prepare() {
-    std::vector<Loaded> wishes = std::move(wanted_);
+    // The round's lists trade places rather than move, so every one keeps its capacity and a steady
+    // frame's prepare allocates nothing.
+    std::vector<Loaded>& wishes = wishes_;
+    wishes.swap(wanted_);
     wanted_.clear();
     const std::uint64_t round = round_++;
     if (builtin_) {
@@ -74,8 +77,10 @@ bool FontCache::prepare() {
         return true;
     }
 
-    std::vector<Loaded> target = loaded_;
-    std::vector<Loaded> fresh;
+    std::vector<Loaded>& target = target_;
+    target = loaded_;
+    std::vector<Loaded>& fresh = fresh_;
+    fresh.clear();
     for (const Loaded& wish : wishes) {
         auto it =
             std::find_if(target.begin(), target.end(), [&](const Loaded& l) { return l.face == wish.face; });
@@ -87,7 +92,7 @@ bool FontCache::prepare() {
         }
     }
     if (built_ && fresh.empty()) {
-        loaded_ = std::move(target);
+        loaded_.swap(target);
         return false;
     }
 
@@ -115,7 +120,7 @@ bool FontCache::prepare() {
     if (built_ && target.size() == before.size() &&
         std::equal(target.begin(), target.end(), before.begin(),
                    [](const Loaded& a, const Loaded& b) { return a.face == b.face; })) {
-        loaded_ = std::move(target);
+        loaded_.swap(target);
         return false;
     }
     rebuild(target);
