@@ -98,7 +98,8 @@ bool FontCache::prepare() {
 
     // Make room: drop the faces left unwanted longest, never a pinned one or one wanted this round.
     const auto overflow = [&] { return target.size() + fresh.size() > std::size_t(kMaxFaces); };
-    const std::vector<Loaded> before = target;
+    std::vector<Loaded>& before = before_;
+    before = target;
     while (overflow()) {
         auto victim = target.end();
         for (auto it = target.begin(); it != target.end(); ++it) {
