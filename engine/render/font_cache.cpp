@@ -61,7 +61,10 @@ void FontCache::want(float pixels, bool bold, bool pinned) {
 }
 
 bool FontCache::prepare() {
-    std::vector<Loaded> wishes = std::move(wanted_);
+    // The round's lists trade places rather than move, so every one keeps its capacity and a steady
+    // frame's prepare allocates nothing.
+    std::vector<Loaded>& wishes = wishes_;
+    wishes.swap(wanted_);
     wanted_.clear();
     const std::uint64_t round = round_++;
     if (builtin_) {
@@ -74,8 +77,10 @@ bool FontCache::prepare() {
         return true;
     }
 
-    std::vector<Loaded> target = loaded_;
-    std::vector<Loaded> fresh;
+    std::vector<Loaded>& target = target_;
+    target = loaded_;
+    std::vector<Loaded>& fresh = fresh_;
+    fresh.clear();
     for (const Loaded& wish : wishes) {
         auto it =
             std::find_if(target.begin(), target.end(), [&](const Loaded& l) { return l.face == wish.face; });
@@ -87,13 +92,14 @@ bool FontCache::prepare() {
         }
     }
     if (built_ && fresh.empty()) {
-        loaded_ = std::move(target);
+        loaded_.swap(target);
         return false;
     }
 
     // Make room: drop the faces left unwanted longest, never a pinned one or one wanted this round.
     const auto overflow = [&] { return target.size() + fresh.size() > std::size_t(kMaxFaces); };
-    const std::vector<Loaded> before = target;
+    std::vector<Loaded>& before = before_;
+    before = target;
     while (overflow()) {
         auto victim = target.end();
         for (auto it = target.begin(); it != target.end(); ++it) {
@@ -115,7 +121,7 @@ bool FontCache::prepare() {
     if (built_ && target.size() == before.size() &&
         std::equal(target.begin(), target.end(), before.begin(),
                    [](const Loaded& a, const Loaded& b) { return a.face == b.face; })) {
-        loaded_ = std::move(target);
+        loaded_.swap(target);
         return false;
     }
     rebuild(target);

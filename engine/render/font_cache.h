@@ -75,6 +75,8 @@ class FontCache {
     std::vector<std::uint8_t> regular_, bold_;
     std::vector<Loaded> loaded_;
     std::vector<Loaded> wanted_;  // this round's wishes (face, pinned), in the order they came
+    std::vector<Loaded> wishes_, target_, fresh_,
+        before_;  // prepare()'s working lists, kept for their capacity
     std::uint64_t round_ = 1;
     std::uint64_t rebuiltAt_[kBurstRebuilds] = {};  // the rounds of the last rebuilds, oldest first; 0: none
     bool built_ = false;

@@ -74,6 +74,7 @@ struct OverlayRenderer::Impl {
     ImGuiGl gl;
     RuntimeTextures textures;
     UiPainter painter{fonts};
+    OverlayContent content;  // this frame's, kept so its lists keep their capacity
     bool frameOpen = false;
     bool fontProblemLogged = false;
     int width = 0, height = 0;
@@ -130,8 +131,9 @@ void OverlayRenderer::beginFrame(Engine& engine, const Camera* camera, int width
     s.width = std::max(width, 1);
     s.height = std::max(height, 1);
 
-    const OverlayContent content = gatherOverlay(engine, camera, {float(s.width), float(s.height)},
-                                                 {input.mouse.x, input.mouse.y}, input.mouseDown[0]);
+    OverlayContent& content = s.content;
+    gatherOverlay(content, engine, camera, {float(s.width), float(s.height)}, {input.mouse.x, input.mouse.y},
+                  input.mouseDown[0]);
     const OverlayLayers& layers = OverlayLayers::of(engine);
     s.painter.wantFonts(content);
     for (const auto& layer : layers.all())

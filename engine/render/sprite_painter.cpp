@@ -46,57 +46,65 @@ Shades shadesOf(ImVec4 c) {
     return {c, ImGui::ColorConvertFloat4ToU32(c), scaled(0.62f), scaled(0.42f), toWhite(0.6f)};
 }
 
+// Point lists kept with their capacity between frames, so a steady overlay draws its sprites
+// without touching the heap. Each slot serves one role at a time: kShape for the outline a sprite
+// builds, kCurve for an ellipse or arc drawn straight away, kMapped for a shape mapped into the box.
+enum Slot { kShape, kCurve, kMapped, kSlots };
+std::vector<ImVec2>& scratch(Slot slot) {
+    thread_local std::array<std::vector<ImVec2>, kSlots> lists;
+    std::vector<ImVec2>& list = lists[slot];
+    list.clear();
+    return list;
+}
+
 int segmentsFor(float radiusPixels) {
     return std::clamp(static_cast<int>(radiusPixels * 0.7f), 12, 96);
 }
 
-// Points of an ellipse in box units, clockwise on screen from `start` (radians, 0 = right) over `sweep`.
-std::vector<ImVec2> arc(const Box& b, ImVec2 centre, ImVec2 radius, float start, float sweep, int segments,
-                        bool includeEnd) {
-    std::vector<ImVec2> out;
+// Appends the points of an ellipse in box units to `out`, clockwise on screen from `start` (radians,
+// 0 = right) over `sweep`.
+void appendArc(std::vector<ImVec2>& out, const Box& b, ImVec2 centre, ImVec2 radius, float start, float sweep,
+               int segments, bool includeEnd) {
     const int count = includeEnd ? segments + 1 : segments;
+    out.reserve(out.size() + static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         const float a = start + sweep * static_cast<float>(i) / static_cast<float>(segments);
         out.push_back(b.at(centre.x + radius.x * std::cos(a), centre.y + radius.y * std::sin(a)));
     }
+}
+
+const std::vector<ImVec2>& ellipse(const Box& b, ImVec2 centre, ImVec2 radius) {
+    const float pixels = std::max(radius.x * b.size.x, radius.y * b.size.y);
+    std::vector<ImVec2>& out = scratch(kCurve);
+    appendArc(out, b, centre, radius, 0, 2 * kPi, segmentsFor(pixels), false);
     return out;
 }
 
-std::vector<ImVec2> ellipse(const Box& b, ImVec2 centre, ImVec2 radius) {
-    const float pixels = std::max(radius.x * b.size.x, radius.y * b.size.y);
-    return arc(b, centre, radius, 0, 2 * kPi, segmentsFor(pixels), false);
-}
-
 void fillEllipse(ImDrawList& l, const Box& b, ImVec2 centre, ImVec2 radius, ImU32 colour) {
-    const auto points = ellipse(b, centre, radius);
+    const auto& points = ellipse(b, centre, radius);
     l.AddConvexPolyFilled(points.data(), static_cast<int>(points.size()), colour);
 }
 
 void strokeEllipse(ImDrawList& l, const Box& b, ImVec2 centre, ImVec2 radius, ImU32 colour, float thickness) {
-    const auto points = ellipse(b, centre, radius);
+    const auto& points = ellipse(b, centre, radius);
     l.AddPolyline(points.data(), static_cast<int>(points.size()), colour, ImDrawFlags_Closed, thickness);
 }
 
-std::vector<ImVec2> mapped(const Box& b, std::span<const ImVec2> uv) {
-    std::vector<ImVec2> out;
-    out.reserve(uv.size());
-    for (ImVec2 p : uv)
-        out.push_back(b.at(p));
-    return out;
-}
-
 void fillShape(ImDrawList& l, const Box& b, std::span<const ImVec2> uv, ImU32 colour) {
-    const auto points = mapped(b, uv);
+    std::vector<ImVec2>& points = scratch(kMapped);
+    points.reserve(uv.size());
+    for (ImVec2 p : uv)
+        points.push_back(b.at(p));
     fillPolygon(l, points, colour);
 }
 
 // Five points, the top one straight up, `inner` the inner radius over the outer.
-std::vector<ImVec2> starShape(ImVec2 centre, float outer, float inner) {
-    std::vector<ImVec2> out;
+std::array<ImVec2, 10> starShape(ImVec2 centre, float outer, float inner) {
+    std::array<ImVec2, 10> out;
     for (int i = 0; i < 10; ++i) {
         const float r = i % 2 == 0 ? outer : outer * inner;
         const float a = -kPi / 2 + static_cast<float>(i) * kPi / 5;
-        out.push_back({centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
+        out[static_cast<std::size_t>(i)] = {centre.x + r * std::cos(a), centre.y + r * std::sin(a)};
     }
     return out;
 }
@@ -113,9 +121,9 @@ void circle(ImDrawList& l, const Box& b, const Shades& s) {
 
 void lock(ImDrawList& l, const Box& b, const Shades& s) {
     // The shackle: straight legs into the body joined by a half ellipse.
-    std::vector<ImVec2> shackle{b.at(0.29f, 0.52f)};
-    const auto top = arc(b, {0.5f, 0.40f}, {0.21f, 0.27f}, kPi, kPi, segmentsFor(b.unit() * 0.25f), true);
-    shackle.insert(shackle.end(), top.begin(), top.end());
+    std::vector<ImVec2>& shackle = scratch(kShape);
+    shackle.push_back(b.at(0.29f, 0.52f));
+    appendArc(shackle, b, {0.5f, 0.40f}, {0.21f, 0.27f}, kPi, kPi, segmentsFor(b.unit() * 0.25f), true);
     shackle.push_back(b.at(0.71f, 0.52f));
     l.AddPolyline(shackle.data(), static_cast<int>(shackle.size()), s.base, ImDrawFlags_None,
                   b.unit() * 0.1f);
@@ -156,7 +164,8 @@ void star(ImDrawList& l, const Box& b, const Shades& s) {
 void coin(ImDrawList& l, const Box& b, const Shades& s) {
     fillEllipse(l, b, {0.5f, 0.5f}, {0.5f, 0.5f}, s.base);
     strokeEllipse(l, b, {0.5f, 0.5f}, {0.39f, 0.39f}, s.dark, std::max(1.f, b.unit() * 0.045f));
-    const auto shine = arc(b, {0.5f, 0.5f}, {0.44f, 0.44f}, kPi * 1.05f, kPi * 0.35f, 12, true);
+    std::vector<ImVec2>& shine = scratch(kCurve);
+    appendArc(shine, b, {0.5f, 0.5f}, {0.44f, 0.44f}, kPi * 1.05f, kPi * 0.35f, 12, true);
     l.AddPolyline(shine.data(), static_cast<int>(shine.size()), s.light, ImDrawFlags_None,
                   std::max(1.f, b.unit() * 0.035f));
     fillShape(l, b, starShape({0.5f, 0.52f}, 0.2f, 0.45f), s.dark);
@@ -173,16 +182,20 @@ void gear(ImDrawList& l, const Box& b, const Shades& s) {
     constexpr int kTeeth = 8;
     constexpr float kTip = 0.5f, kRoot = 0.37f, kHole = 0.16f;
     const float pitch = 2 * kPi / kTeeth;
-    std::vector<std::pair<float, float>> rim;  // angle, radius
+    std::array<std::pair<float, float>, kTeeth * 5> rim;  // angle, radius
     for (int i = 0; i < kTeeth; ++i) {
         const float a = static_cast<float>(i) * pitch - kPi / 2;
-        rim.insert(rim.end(), {{a - pitch * 0.3f, kRoot},
-                               {a - pitch * 0.17f, kTip},
-                               {a + pitch * 0.17f, kTip},
-                               {a + pitch * 0.3f, kRoot},
-                               {a + pitch * 0.5f, kRoot}});
+        const std::pair<float, float> tooth[] = {{a - pitch * 0.3f, kRoot},
+                                                 {a - pitch * 0.17f, kTip},
+                                                 {a + pitch * 0.17f, kTip},
+                                                 {a + pitch * 0.3f, kRoot},
+                                                 {a + pitch * 0.5f, kRoot}};
+        std::copy(std::begin(tooth), std::end(tooth), rim.begin() + i * 5);
     }
-    std::vector<ImVec2> outer, inner;
+    std::vector<ImVec2>& outer = scratch(kShape);
+    std::vector<ImVec2>& inner = scratch(kCurve);
+    outer.reserve(rim.size());
+    inner.reserve(rim.size());
     for (auto [a, r] : rim) {
         outer.push_back(b.at(0.5f + r * std::cos(a), 0.5f + r * std::sin(a)));
         inner.push_back(b.at(0.5f + kHole * std::cos(a), 0.5f + kHole * std::sin(a)));
@@ -207,7 +220,7 @@ void feather(ImDrawList& l, const Box& b, const Shades& s) {
     const ImVec2 side{0.7071f, 0.7071f};  // across the quill, towards the lower right
     const auto point = [&](float t, float width) { return base + along * t + side * width; };
     const auto width = [](float t) { return 0.17f * std::sin(kPi * std::pow((t - 0.2f) / 0.8f, 0.75f)); };
-    std::vector<ImVec2> vane;
+    std::vector<ImVec2>& vane = scratch(kShape);
     for (int i = 0; i <= 12; ++i) {  // upper edge, base to tip
         const float t = 0.2f + 0.8f * static_cast<float>(i) / 12;
         vane.push_back(point(t, -width(t) * 0.9f));
@@ -238,7 +251,8 @@ const std::array<ImVec2, 4> kEagleBeak = {
     {{0.600f, 0.172f}, {0.620f, 0.198f}, {0.598f, 0.193f}, {0.560f, 0.205f}}};
 
 void eagle(ImDrawList& l, const Box& b, const Shades& s) {
-    std::vector<ImVec2> outline(kEagleRight.begin(), kEagleRight.begin() + 3);
+    std::vector<ImVec2>& outline = scratch(kShape);
+    outline.assign(kEagleRight.begin(), kEagleRight.begin() + 3);
     outline.insert(outline.end(), kEagleBeak.begin(), kEagleBeak.end());
     outline.insert(outline.end(), kEagleRight.begin() + 3, kEagleRight.end());
     for (auto it = kEagleRight.rbegin() + 1; it + 1 != kEagleRight.rend(); ++it)
@@ -252,7 +266,7 @@ void fish(ImDrawList& l, const Box& b, const Shades& s) {
     const auto body = [](float a, float halfHeight) {
         return ImVec2{0.58f + 0.34f * std::cos(a), 0.5f + halfHeight * std::sin(a)};
     };
-    std::vector<ImVec2> outline;
+    std::vector<ImVec2>& outline = scratch(kShape);
     for (int i = 0; i <= 14; ++i)  // the back, nose to tail
         outline.push_back(body(kTailJoint * static_cast<float>(i) / 14, -0.24f));
     const ImVec2 tail[] = {{0.05f, 0.18f}, {0.14f, 0.5f}, {0.05f, 0.82f}};
@@ -375,7 +389,8 @@ void fillPolygon(ImDrawList& list, std::span<const ImVec2> points, ImU32 colour)
     float area = 0;
     for (int i = 0; i < n; ++i)
         area += cross({0, 0}, points[i], points[(i + 1) % n]);
-    std::vector<int> ring(n);
+    thread_local std::vector<int> ring;  // kept with its capacity: see scratch()
+    ring.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
         ring[i] = area >= 0 ? i : n - 1 - i;
 

@@ -101,6 +101,16 @@ std::optional<WorldTextPlacement> placeWorldText(const WorldText& text, const Ve
 OverlayContent gatherOverlay(Engine& engine, const Camera* camera, const Vec2& screen, ImVec2 mouse,
                              bool mouseDown) {
     OverlayContent content;
+    gatherOverlay(content, engine, camera, screen, mouse, mouseDown);
+    return content;
+}
+
+void gatherOverlay(OverlayContent& content, Engine& engine, const Camera* camera, const Vec2& screen,
+                   ImVec2 mouse, bool mouseDown) {
+    content.worldTexts.clear();
+    content.items = {};
+    content.selected.reset();
+    content.buttons = {};
     content.screen = screen;
     content.mouse = mouse;
     content.mouseDown = mouseDown;
@@ -120,11 +130,17 @@ OverlayContent gatherOverlay(Engine& engine, const Camera* camera, const Vec2& s
     }
     if (const GuiSystem* gui = GuiSystem::of(engine))
         content.buttons = gui->lastPass();
-    return content;
 }
 
 TextBlock measureText(const ImFont& font, float pixels, std::string_view text, float wrapWidth) {
     TextBlock block;
+    measureText(block, font, pixels, text, wrapWidth);
+    return block;
+}
+
+void measureText(TextBlock& block, const ImFont& font, float pixels, std::string_view text, float wrapWidth) {
+    block.lines.clear();
+    block.size = {0, 0};
     block.lineHeight = pixels;
     const auto widthOf = [&](std::string_view part) {
         return font.CalcTextSizeA(pixels, FLT_MAX, 0, part.data(), part.data() + part.size()).x;
@@ -159,7 +175,6 @@ TextBlock measureText(const ImFont& font, float pixels, std::string_view text, f
         start = end + 1;
     }
     block.size.y = pixels * static_cast<float>(block.lines.size());
-    return block;
 }
 
 void UiPainter::wantFonts(const OverlayContent& content) const {
@@ -276,7 +291,8 @@ void UiPainter::paintText(ImDrawList& list, std::string_view text, int pixels, b
     if (!font)
         return;
     const float size = static_cast<float>(pixels);
-    const TextBlock block = measureText(*font, size, text, wrap ? box.max.x - box.min.x : 0.f);
+    TextBlock& block = measured_;
+    measureText(block, *font, size, text, wrap ? box.max.x - box.min.x : 0.f);
     const ImVec2 topLeft = anchoredTopLeft(anchor, box, block.size);
     const float align = horizontalAlignment(anchor);
     float y = topLeft.y;

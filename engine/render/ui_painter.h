@@ -67,6 +67,9 @@ struct OverlayContent {
 };
 OverlayContent gatherOverlay(Engine& engine, const Camera* camera, const Vec2& screen,
                              ImVec2 mouse = {-1, -1}, bool mouseDown = false);
+// The same into `content`, whose world-text list keeps its capacity from frame to frame.
+void gatherOverlay(OverlayContent& content, Engine& engine, const Camera* camera, const Vec2& screen,
+                   ImVec2 mouse, bool mouseDown);
 
 // The texture to show for a texture image; a null id draws the neutral rectangle.
 using TextureLookup = std::function<ImTextureID(const TextureImage&)>;
@@ -84,6 +87,9 @@ struct TextBlock {
 // Lines at '\n'; with a wrap width, a line longer than it also breaks at its last space that fits (a
 // single word longer than the width stays whole).
 TextBlock measureText(const ImFont& font, float pixels, std::string_view text, float wrapWidth = 0);
+// The same into `block`, reusing its line list.
+void measureText(TextBlock& block, const ImFont& font, float pixels, std::string_view text,
+                 float wrapWidth = 0);
 
 class UiPainter {
   public:
@@ -108,6 +114,7 @@ class UiPainter {
     void paintSelection(ImDrawList& list, const OverlayRect& rect) const;
     void paintGuiButton(ImDrawList& list, const GuiButton& button, const OverlayContent& content) const;
     FontCache& fonts_;
+    mutable TextBlock measured_;  // paintText's lines, kept so measuring a steady frame allocates nothing
 };
 
 }  // namespace eyrie

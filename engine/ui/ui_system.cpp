@@ -140,8 +140,25 @@ const UiSystem::Node* UiSystem::nodeOf(const Entity& entity) const {
 
 // ---------------------------------------------------------------- layout
 
-std::vector<Canvas*> UiSystem::rootCanvases() const {
-    std::vector<Canvas*> roots;
+namespace {
+
+// A stable sort that needs no buffer (std::stable_sort asks the heap for one): the layout sorts a few
+// canvases and overlays every frame and must not allocate doing it.
+template <class It, class Less>
+void sortStableInPlace(It first, It last, Less less) {
+    for (It i = first; i != last; ++i) {
+        auto value = std::move(*i);
+        It j = i;
+        for (; j != first && less(value, *std::prev(j)); --j)
+            *j = std::move(*std::prev(j));
+        *j = std::move(value);
+    }
+}
+
+}  // namespace
+
+void UiSystem::rootCanvases(std::vector<Canvas*>& roots) const {
+    roots.clear();
     for (Canvas* canvas : canvases_) {
         if (!live(canvas->entity()))
             continue;
@@ -154,9 +171,8 @@ std::vector<Canvas*> UiSystem::rootCanvases() const {
             roots.push_back(canvas);
     }
     // Ties keep activation order: the canvas that went live first is drawn first.
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
-    return roots;
+    sortStableInPlace(roots.begin(), roots.end(),
+                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
 }
 
 void UiSystem::layout() {
@@ -169,9 +185,9 @@ void UiSystem::layout() {
     hitTargets_.clear();
     navTargets_.clear();
     veils_.clear();
-    const std::vector<Canvas*> roots = rootCanvases();
-    for (std::size_t i = 0; i < roots.size(); ++i)
-        layoutCanvas(*roots[i], static_cast<int>(i));
+    rootCanvases(roots_);
+    for (std::size_t i = 0; i < roots_.size(); ++i)
+        layoutCanvas(*roots_[i], static_cast<int>(i));
     lookThroughVeils();
     laying_ = false;
 }
@@ -255,21 +271,29 @@ void UiSystem::layoutParts(Entity& entity, const Node* node, Frame frame, const 
 // Children in hierarchy order, except that overlays come after their other siblings, in the order
 // they were shown: the dialog shown last is laid out last, so it is drawn on top and hit first.
 void UiSystem::layoutChildren(Entity& entity, const Frame& frame) {
-    std::vector<std::pair<Entity*, const Node*>> overlays;
+    // This level's overlays go on top of the shared stack; deeper levels push above them and pop
+    // back before they return, so the stack keeps its capacity and a steady layout allocates nothing.
+    const std::size_t first = overlays_.size();
     for (const auto& child : entity.children()) {
         if (!live(*child))
             continue;
         const Node* node = nodeOf(*child);
         if (node && node->rect && node->rect->overlay)
-            overlays.emplace_back(child.get(), node);
+            overlays_.emplace_back(child.get(), node);
         else
             layoutEntity(*child, node, frame);
     }
-    std::stable_sort(overlays.begin(), overlays.end(), [](const auto& a, const auto& b) {
-        return a.second->rect->shownOrder_ < b.second->rect->shownOrder_;
-    });
-    for (const auto& [overlay, node] : overlays)
+    const std::size_t last = overlays_.size();
+    const auto begin = overlays_.begin() + static_cast<std::ptrdiff_t>(first);
+    sortStableInPlace(begin, begin + static_cast<std::ptrdiff_t>(last - first),
+                      [](const auto& a, const auto& b) {
+                          return a.second->rect->shownOrder_ < b.second->rect->shownOrder_;
+                      });
+    for (std::size_t i = first; i < last; ++i) {
+        const auto [overlay, node] = overlays_[i];  // a copy: deeper levels may grow the stack
         layoutEntity(*overlay, node, frame);
+    }
+    overlays_.resize(first);
 }
 
 void UiSystem::emitGraphics(const Node& node, const Entity& entity, const Rect2D& screen,

@@ -142,7 +142,7 @@ class UiSystem : public EngineSystem {
     };
 
     const Node* nodeOf(const Entity& entity) const;
-    std::vector<Canvas*> rootCanvases() const;
+    void rootCanvases(std::vector<Canvas*>& roots) const;
     void layoutCanvas(Canvas& canvas, int rank);
     void layoutEntity(Entity& entity, const Node* node, const Frame& parent);
     // Lays out the entity's own parts (groups, button, graphics) and then its children.
@@ -172,6 +172,8 @@ class UiSystem : public EngineSystem {
     std::vector<Canvas*> canvases_;
     std::vector<WorldText*> worldTexts_;
     std::vector<UiDrawItem> drawList_;
+    std::vector<Canvas*> roots_;  // layout()'s root canvases, kept for their capacity
+    std::vector<std::pair<Entity*, const Node*>> overlays_;  // layoutChildren()'s overlays, a stack by depth
     std::vector<HitTarget> hitTargets_;
     bool laying_ = false;            // inside layout(): hit tests would see half the screen
     Button* highlighted_ = nullptr;  // the selection as layout() began, for the tint while laying out

@@ -153,5 +153,45 @@ TEST_F(UiTest, ScreenRectsAreCurrentAfterAFrameAndAbsentOutsideCanvases) {
     EXPECT_FALSE(loose.contains({0, 0}));
 }
 
+// The draw order across canvases and overlays: canvases by sort order, ties in activation order;
+// within a parent the plain children first, then its overlays in the order they were shown, and the
+// same again for overlays nested inside an overlay. Laid out twice, the order stays the same.
+TEST_F(UiTest, DrawOrderFollowsCanvasSortOrderAndOverlaysShownOrderAtEveryDepth) {
+    Entity& back = canvas("Back", 2);
+    Entity& first = canvas("First", 0);
+    Entity& second = canvas("Second", 0);
+    element("Back Image", back).add<Image>();
+    element("Second Image", second).add<Image>();
+    auto overlay = [&](const std::string& name, Entity& parent) -> Entity& {
+        Entity& o = element(name, parent);
+        o.get<UiRect>()->overlay = true;
+        o.add<Image>();
+        return o;
+    };
+    Entity& outerA = overlay("Outer A", first);
+    Entity& outerB = overlay("Outer B", first);
+    element("Plain", first).add<Image>();
+    Entity& innerA = overlay("Inner A", outerA);
+    Entity& innerB = overlay("Inner B", outerA);
+    element("Outer A Child", outerA).add<Image>();
+    for (Entity* e : {&outerA, &outerB, &innerA, &innerB})
+        e->setActive(false);
+    engine.frame();
+    for (Entity* e : {&outerB, &outerA, &innerB, &innerA}) {
+        e->setActive(true);
+        engine.frame();
+    }
+
+    const std::vector<std::string> expected = {"Plain",   "Outer B", "Outer A",      "Outer A Child",
+                                               "Inner B", "Inner A", "Second Image", "Back Image"};
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        std::vector<std::string> drawn;
+        for (const UiDrawItem& item : ui.drawList())
+            drawn.push_back(item.entity->name());
+        EXPECT_EQ(drawn, expected);
+    }
+}
+
 }  // namespace
 }  // namespace eyrie::testing
