@@ -179,18 +179,18 @@ void pause(ImDrawList& l, const Box& b, const Shades& s) {
 
 void gear(ImDrawList& l, const Box& b, const Shades& s) {
     // A band between the hole and the toothed rim, sampled at the same angles on both edges.
-    constexpr int kTeeth = 8;
+    constexpr std::size_t kTeeth = 8;
     constexpr float kTip = 0.5f, kRoot = 0.37f, kHole = 0.16f;
     const float pitch = 2 * kPi / kTeeth;
     std::array<std::pair<float, float>, kTeeth * 5> rim;  // angle, radius
-    for (int i = 0; i < kTeeth; ++i) {
+    for (std::size_t i = 0; i < kTeeth; ++i) {
         const float a = static_cast<float>(i) * pitch - kPi / 2;
         const std::pair<float, float> tooth[] = {{a - pitch * 0.3f, kRoot},
                                                  {a - pitch * 0.17f, kTip},
                                                  {a + pitch * 0.17f, kTip},
                                                  {a + pitch * 0.3f, kRoot},
                                                  {a + pitch * 0.5f, kRoot}};
-        std::copy(std::begin(tooth), std::end(tooth), rim.begin() + i * 5);
+        std::copy(std::begin(tooth), std::end(tooth), rim.begin() + static_cast<std::ptrdiff_t>(i * 5));
     }
     std::vector<ImVec2>& outer = scratch(kShape);
     std::vector<ImVec2>& inner = scratch(kCurve);
