@@ -173,19 +173,25 @@ void BM_GatherMovingWorld(benchmark::State& state) {
 BENCHMARK(BM_GatherMovingWorld)->Unit(benchmark::kMicrosecond);
 
 // The game's own scenes, set up as `--bench-scenes` sets them up.
-void BM_GatherScene(benchmark::State& state, const char* label) {
-    Engine engine({.echoLog = false});
+bool prepareScene(benchmark::State& state, Engine& engine, const char* label) {
     if (!bench::prepareAutopilotRun(engine)) {
         state.SkipWithError("the content cannot be read");
-        return;
+        return false;
     }
     engine.setScreenSize({kWidth, kHeight});
     auto parsed = app::parsePlayCases(label);
     const auto& cases = std::get<std::vector<app::PlayCase>>(parsed);
     if (auto why = app::preparePlayCase(engine, cases.front())) {
         state.SkipWithError(why->c_str());
-        return;
+        return false;
     }
+    return true;
+}
+
+void BM_GatherScene(benchmark::State& state, const char* label) {
+    Engine engine({.echoLog = false});
+    if (!prepareScene(state, engine, label))
+        return;
     measure(state, engine);
 }
 
@@ -202,17 +208,8 @@ void BM_DrawScene(benchmark::State& state, const char* label) {
         return;
     }
     Engine engine({.echoLog = false});
-    if (!bench::prepareAutopilotRun(engine)) {
-        state.SkipWithError("the content cannot be read");
+    if (!prepareScene(state, engine, label))
         return;
-    }
-    engine.setScreenSize({kWidth, kHeight});
-    auto parsed = app::parsePlayCases(label);
-    const auto& cases = std::get<std::vector<app::PlayCase>>(parsed);
-    if (auto why = app::preparePlayCase(engine, cases.front())) {
-        state.SkipWithError(why->c_str());
-        return;
-    }
     auto renderer = std::make_unique<Renderer>();
     const OverlayInput input;
     auto draw = [&] {

@@ -1036,6 +1036,17 @@ std::variant<Value, Problem> lookupKept(const Memory& memory, const std::string&
                    names.empty() ? std::string("no value kept yet") : "the kept values: " + join(names)};
 }
 
+namespace {
+
+// A kept value for a path or an index, where a line may run before anything was kept.
+std::variant<Value, Problem> keptValue(const Memory* memory, const std::string& name) {
+    if (!memory)
+        return Problem{"a value kept as $" + name, "no value kept yet"};
+    return lookupKept(*memory, name);
+}
+
+}  // namespace
+
 std::variant<std::string, Problem> bindPath(const std::string& path, const Memory* memory) {
     if (path.find('$') == std::string::npos)
         return path;
@@ -1050,9 +1061,7 @@ std::variant<std::string, Problem> bindPath(const std::string& path, const Memor
             continue;
         }
         const std::string name = path.substr(i + 1, end - i - 1);
-        if (!memory)
-            return Problem{"a value kept as $" + name, "no value kept yet"};
-        auto kept = lookupKept(*memory, name);
+        auto kept = keptValue(memory, name);
         if (auto* problem = std::get_if<Problem>(&kept))
             return *problem;
         const Value& value = std::get<Value>(kept);
@@ -1082,9 +1091,7 @@ std::variant<Expression, Problem> bindKept(const Expression& expression, const M
             const std::string& name = member.keptIndices[k];
             if (name.empty())
                 continue;
-            if (!memory)
-                return Problem{"a value kept as $" + name, "no value kept yet"};
-            auto kept = lookupKept(*memory, name);
+            auto kept = keptValue(memory, name);
             if (auto* problem = std::get_if<Problem>(&kept))
                 return *problem;
             const Value& value = std::get<Value>(kept);
