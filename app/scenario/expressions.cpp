@@ -14,10 +14,6 @@ namespace eyrie::app::scenario {
 
 namespace {
 
-bool isNameCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 // ---------------------------------------------------------------- engine parts
 
 // What an engine part is read on: an object, and the component the expression reached it through
@@ -1054,7 +1050,7 @@ std::variant<std::string, Problem> bindPath(const std::string& path, const Memor
     out.reserve(path.size());
     for (std::size_t i = 0; i < path.size();) {
         std::size_t end = i + 1;
-        while (path[i] == '$' && end < path.size() && isNameCharacter(path[end]))
+        while (path[i] == '$' && end < path.size() && isNameChar(path[end]))
             ++end;
         if (path[i] != '$' || end == i + 1) {  // a $ not followed by a name stays as written
             out += path[i++];

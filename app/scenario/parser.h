@@ -32,6 +32,9 @@ struct Word {
 // Splits a line into words; `#` outside quotes starts a comment.
 std::variant<std::vector<Word>, Problem> splitLine(std::string_view line);
 
+// Whether `c` may stand in a name (`let` names, `$name`, members): a letter, a digit or `_`.
+bool isNameChar(char c);
+
 // One step of an expression after the component: a field, an engine part, a component on a referenced
 // object, a part of a vector, or `count`; then the list indices written right after it (levels[0]).
 struct Member {

@@ -1,8 +1,6 @@
 #include "engine/render/render_frame.h"
 
 #include <algorithm>
-#include <cstring>
-#include <type_traits>
 
 #include "engine/render/camera.h"
 #include "engine/render/render_world.h"
@@ -45,26 +43,6 @@ bool sameColour(const Color& a, const Color& b) {
     return a == b;
 }
 
-bool sameDraws(const std::vector<MeshDraw>& a, const std::vector<MeshDraw>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameLook);
-}
-
-bool sameParticleList(const std::vector<ParticleQuad>& a, const std::vector<ParticleQuad>& b) {
-    return std::equal(
-        a.begin(), a.end(), b.begin(), b.end(), [](const ParticleQuad& x, const ParticleQuad& y) {
-            return x.position == y.position && x.size == y.size && sameColour(x.colour, y.colour);
-        });
-}
-
-bool sameTrailList(const std::vector<TrailStrip>& a, const std::vector<TrailStrip>& b) {
-    auto sameList = [](const auto& x, const auto& y) {
-        return std::equal(x.begin(), x.end(), y.begin(), y.end());
-    };
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](const TrailStrip& x, const TrailStrip& y) {
-        return sameList(x.points, y.points) && sameList(x.widths, y.widths) && sameList(x.colours, y.colours);
-    });
-}
-
 bool sameView(const CameraView& a, const CameraView& b) {
     return a.position == b.position && a.rotation == b.rotation &&
            a.fieldOfViewDegrees == b.fieldOfViewDegrees && a.nearPlane == b.nearPlane &&
@@ -84,11 +62,10 @@ bool sameSun(const SunValues& a, const SunValues& b) {
 }  // namespace
 
 bool sameParticles(const std::vector<ParticleQuad>& a, const std::vector<ParticleQuad>& b) {
-    return sameParticleList(a, b);
-}
-
-bool sameTrails(const std::vector<TrailStrip>& a, const std::vector<TrailStrip>& b) {
-    return sameTrailList(a, b);
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(), [](const ParticleQuad& x, const ParticleQuad& y) {
+            return x.position == y.position && x.size == y.size && sameColour(x.colour, y.colour);
+        });
 }
 
 void pointTo(const std::vector<MeshDraw>& draws, std::vector<const MeshDraw*>& out) {
@@ -97,22 +74,11 @@ void pointTo(const std::vector<MeshDraw>& draws, std::vector<const MeshDraw*>& o
         out.push_back(&draw);
 }
 
-bool sameLook(const MeshDraw& x, const MeshDraw& y) {
-    return x.mesh == y.mesh && x.model == y.model && sameColour(x.tint, y.tint) && x.shading == y.shading &&
-           x.transparent == y.transparent && x.fog == y.fog;
-}
-
 bool sameSurroundings(const RenderFrame& a, const RenderFrame& b) {
     if ((a.camera == nullptr) != (b.camera == nullptr))
         return false;
     return sameView(a.view, b.view) && sameColour(a.clearColour, b.clearColour) && sameSky(a.sky, b.sky) &&
            sameSun(a.sun, b.sun);
-}
-
-bool samePicture(const RenderFrame& a, const RenderFrame& b) {
-    return sameSurroundings(a, b) && a.time == b.time && sameDraws(a.opaque, b.opaque) &&
-           sameDraws(a.transparent, b.transparent) && sameParticleList(a.particles, b.particles) &&
-           sameTrailList(a.trails, b.trails);
 }
 
 }  // namespace eyrie

@@ -77,18 +77,13 @@ struct RenderFrame {
     DetailSettings detail;  // the run's level of detail rules
 };
 
-// Whether two gathered frames give the same picture of the world: the same view, sky, sun and time,
-// the same meshes where they were with the same looks, the same particles and trails. Bit for bit, so
-// the least move counts.
-bool samePicture(const RenderFrame& a, const RenderFrame& b);
 // Fills `out` with a pointer to each of `draws`, in their order (kept lists reuse their memory).
 void pointTo(const std::vector<MeshDraw>& draws, std::vector<const MeshDraw*>& out);
-// Whether two lists of particles, or of trails, are the same bit for bit.
+// Whether two lists of particles are the same, value by value (a value that is not a number never
+// matches, so a frame holding one is drawn again).
 bool sameParticles(const std::vector<ParticleQuad>& a, const std::vector<ParticleQuad>& b);
-bool sameTrails(const std::vector<TrailStrip>& a, const std::vector<TrailStrip>& b);
-// Whether two draws give the same pixels: the same mesh where it was, with the same look.
-bool sameLook(const MeshDraw& a, const MeshDraw& b);
-// Whether two frames see the world from the same place under the same sky and sun, whatever they draw.
+// Whether two frames see the world from the same place under the same sky and sun, whatever they draw,
+// value by value.
 bool sameSurroundings(const RenderFrame& a, const RenderFrame& b);
 
 // The enabled, active camera with the highest depth (the one activated last on a tie); null when none.

@@ -210,12 +210,6 @@ void RenderWorld::note(Slot& slot, const Mesh* shown, Color tint, Shading shadin
     ++slot.version;
 }
 
-const std::shared_ptr<const Mesh>& meshAtDistance(const MeshRenderer& /*renderer*/,
-                                                  const std::shared_ptr<const Mesh>& own,
-                                                  float /*distance*/) {
-    return own;
-}
-
 namespace {
 constexpr std::size_t kTrailRoom = 64;
 }  // namespace
@@ -258,11 +252,9 @@ void RenderWorld::gather(Engine& engine, const Camera& camera, RenderFrame& fram
             continue;
         }
         const float distance = glm::distance(slot.centre, frame.view.position);
-        const std::shared_ptr<const Mesh>& shown = meshAtDistance(renderer, mesh, distance);
         MeshDraw& draw = (material.transparent ? frame.transparent : frame.opaque).emplace_back();
-        draw.mesh = shown;
-        draw.levels = nullptr;
-        chooseDetail(draw, renderer, frame.detail);
+        draw.mesh = mesh;
+        chooseDetail(draw, renderer, frame.detail);  // a far surface in tiles shows its level mesh
         if (moved)
             ++slot.version;
         note(slot, draw.mesh.get(), tint, shading, material.transparent, renderer.fog);

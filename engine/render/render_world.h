@@ -101,9 +101,4 @@ class RenderWorld {
     std::vector<TrailStrip> spareStrips_;  // strips a frame no longer needed, kept with their memory
 };
 
-// The mesh a drawable shows from `distance` metres (from the camera to its bounds centre): this is
-// where a coarser mesh would be chosen for a far drawable. Today every drawable shows its own mesh.
-const std::shared_ptr<const Mesh>& meshAtDistance(const MeshRenderer& renderer,
-                                                  const std::shared_ptr<const Mesh>& own, float distance);
-
 }  // namespace eyrie

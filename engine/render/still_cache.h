@@ -1,7 +1,7 @@
 // The still-picture cache: what of the world need not be drawn again this frame. It reads
 // "unchanged" from the render world's look versions (each draw carries its renderer's sequence and
-// the version of its look) and from the frame's view, sky, sun, time and effects, compared bit for
-// bit, and answers with one of three steps:
+// the version of its look) and from the frame's view, sky, sun, time and effects, compared value by
+// value, and answers with one of three steps:
 //
 // - Draw: everything is drawn as usual; nothing is kept.
 // - DrawAndKeep: the picture is drawn and kept with its depth. Either the whole world, when nothing

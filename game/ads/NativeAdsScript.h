@@ -36,8 +36,8 @@ class NativeAdsScript : public Component {
     // Requests not answered yet.
     int requestsInFlight() const { return inFlight; }
 
-    // Asks for an ad when the panel shows none and waits for none (every earlier request failed):
-    // what its dialog calls each time it is shown.
+    // Asks for an ad when the panel shows none, waits for none and has not failed since it was
+    // activated (a failure waits for the next activation): what its dialog calls each time it is shown.
     void RequestIfEmpty();
 
     void onCreate() override;
