@@ -124,10 +124,6 @@ const EnginePart* findPart(const Subject& subject, std::string_view name, std::v
     return found;
 }
 
-std::string describeWithKind(const Value& value) {
-    return describeValue(value) + " (" + kindName(kindOf(value)) + ")";
-}
-
 // "a list of LevelsData", "an event".
 std::string withArticle(const std::string& label) {
     const bool vowel =
@@ -944,6 +940,10 @@ std::variant<Value, Problem> combine(const Value& a, char op, const Value& b) {
 }
 
 }  // namespace
+
+std::string describeWithKind(const Value& value) {
+    return describeValue(value) + " (" + kindName(kindOf(value)) + ")";
+}
 
 std::variant<Entity*, std::string> objectAt(Engine& engine, const std::string& path) {
     if (Entity* entity = engine.findByPath(path))

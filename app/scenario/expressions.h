@@ -44,6 +44,9 @@ struct Memory {
 std::variant<Place, Problem> resolve(Engine& engine, const Expression& expression,
                                      const Memory* memory = nullptr);
 
+// A value as failures show it, followed by its kind in brackets.
+std::string describeWithKind(const Value& value);
+
 // The value kept as $NAME, or a Problem listing the kept ones.
 std::variant<Value, Problem> lookupKept(const Memory& memory, const std::string& name);
 

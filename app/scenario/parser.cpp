@@ -436,12 +436,17 @@ Parsed parseFrames(const Words& w) {
     return Frames{*n};
 }
 
+// What `seconds` and `until ... within` take, said from the one limit.
+std::string secondsWanted() {
+    return "a number of seconds from 0 to " + std::to_string(static_cast<long long>(kMostSeconds));
+}
+
 Parsed parseSeconds(const Words& w) {
     if (auto p = checkCount(w, 2, 2, "seconds S"))
         return *p;
     const auto s = parseNumber(w[1].raw);
-    if (!s || *s < 0 || *s > 1e6 || w[1].quoted) {
-        return Problem{"a number of seconds from 0 to 1000000", quote(w[1].raw)};
+    if (!s || *s < 0 || *s > kMostSeconds || w[1].quoted) {
+        return Problem{secondsWanted(), quote(w[1].raw)};
     }
     return Seconds{*s};
 }
@@ -458,7 +463,7 @@ Parsed parseUntil(const Words& w) {
         return Problem{"within after the check (" + std::string(usage) + ")", quote(w[within].raw)};
     const auto s = parseNumber(w.back().raw);
     if (!s || *s < 0 || *s > kMostSeconds || w.back().quoted)
-        return Problem{"a number of seconds from 0 to 1000000 after within", quote(w.back().raw)};
+        return Problem{secondsWanted() + " after within", quote(w.back().raw)};
     Words check;
     check.reserve(within);
     check.push_back(Word{"expect", "expect", false});

@@ -460,8 +460,7 @@ class ScenarioRun {
         const Value& argument = arguments.front();
         const auto converted = convertValue(argument, method->argument);
         if (!converted)
-            return Problem{callee + " with " + wanted,
-                           describeValue(argument) + " (" + kindName(kindOf(argument)) + ")"};
+            return Problem{callee + " with " + wanted, describeWithKind(argument)};
         method->call(component, *converted);
         return std::nullopt;
     }
@@ -486,9 +485,8 @@ class ScenarioRun {
         for (std::size_t i = 0; i < given; ++i) {
             auto converted = convertValue(arguments[i], method.arguments[i]);
             if (!converted)
-                return Problem{wanted, "argument " + std::to_string(i + 1) + " " +
-                                           describeValue(arguments[i]) + " (" +
-                                           kindName(kindOf(arguments[i])) + ")"};
+                return Problem{wanted,
+                               "argument " + std::to_string(i + 1) + " " + describeWithKind(arguments[i])};
             values.push_back(std::move(*converted));
         }
         method.call(component, values);
