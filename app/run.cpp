@@ -42,6 +42,16 @@ ScenarioFile readScenarioFile(const std::string& file) {
 
 }  // namespace
 
+namespace {
+
+// The store's "Could not save ..." lines are the ones where progress waits unsaved: an error, not a
+// warning, and the player is told.
+bool storeMessageLosesProgress(const std::string& message) {
+    return message.starts_with("Could not save");
+}
+
+}  // namespace
+
 // Scenarios keep their progress in memory unless --store names a file: they never touch the player's.
 bool openRunStore(Engine& engine, const Options& options, std::ostream& err, bool windowed) {
     if (options.scenario && !options.store) {
@@ -67,7 +77,7 @@ bool openRunStore(Engine& engine, const Options& options, std::ostream& err, boo
         }
         Log* log = &engine.log();
         store->setErrorHandler([log, toast](const std::string& message) {
-            const bool unsaved = message.starts_with("Could not save");
+            const bool unsaved = storeMessageLosesProgress(message);
             log->write(message, unsaved ? LogLevel::Error : LogLevel::Warning);
             if (toast && unsaved)
                 toast->showLongToast(
@@ -199,7 +209,7 @@ Engine* restartRun(std::unique_ptr<Engine>& engine, Engine& old, const Options& 
     if (kept) {
         Log* log = &engine->log();
         kept->setErrorHandler([log](const std::string& message) {
-            log->write(message, message.starts_with("Could not save") ? LogLevel::Error : LogLevel::Warning);
+            log->write(message, storeMessageLosesProgress(message) ? LogLevel::Error : LogLevel::Warning);
         });
         engine->setStore(std::move(kept));
         return engine.get();
