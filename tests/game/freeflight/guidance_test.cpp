@@ -275,6 +275,28 @@ TEST_F(RaceStanding, FollowsThePassesOfThePlayerAndTheRivals) {
     EXPECT_EQ(standing->rivalPassed[1], 0);
 }
 
+// Along the whole race line each rival comes through every target in turn, so the place a player
+// reads is a race against them; one held still high above stays behind at 0 targets passed.
+TEST_F(RaceStanding, TheRivalsPassEveryTargetAlongTheRaceLine) {
+    startRace();
+    std::vector<double> passedAt[2];
+    while (sinceStart() < 180) {
+        at("Player").transform().setPosition({0, 400, -600});
+        engine.frame();
+        for (std::size_t i = 0; i < 2; ++i) {
+            if (standing->rivalPassed.size() > i &&
+                static_cast<std::size_t>(standing->rivalPassed[i]) > passedAt[i].size())
+                passedAt[i].push_back(sinceStart());
+        }
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(kRivals[i]);
+        EXPECT_EQ(passedAt[i].size(), logic->Speed_Targets.size());
+        EXPECT_EQ(standing->rivalPassed[i], 16);
+    }
+    EXPECT_EQ(place(), "3rd");
+}
+
 // ---- the horizon
 
 // The levels' horizon marks: ticks at the sides while the horizon is in view, a word once the view
