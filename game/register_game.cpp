@@ -19,11 +19,13 @@
 #include "game/flying/LifeControl.h"
 #include "game/flying/PlayerMove.h"
 #include "game/freeflight/BotSpeed.h"
+#include "game/freeflight/CrashNotice.h"
 #include "game/freeflight/FallReset.h"
 #include "game/freeflight/GameLogic.h"
 #include "game/freeflight/InvokeEventsOnEnable.h"
 #include "game/freeflight/MM_Logic.h"
 #include "game/freeflight/Points.h"
+#include "game/freeflight/RacePlace.h"
 #include "game/freeflight/ScalingObjectByDistance.h"
 #include "game/freeflight/SceneGM.h"
 #include "game/freeflight/SimpleRotation.h"
@@ -85,6 +87,8 @@ void registerGame() {
     types.add<GameLogic>("GameLogic");
     types.add<Points>("Points");
     types.add<FallReset>("FallReset");
+    types.add<CrashNotice>("CrashNotice");
+    types.add<RacePlace>("RacePlace");
     types.add<SceneLoader>("SceneLoader");
     types.add<BotSpeed>("BotSpeed");
     types.add<SmoothLookAT>("SmoothLookAT");
