@@ -48,8 +48,8 @@ void MeshRenderer::checkContent(std::vector<std::string>& problems) const {
 
 void Atmosphere::checkContent(std::vector<std::string>& problems) const {
     if (!(waterFogEnd > waterFogStart))
-        problems.push_back("waterFogEnd (" + std::to_string(waterFogEnd) +
-                           ") must be greater than waterFogStart (" + std::to_string(waterFogStart) + ")");
+        problems.push_back("waterFogEnd (" + formatNumber(waterFogEnd) +
+                           ") must be greater than waterFogStart (" + formatNumber(waterFogStart) + ")");
 }
 
 void MeshRenderer::reflect(Reflector<MeshRenderer>& r) {
