@@ -18,6 +18,7 @@
 #include "game/flying/LevelObjective.h"
 #include "game/flying/LifeControl.h"
 #include "game/flying/PlayerMove.h"
+#include "game/flying/UnderWater.h"
 #include "game/freeflight/BotSpeed.h"
 #include "game/freeflight/CrashNotice.h"
 #include "game/freeflight/FallReset.h"
@@ -68,6 +69,7 @@ void registerGame() {
     types.add<FishScript>("FishScript");
     types.add<LifeControl>("LifeControl");
     types.add<LevelLimits>("LevelLimits");
+    types.add<UnderWater>("UnderWater");
     types.add<FloatingText>("FloatingText");
     types.add<FishHuntingLevelManager>("FishHuntingLevelManager");
     types.add<FishHuntingScript>("FishHuntingScript");
