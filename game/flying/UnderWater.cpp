@@ -1,6 +1,18 @@
 #include "game/flying/UnderWater.h"
 
+#include "game/services/SceneLevelManager.h"
+
 namespace eyrie::game {
+
+namespace {
+// Once the flight has ended (finished, or failed by a crash) there is nothing left to pull up from:
+// the warning would only sit behind the results.
+bool flightOver() {
+    const SceneLevelManager* manager = SceneLevelManager::current();
+    return manager &&
+           (manager->levelcomplete() || manager->failureCause() != SceneLevelManager::FailureCause::None);
+}
+}  // namespace
 
 void UnderWater::findWorld() {
     terrain_ = Ref<Terrain>(engine().findFirst<Terrain>());
@@ -23,7 +35,7 @@ void UnderWater::onFrame() {
         return;
     }
     const Camera* camera = Camera::drawing(engine());
-    show(terrain->underWater(transform().position()),
+    show(!flightOver() && terrain->underWater(transform().position()),
          camera && terrain->underWater(camera->transform().position()));
 }
 

@@ -2,7 +2,8 @@
 // marks as covered by water (Terrain::underWater); diving under is allowed and never ends a flight.
 // Each frame this puts the scene's sky and fog under water while the drawing camera is in the water
 // (Atmosphere::underWater, which the renderer turns into the water's colour, short fog and tint), and
-// shows the `pullUp` warning while the eagle itself is. A crash into the bed is LifeControl's.
+// shows the `pullUp` warning while the eagle itself is and the flight goes on. A crash into the bed is
+// LifeControl's.
 // It sits on the eagle of Prefab/EagleRig; the scene points `pullUp` at its HUD's warning.
 #pragma once
 

@@ -154,6 +154,7 @@ TEST_P(CrashReasonTest, TheResultsSayWhereTheEagleCrashed) {
     engine.runFrames(2);  // the results' own start step words the reason
     EXPECT_TRUE(shown(kReason));
     EXPECT_EQ(text(kReason), c.reason);
+    EXPECT_FALSE(shown(kPullUp)) << "the flight is over: no warning behind the results";
 }
 
 INSTANTIATE_TEST_SUITE_P(
