@@ -55,7 +55,8 @@ std::optional<FlightTarget> CourseTarget::flightTarget(const Vec3& eagle) const 
     const Entity* next = course->nextTarget();
     if (!next || !next->activeInHierarchy())
         return std::nullopt;
-    return FlightTarget{next->transform().position(), next->compareTag("Finishpoint") ? "Finish" : "Checkpoint"};
+    return FlightTarget{next->transform().position(),
+                        next->compareTag("Finishpoint") ? "Finish" : "Checkpoint"};
 }
 
 void CourseTarget::reflect(Reflector<CourseTarget>&) {}

@@ -107,9 +107,8 @@ void FlightHud::placeMarkers() {
             if (!object || !object->activeInHierarchy())
                 continue;
             const Vec3 seen = inCameraSpace(*camera, object->transform().position());
-            if (seen.z > 0 &&
-                glm::length(MarkerPlacement::project(seen, camera->fieldOfView, screen) - placed.position) <
-                    fadeRadius * scale)
+            if (seen.z > 0 && glm::length(MarkerPlacement::project(seen, camera->fieldOfView, screen) -
+                                          placed.position) < fadeRadius * scale)
                 covering = true;
         }
     }
@@ -151,7 +150,8 @@ void FlightHud::checkBuilt(std::vector<std::string>& problems) const {
     }
     for (const Ref<Entity>& object : fadeOnTarget) {
         if (object && !object->get<MeshRenderer>())
-            problems.push_back("the object " + object->name() + " in fadeOnTarget has no MeshRenderer to fade");
+            problems.push_back("the object " + object->name() +
+                               " in fadeOnTarget has no MeshRenderer to fade");
     }
 }
 

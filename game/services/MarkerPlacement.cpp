@@ -20,7 +20,8 @@ Vec2 MarkerPlacement::project(const Vec3& inView, float fieldOfView, const Vec2&
     return screen * 0.5f + Vec2(inView.x, inView.y) * (focal / inView.z);
 }
 
-MarkerPlacement MarkerPlacement::place(const Vec3& inView, float fieldOfView, const Vec2& screen, float margin) {
+MarkerPlacement MarkerPlacement::place(const Vec3& inView, float fieldOfView, const Vec2& screen,
+                                       float margin) {
     MarkerPlacement placed;
     const Vec2 centre = screen * 0.5f;
     const Vec2 room = glm::max(centre - Vec2(margin), Vec2(0));  // from the centre to the kept edges
