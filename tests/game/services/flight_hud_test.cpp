@@ -3,9 +3,12 @@
 // is out of view or behind (with "behind you"), the distance in its text, the flight-path marker
 // where the flight direction meets the target's distance, the guide arrow fading while it covers
 // the target, and the hint banners fading after a few seconds and coming back with new words.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -271,6 +274,82 @@ TEST_F(BannerFadeTest, SlowMotionDoesNotHoldTheBannerUp) {
     seconds(5.2);
     EXPECT_FLOAT_EQ(group->alpha, 0);
 }
+
+// The real template files, for the scenes written here.
+class ResourceTemplates : public content::TemplateSource {
+  public:
+    const json::Value* templateDocument(const std::string& path, std::string& file, std::string&,
+                                        std::vector<ContentProblem>& problems) override {
+        file = "resources/" + path + ".json";
+        auto [it, added] = documents_.try_emplace(path);
+        if (added)
+            it->second =
+                parseContentFile(std::filesystem::path(EYRIE_SOURCE_DIR) / "content" / file, file, problems);
+        return it->second ? &*it->second : nullptr;
+    }
+
+  private:
+    std::map<std::string, std::optional<json::Value>> documents_;
+};
+
+struct ContentCase {
+    const char* name;
+    const char* objects;  // the scene's objects after "Banner" (a rect with a label) and "Eagle"
+    std::vector<std::string> problems;
+};
+
+class HudContentTest : public GameplayRun, public ::testing::WithParamInterface<ContentCase> {};
+
+TEST_P(HudContentTest, TheContentCheckNamesWhatTheMarkersAndFadesCannotUse) {
+    const std::string scene =
+        std::string(
+            R"({"objects": [{"name": "Banner", "components": [{"type": "UiRect"}]}, {"name": "Eagle"}, )") +
+        GetParam().objects + "]}";
+    ResourceTemplates templates;
+    std::vector<std::unique_ptr<Entity>> roots;
+    std::vector<ContentProblem> problems;
+    ContentLibrary::buildSceneText("scenes/Hud.json", scene, engine, roots, problems, &templates);
+    std::vector<std::string> messages;
+    messages.reserve(problems.size());
+    for (const ContentProblem& p : problems)
+        messages.push_back(p.where + ": " + p.message);
+    EXPECT_THAT(messages, ::testing::ContainerEq(GetParam().problems));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, HudContentTest,
+    ::testing::Values(
+        ContentCase{"TheScenesCopyAsTheGameHasIt",
+                    R"({"template": "UI/FlightHud", "overrides": [{"path": "",
+                        "components": [{"type": "FlightHud", "fields": {"flier": "Eagle", "heading": "Eagle"}}],
+                        "addComponents": [{"type": "FreeFlightTarget"}]}]})",
+                    {}},
+        ContentCase{"AMarkerThatCannotBePlaced",
+                    R"({"template": "UI/FlightHud", "overrides": [{"path": "",
+                        "components": [{"type": "FlightHud", "fields": {"flightPathMarker": "Eagle"}}]}]})",
+                    {"objects[2].overrides[0].components[0]: FlightHud: the marker Eagle has no UiRect to be "
+                     "placed by"}},
+        ContentCase{
+            "AFadeOfSomethingWithoutAMesh",
+            R"({"template": "UI/FlightHud", "overrides": [{"path": "",
+                        "components": [{"type": "FlightHud", "fields": {"fadeOnTarget": ["Eagle"]}}]}]})",
+            {"objects[2].overrides[0].components[0]: FlightHud: the object Eagle in fadeOnTarget has no "
+             "MeshRenderer to fade"}},
+        ContentCase{
+            "ABannerWithoutAGroup",
+            R"({"name": "Fade", "components": [{"type": "BannerFade", "fields": {"banners": ["Banner"]}}]})",
+            {"objects[2].components[0]: BannerFade: the banner Banner has no UiGroup to fade"}},
+        ContentCase{"NegativeSeconds",
+                    R"({"name": "Fade", "components": [{"type": "BannerFade",
+                        "fields": {"showSeconds": -1, "fadeSeconds": -2}}]})",
+                    {"objects[2].components[0]: BannerFade: showSeconds must not be negative",
+                     "objects[2].components[0]: BannerFade: fadeSeconds must not be negative"}},
+        ContentCase{
+            "ANegativeFeatherRange",
+            R"({"name": "Targets", "components": [{"type": "FreeFlightTarget",
+                        "fields": {"featherRange": -5}}]})",
+            {"objects[2].components[0]: FreeFlightTarget: featherRange must be a distance of 0 m or more"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace eyrie::testing
