@@ -87,6 +87,7 @@ void FlightHud::placeMarkers() {
     }
     if (targetMarkerText)
         targetMarkerText->text = markerText(target->what, metres, placed.behind);
+    keepCaptionOnScreen(placed.position, screen, scale);
 
     // Where the eagle will be once it has flown the target's distance straight on.
     if (flightPathMarker) {
@@ -143,8 +144,21 @@ void FlightHud::put(Entity& marker, const Vec2& screenPixels, float scale) const
         rect->anchoredPosition = screenPixels / scale;
 }
 
+// A marker on a side edge would leave half its caption off screen: the caption slides inward just
+// as far as it must.
+void FlightHud::keepCaptionOnScreen(const Vec2& markerPixels, const Vec2& screen, float scale) const {
+    UiRect* caption = targetCaption ? targetCaption->get<UiRect>() : nullptr;
+    if (!caption)
+        return;
+    constexpr float kEdgeGap = 12;  // reference units between the caption and the screen's edge
+    const float half = caption->size.x * 0.5f + kEdgeGap;
+    const float at = markerPixels.x / scale;
+    const float width = screen.x / scale;
+    caption->anchoredPosition.x = half * 2 > width ? 0 : std::clamp(0.f, half - at, width - half - at);
+}
+
 void FlightHud::checkBuilt(std::vector<std::string>& problems) const {
-    for (const Ref<Entity>& marker : {flightPathMarker, targetMarker}) {
+    for (const Ref<Entity>& marker : {flightPathMarker, targetMarker, targetCaption}) {
         if (marker && !marker->get<UiRect>())
             problems.push_back("the marker " + marker->name() + " has no UiRect to be placed by");
     }
@@ -160,6 +174,7 @@ void FlightHud::reflect(Reflector<FlightHud>& r) {
     r.field("heading", &FlightHud::heading);
     r.field("flightPathMarker", &FlightHud::flightPathMarker);
     r.field("targetMarker", &FlightHud::targetMarker);
+    r.field("targetCaption", &FlightHud::targetCaption);
     r.field("targetMarkerText", &FlightHud::targetMarkerText);
     r.field("edgeMargin", &FlightHud::edgeMargin);
     r.field("fadeOnTarget", &FlightHud::fadeOnTarget);

@@ -27,7 +27,8 @@ class FlightHud : public Component {
     Ref<Entity> flier;             // the eagle: where the flight path starts
     Ref<Entity> heading;           // its forward axis is the flight direction (the steered camera)
     Ref<Entity> flightPathMarker;  // a UiRect anchored at the canvas's bottom-left corner
-    Ref<Entity> targetMarker;      // likewise; holds the bracket and the text
+    Ref<Entity> targetMarker;      // likewise; holds the bracket and the caption
+    Ref<Entity> targetCaption;     // the text's rect inside targetMarker: slid sideways to stay on screen
     Ref<Label> targetMarkerText;
     float edgeMargin = 90;  // reference units kept between an edge marker and the screen's edge
     std::vector<Ref<Entity>> fadeOnTarget;  // meshes that fade while they cover the target
@@ -52,6 +53,7 @@ class FlightHud : public Component {
     void hideMarkers();
     void setFade(bool covering);
     void put(Entity& marker, const Vec2& screenPixels, float scale) const;
+    void keepCaptionOnScreen(const Vec2& markerPixels, const Vec2& screen, float scale) const;
 
     bool toldNoSource_ = false;
 };

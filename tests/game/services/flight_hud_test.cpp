@@ -135,6 +135,11 @@ TEST_P(MarkerPlacementTest, TheMarkerSitsOnTheTargetOrAtTheEdgeTowardIt) {
     EXPECT_GE(at.y, m - 0.5f);
     EXPECT_LE(at.y, kScreen.y - m + 0.5f);
 
+    // Its caption too, slid inward at a side edge.
+    const Rect2D caption = hud->targetCaption->get<UiRect>()->screenRect();
+    EXPECT_GE(caption.min.x, 0);
+    EXPECT_LE(caption.max().x, kScreen.x);
+
     const std::string metres = std::to_string(std::lround(distance(c.target, kEagle))) + " m";
     EXPECT_NE(markerText().find(metres), std::string::npos) << markerText() << " lacks " << metres;
     EXPECT_EQ(markerText().find("behind you") != std::string::npos, c.behind) << markerText();
