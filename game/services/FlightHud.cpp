@@ -36,15 +36,22 @@ void FlightHud::onActivate() {
     startRoutine(lateStep());
 }
 
+// Switched off with its object, the markers go with it; only the faded meshes need their looks back.
+// Disabled alone, it hides them itself.
 void FlightHud::onDeactivate() {
-    hideMarkers();
+    setFade(false);
+    if (entity().activeInHierarchy() && !entity().destroyRequested()) {
+        hide(targetMarker);
+        hide(flightPathMarker);
+    }
 }
 
 // Routines resume after every component's frame step, so the markers follow this frame's steering
 // and flight rather than the last one's.
 Routine FlightHud::lateStep() {
     while (true) {
-        placeMarkers();
+        if (enabled())  // a disabled component's routines go on; its markers stay hidden
+            placeMarkers();
         co_await nextFrame();
     }
 }

@@ -219,6 +219,22 @@ TEST_F(FlightHudTest, TheGuideArrowFadesWhileItCoversTheTarget) {
     EXPECT_FLOAT_EQ(arrowAlpha(), 1);
 }
 
+TEST_F(FlightHudTest, SwitchedOffItGivesTheArrowItsLookBackAndDisabledItHidesTheMarkers) {
+    aimAt(arrow->transform().position() * 20.f);
+    ASSERT_FLOAT_EQ(arrowAlpha(), hud->fadeAlpha);
+    hud->entity().setActive(false);
+    EXPECT_FLOAT_EQ(arrowAlpha(), 1);
+    EXPECT_EQ(engine.log().count("is being activated or deactivated"), 0);
+
+    hud->entity().setActive(true);
+    aimAt(Vec3(0, 0, 100));
+    ASSERT_TRUE(marker().activeInHierarchy());
+    hud->setEnabled(false);
+    engine.runFrames(2);
+    EXPECT_FALSE(marker().activeInHierarchy());
+    EXPECT_FALSE(pathMarker().activeInHierarchy());
+}
+
 class BannerFadeTest : public GameplayRun {
   protected:
     Entity* banner = nullptr;
