@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace eyrie::game {
 
@@ -35,8 +36,10 @@ MarkerPlacement MarkerPlacement::place(const Vec3& inView, float fieldOfView, co
             return placed;
         }
         // Out of view: slide toward the centre until the nearer kept edge is met.
-        const float alongX = offset.x != 0 ? room.x / std::abs(offset.x) : INFINITY;
-        const float alongY = offset.y != 0 ? room.y / std::abs(offset.y) : INFINITY;
+        const float alongX =
+            offset.x != 0 ? room.x / std::abs(offset.x) : std::numeric_limits<float>::infinity();
+        const float alongY =
+            offset.y != 0 ? room.y / std::abs(offset.y) : std::numeric_limits<float>::infinity();
         if (alongX <= alongY) {
             placed.edge = offset.x < 0 ? Edge::Left : Edge::Right;
             placed.position = centre + offset * alongX;
