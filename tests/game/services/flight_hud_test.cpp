@@ -65,7 +65,7 @@ class FlightHudTest : public GameplayRun {
         eagle.transform().setLocalPosition(kEagle);
         arrow = &engine.createEntity("Arrow", &eagle);
         arrow->transform().setLocalPosition(Vec3(0, -1.1f, 1));
-        arrow->add<MeshRenderer>().mesh = MeshAsset("guide-arrow");
+        arrow->add<MeshRenderer>().mesh = MeshAsset{"guide-arrow"};
 
         Entity* copy = instantiate(loadTemplate("UI/FlightHud"), Vec3(0), Quat());
         ASSERT_NE(copy, nullptr);
