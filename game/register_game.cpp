@@ -7,10 +7,12 @@
 #include "game/fishing/FishFinder.h"
 #include "game/fishing/FishHuntingLevelManager.h"
 #include "game/fishing/FishHuntingScript.h"
+#include "game/fishing/FishingTarget.h"
 #include "game/fishing/SwimmingFish.h"
 #include "game/flying/CameraRotation.h"
 #include "game/flying/CheckPoints.h"
 #include "game/flying/Checkpoint.h"
+#include "game/flying/CourseTarget.h"
 #include "game/flying/FishScript.h"
 #include "game/flying/FishtoCatchScript.h"
 #include "game/flying/LevelLimits.h"
@@ -22,6 +24,7 @@
 #include "game/freeflight/BotSpeed.h"
 #include "game/freeflight/CrashNotice.h"
 #include "game/freeflight/FallReset.h"
+#include "game/freeflight/FreeFlightTarget.h"
 #include "game/freeflight/GameLogic.h"
 #include "game/freeflight/InvokeEventsOnEnable.h"
 #include "game/freeflight/MM_Logic.h"
@@ -44,7 +47,9 @@
 #include "game/frontend/SplashController.h"
 #include "game/services/AdsPluginScript.h"
 #include "game/services/AudioScript.h"
+#include "game/services/BannerFade.h"
 #include "game/services/EagleLook.h"
+#include "game/services/FlightHud.h"
 #include "game/services/FloatingText.h"
 #include "game/services/GameSettings.h"
 #include "game/services/SceneLoader.h"
@@ -98,6 +103,11 @@ void registerGame() {
     types.add<SimpleRotation>("SimpleRotation");
     types.add<TextShadow>("TextShadow");
     types.add<Visibility>("Visibility");
+    types.add<FlightHud>("FlightHud");
+    types.add<BannerFade>("BannerFade");
+    types.add<CourseTarget>("CourseTarget");
+    types.add<FishingTarget>("FishingTarget");
+    types.add<FreeFlightTarget>("FreeFlightTarget");
 }
 
 void installGame(Engine& engine) {
