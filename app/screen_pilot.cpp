@@ -39,6 +39,7 @@ constexpr int kGroundBelowSamples = 4;       // ... in this many sight lines fil
 constexpr float kGroundAhead = 70;           // ground this near in the middle of the view is ahead
 constexpr float kTargetOnGround = 10;        // a target this near the ground it sees is on it
 constexpr float kBehindFrom = 100;           // an arrow turned further than this points behind
+constexpr float kArrowLevel = 0.3f;          // an arrow this far from vertical shows a side
 
 constexpr float kDegrees = 180.f / 3.14159265f;
 
@@ -229,8 +230,10 @@ PilotAim ScreenPilot::perceive(const ScreenView& view) const {
         if (seen.look != "guide-arrow")
             continue;
         aim.what = seen.look;
-        const float across = std::atan2(seen.facing.x, seen.facing.z) * kDegrees;
-        const float rise = std::atan2(seen.facing.y, std::hypot(seen.facing.x, seen.facing.z)) * kDegrees;
+        // An arrow pointing almost straight up or down says little about left and right.
+        const float level = std::hypot(seen.facing.x, seen.facing.z);
+        const float across = level > kArrowLevel ? std::atan2(seen.facing.x, seen.facing.z) * kDegrees : 0;
+        const float rise = std::atan2(seen.facing.y, level) * kDegrees;
         aim.goal = std::abs(across) > kBehindFrom ? PilotAim::Goal::Behind : PilotAim::Goal::Arrow;
         aim.target = pointAt(view, aim.heading, {across, rise});
         return aim;
