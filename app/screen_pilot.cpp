@@ -37,7 +37,8 @@ constexpr double kSearchHeld = 0.25;         // ... this long in every period
 constexpr float kGroundBelow = 40;           // ground this near in the lowest view ...
 constexpr int kGroundBelowSamples = 4;       // ... in this many sight lines fills the lower view
 constexpr float kGroundAhead = 70;           // ground this near in the middle of the view is ahead
-constexpr float kTargetOnGround = 10;        // a target this near the ground it sees is on it
+constexpr float kGroundClose = 20;           // ground this near is ground whatever lies beyond
+constexpr float kClimbingAway = 35;          // climbing this steeply it turns away from the ground ahead
 constexpr float kBehindFrom = 100;           // an arrow turned further than this points behind
 constexpr float kArrowLevel = 0.3f;          // an arrow this far from vertical shows a side
 
@@ -245,14 +246,20 @@ PilotKeys ScreenPilot::decide(const ScreenView& view, PilotAim& aim) {
     const double seen = view.realTime;
     PilotKeys keys;
 
-    // The ground: filling the lowest sight lines, or near in the middle of the view. Water is ground,
-    // except under a fish, which is caught from it.
+    // The ground: filling the lowest sight lines, or near in the middle of the view. Ground beyond a
+    // target it sees is the target's own (a nest on a ledge, a ring before a slope), unless it is
+    // very near. Water is ground, except under a fish, which is caught from it.
     const bool fishing = aim.what == "fish";
     int below = 0;
     float nearestAhead = 0;
-    for (std::size_t i = 0; i < view.ground.size(); ++i) {
-        const SeenGround& ground = view.ground[i];
+    float freeLeft = 0, freeRight = 0;  // how far the sight lines reach on each side
+    for (const SeenGround& ground : view.ground) {
+        const bool left = ground.screen.x < view.screenSize.x * 0.5f;
+        const float reach = ground.distance > 0 ? ground.distance : kGroundSightRange;
+        (left ? freeLeft : freeRight) += reach;
         if (ground.distance <= 0 || (ground.water && fishing))
+            continue;
+        if (aim.distance > 0 && ground.distance > aim.distance && ground.distance > kGroundClose)
             continue;
         const bool lowest = ground.screen.y < view.screenSize.y * 0.3f;
         if (lowest && ground.distance < kGroundBelow)
@@ -260,10 +267,11 @@ PilotKeys ScreenPilot::decide(const ScreenView& view, PilotAim& aim) {
         if (!lowest && (nearestAhead == 0 || ground.distance < nearestAhead))
             nearestAhead = ground.distance;
     }
-    const bool groundAhead = nearestAhead > 0 && nearestAhead < kGroundAhead;
-    const bool targetOnGround =
-        aim.distance > 0 && nearestAhead > 0 && aim.distance < nearestAhead + kTargetOnGround;
-    aim.pullingUp = (below >= kGroundBelowSamples || groundAhead) && !targetOnGround;
+    const bool threatened = below >= kGroundBelowSamples || (nearestAhead > 0 && nearestAhead < kGroundAhead);
+    // Climbing steeply already, pulling harder would loop: it turns away toward open air instead.
+    const bool climbing = view.horizonPitch < -kClimbingAway;
+    aim.pullingUp = threatened && !climbing;
+    const bool turningAway = threatened && climbing;
 
     if (aim.goal == PilotAim::Goal::None) {
         // A wide search turn, level.
@@ -284,11 +292,13 @@ PilotKeys ScreenPilot::decide(const ScreenView& view, PilotAim& aim) {
         const Vec2 error = angleBetween(view, aim.heading, aim.target) + aimNoise_;
         const double now = engine_.clock().realTime();
         if (aim.goal == PilotAim::Goal::Behind) {
+            // A full turn toward its side, climbing or diving as the target lies above or below.
             keys.right = aim.target.x >= aim.heading.x;
             keys.left = !keys.right;
-            keys.up = view.horizonPitch > kLevelWithin;
-            keys.down = view.horizonPitch < -kLevelWithin;
-            yaw_ = pitch_ = {};
+            yaw_ = {};
+            const int upward = steer(pitch_, error.y, kTurnRateV, now);
+            keys.up = upward > 0;
+            keys.down = upward < 0;
         } else {
             const int across = steer(yaw_, error.x, kTurnRateH, now);
             const int upward = steer(pitch_, error.y, kTurnRateV, now);
@@ -309,6 +319,13 @@ PilotKeys ScreenPilot::decide(const ScreenView& view, PilotAim& aim) {
         keys.up = true;
         keys.down = false;
         sprinting_ = false;
+    }
+    if (turningAway) {
+        keys.right = freeRight >= freeLeft;
+        keys.left = !keys.right;
+        keys.up = false;
+        sprinting_ = false;
+        yaw_ = pitch_ = {};
     }
     // Never steeper than a player dares: past it, back toward level (a climb past it only eases off
     // while the ground is near, or the eagle would loop into it).

@@ -11,6 +11,8 @@
 //   screen_pilot_run explore 1 1 auto 600      Explore, seed 1, the autopilot
 //   TRACE=1 screen_pilot_run flying 3 1 screen 60   also the game's log and what the screen pilot made
 //                                                    of the screen twice a second, on standard error
+//   SHOTS=DIR scripts/with-display screen_pilot_run ...  and a picture of the flight every second,
+//                                                    DIR/0001.png on (to watch a run)
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +21,7 @@
 #include <string_view>
 
 #include "app/screen_pilot.h"
+#include "app/windowed_run.h"
 #include "bench/autopilot_run.h"
 #include "engine/render/camera.h"
 #include "engine/ui.h"
@@ -174,9 +177,20 @@ int run(const Args& args) {
     const double from = engine.clock().realTime();
     Outcome state = Outcome::Running;
     double traced = from;
+    const char* shots = std::getenv("SHOTS");
+    const auto shoot = shots ? app::scenarioScreenshots() : nullptr;
+    double shot = from;
+    int shotCount = 0;
     while (state == Outcome::Running && engine.clock().realTime() - from < args.cap) {
         engine.frame();
         state = outcome(engine, args, changes, changesAtStart);
+        if (shoot && engine.clock().realTime() >= shot + 1) {
+            shot = engine.clock().realTime();
+            char name[32];
+            std::snprintf(name, sizeof name, "/%04d.png", ++shotCount);
+            if (const auto why = shoot(engine, std::string(shots) + name))
+                std::fprintf(stderr, "no picture: %s\n", why->c_str());
+        }
         if (trace && args.screen && engine.clock().realTime() >= traced + 0.5) {
             traced = engine.clock().realTime();
             traceFrame(engine.clock().realTime() - from, app::ScreenPilot::install(engine));
