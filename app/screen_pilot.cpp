@@ -19,6 +19,7 @@ constexpr float kPressAt = 1.5f;             // an aim off by more than this is 
 constexpr float kTurnRateH = 90;             // what a player learns of the turn's speed within a few
 constexpr float kTurnRateV = 72;             // presses, degrees a second at full deflection
 constexpr double kRampSeconds = 0.2;         // and of how long a key takes to turn at full speed
+constexpr double kReturnSeconds = 0.08;      // ... and to come back to the centre
 constexpr double kShortestPress = 1.0 / 60;  // one frame
 constexpr double kSettleSeconds = 0.1;       // after a press shows, a moment to see where it went
 constexpr float kNoiseDegrees = 0.7f;        // the aim's wobble, one standard deviation per axis
@@ -111,13 +112,15 @@ Vec2 pointAt(const ScreenView& view, const Vec2& from, const Vec2& angles) {
     return middle + Vec2{offset(from.x - middle.x, angles.x), offset(from.y - middle.y, angles.y)};
 }
 
-// How long to hold a key to turn by `degrees`: the ramp's rise turns half as fast as full deflection.
+// How long to hold a key to turn by `degrees`: the ramp's rise turns half as fast as full
+// deflection, and the eagle turns on while the key's share returns to the centre.
 double pressFor(float degrees, float rate) {
-    const double rampTurn = rate * kRampSeconds * 0.5;
-    if (degrees >= rampTurn)
-        return kRampSeconds + (degrees - rampTurn) / rate;
-    // Within the rise the turn grows with the square of the press.
-    return std::max(kShortestPress, std::sqrt(2.0 * degrees * kRampSeconds / rate));
+    const double rise = kRampSeconds, back = kReturnSeconds;
+    const double full = rate * (rise * 0.5 + back * 0.5);  // what a press just reaching full turns
+    if (degrees >= full)
+        return degrees / rate + rise * 0.5 - back * 0.5;
+    // Short of full, the turn grows with the square of the press.
+    return std::max(kShortestPress, std::sqrt(2.0 * rise * degrees / (rate * (1 + back / rise))));
 }
 
 }  // namespace

@@ -158,6 +158,21 @@ TEST_F(ScreenPilotTest, ARingThatShowsUpIsActedOnAReactionTimeLaterThroughTheKey
     EXPECT_EQ(engine.input().getAxis("Horizontal"), 0) << "switched off, it lets go";
 }
 
+TEST_F(ScreenPilotTest, ARingHiddenMidTurnIsLostAReactionTimeLater) {
+    pilot->setEngaged(true);
+    engine.runSeconds(0.4);
+    ASSERT_EQ(pilot->aim().goal, PilotAim::Goal::Seen);
+    ring->get<MeshRenderer>()->setEnabled(false);
+    engine.runSeconds(ScreenPilot::kReactionSeconds - 2.0 / 60);
+    EXPECT_EQ(pilot->aim().goal, PilotAim::Goal::Seen) << "it still acts on the frames it saw";
+    engine.runSeconds(3.0 / 60);
+    EXPECT_EQ(pilot->aim().goal, PilotAim::Goal::None);
+    engine.runSeconds(0.5);  // a press under way ends and the ramp lets go
+    const float yaw = steering->yaw;
+    engine.runSeconds(2);
+    EXPECT_FLOAT_EQ(steering->yaw, yaw) << "nothing to turn to";
+}
+
 // The HUD's target marker: where it sits and what its words say lead the way.
 struct MarkerCase {
     const char* name;
