@@ -32,6 +32,8 @@ constexpr float kSprintUntil = 90;           // ... and let go within this
 constexpr float kSprintMisaligned = 12;      // ... or once the target is this far off
 constexpr float kSteepest = 55;              // it never climbs or dives steeper than this
 constexpr float kLevelWithin = 6;            // searching, it levels out within this
+constexpr double kCircleSeconds = 3;         // a turn toward a target behind is held this long, then
+constexpr double kWidenSeconds = 1.5;        // it flies straight this long to come round wider
 constexpr double kSearchStraight = 6;        // with nothing to go for it flies on this long, then
 constexpr double kSearchPeriod = 1.5;        // a wide search turn: Right held for ...
 constexpr double kSearchHeld = 0.25;         // ... this long in every period
@@ -90,6 +92,17 @@ Vec2 headingOf(const ScreenView& view) {
         }
     }
     return parts > 0 ? sum / static_cast<float>(parts) : middleOf(view);
+}
+
+// Whether the HUD's words ask for fish ("FISH CAUGHT", "Dive at the fish ..."): then the water is
+// where the targets are, not ground to keep clear of.
+bool asksForFish(const ScreenView& view) {
+    return std::any_of(view.texts.begin(), view.texts.end(), [](const std::string& text) {
+        std::string lower(text);
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return lower.find("fish") != std::string::npos;
+    });
 }
 
 // The angles (right, up) from one screen point to another as the view's perspective gives them.
@@ -251,8 +264,8 @@ PilotKeys ScreenPilot::decide(const ScreenView& view, PilotAim& aim) {
 
     // The ground: filling the lowest sight lines, or near in the middle of the view. Ground beyond a
     // target it sees is the target's own (a nest on a ledge, a ring before a slope), unless it is
-    // very near. Water is ground, except under a fish, which is caught from it.
-    const bool fishing = aim.what == "fish";
+    // very near. Water is ground, except where fish are asked for (they are caught from it).
+    const bool fishing = aim.what == "fish" || asksForFish(view);
     int below = 0;
     float nearestAhead = 0;
     float freeLeft = 0, freeRight = 0;  // how far the sight lines reach on each side
@@ -285,6 +298,7 @@ PilotKeys ScreenPilot::decide(const ScreenView& view, PilotAim& aim) {
         keys.up = view.horizonPitch > kLevelWithin;
         keys.down = view.horizonPitch < -kLevelWithin;
         yaw_ = pitch_ = {};
+        behindSince_ = -1;
     } else {
         searchStarted_ = -1;
         if (seen >= noiseUntil_) {
@@ -295,14 +309,20 @@ PilotKeys ScreenPilot::decide(const ScreenView& view, PilotAim& aim) {
         const Vec2 error = angleBetween(view, aim.heading, aim.target) + aimNoise_;
         const double now = engine_.clock().realTime();
         if (aim.goal == PilotAim::Goal::Behind) {
-            // A full turn toward its side, climbing or diving as the target lies above or below.
-            keys.right = aim.target.x >= aim.heading.x;
-            keys.left = !keys.right;
+            // A full turn toward its side, climbing or diving as the target lies above or below. A
+            // turn that has gone most of the way round without finding it circles a target inside
+            // the turning circle: it flies straight a while to come round wider.
+            if (behindSince_ < 0)
+                behindSince_ = now;
+            const double turning = std::fmod(now - behindSince_, kCircleSeconds + kWidenSeconds);
+            keys.right = turning < kCircleSeconds && aim.target.x >= aim.heading.x;
+            keys.left = turning < kCircleSeconds && aim.target.x < aim.heading.x;
             yaw_ = {};
             const int upward = steer(pitch_, error.y, kTurnRateV, now);
             keys.up = upward > 0;
             keys.down = upward < 0;
         } else {
+            behindSince_ = -1;
             const int across = steer(yaw_, error.x, kTurnRateH, now);
             const int upward = steer(pitch_, error.y, kTurnRateV, now);
             keys.right = across > 0;

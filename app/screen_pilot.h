@@ -109,6 +109,7 @@ class ScreenPilot final : public EngineSystem {
     // Hysteresis of the held keys and the search turn's rhythm.
     bool sprinting_ = false;
     double searchStarted_ = -1;
+    double behindSince_ = -1;
 };
 
 }  // namespace eyrie::app
