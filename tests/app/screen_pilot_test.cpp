@@ -92,9 +92,9 @@ struct SightCase {
     Hidden hidden;
 };
 
-class WhatIsDrawn : public ScreenPilotTest, public ::testing::WithParamInterface<SightCase> {};
+class PilotSight : public ScreenPilotTest, public ::testing::WithParamInterface<SightCase> {};
 
-TEST_P(WhatIsDrawn, IsWhatThePilotTurnsTo) {
+TEST_P(PilotSight, IsWhatThePilotTurnsTo) {
     switch (GetParam().hidden) {
         case Hidden::No:
             break;
@@ -125,7 +125,7 @@ TEST_P(WhatIsDrawn, IsWhatThePilotTurnsTo) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WhatIsDrawn,
+INSTANTIATE_TEST_SUITE_P(Cases, PilotSight,
                          ::testing::Values(SightCase{"InView", Hidden::No},
                                            SightCase{"RendererOff", Hidden::RendererOff},
                                            SightCase{"BehindAHill", Hidden::BehindAHill},
@@ -182,9 +182,9 @@ struct MarkerCase {
     float metres;
 };
 
-class TargetMarker : public ScreenPilotTest, public ::testing::WithParamInterface<MarkerCase> {};
+class PilotMarkerReading : public ScreenPilotTest, public ::testing::WithParamInterface<MarkerCase> {};
 
-TEST_P(TargetMarker, LeadsThePilot) {
+TEST_P(PilotMarkerReading, LeadsThePilot) {
     const MarkerCase& c = GetParam();
     ring->get<MeshRenderer>()->setEnabled(false);
     Entity& canvas = engine.createEntity("Canvas");
@@ -205,7 +205,7 @@ TEST_P(TargetMarker, LeadsThePilot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, TargetMarker,
+    Cases, PilotMarkerReading,
     ::testing::Values(MarkerCase{"OnScreen", "120 m", {300, 0}, PilotAim::Goal::Marked, 120},
                       MarkerCase{"Behind", "behind you · 80 m", {930, 0}, PilotAim::Goal::Behind, 80}));
 
