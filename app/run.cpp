@@ -12,6 +12,7 @@
 #include "app/scenario/file.h"
 #include "app/scenario/runner.h"
 #include "app/scenes.h"
+#include "app/screen_pilot.h"
 #include "app/text.h"
 #include "app/windowed_run.h"
 #include "engine/ads.h"
@@ -174,6 +175,7 @@ std::unique_ptr<Engine> makeEngine(const Options& options, bool windowed) {
     prepareEngine(*engine, playing ? AudioOutput::Device : AudioOutput::Silent);
     installAds(*engine, adsSettings(options, windowed));
     Autopilot::install(*engine).setEngaged(options.autopilot);
+    ScreenPilot::install(*engine).setEngaged(options.screenPilot);
     DetailSettings::of(*engine).enabled = !options.fullDetail;
     return engine;
 }
