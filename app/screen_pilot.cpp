@@ -352,7 +352,9 @@ PilotKeys ScreenPilot::decide(const ScreenView& view, PilotAim& aim) {
         const bool lowest = ground.screen.y < view.screenSize.y * 0.3f;
         if (lowest && ground.distance < kGroundBelow)
             ++below;
-        if (!lowest && (nearestAhead == 0 || ground.distance < nearestAhead))
+        // Ahead is the middle of the view: a hill at its side edge is passed, not flown into.
+        const bool inPath = std::abs(ground.screen.x - view.screenSize.x * 0.5f) < view.screenSize.x * 0.25f;
+        if (!lowest && inPath && (nearestAhead == 0 || ground.distance < nearestAhead))
             nearestAhead = ground.distance;
     }
     const bool threatened = below >= kGroundBelowSamples || (nearestAhead > 0 && nearestAhead < kGroundAhead);
