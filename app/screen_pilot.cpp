@@ -38,20 +38,20 @@ constexpr double kSearchStraight = 6;        // with nothing to go for it flies 
 constexpr double kSearchPeriod = 1.5;        // a wide search turn: Right held for ...
 constexpr double kSearchHeld = 0.25;         // ... this long in every period
 constexpr float kGroundBelow = 40;           // ground this near in the lowest view ...
-constexpr int kGroundBelowSamples = 4;       // ... in this many sight lines fills the lower view
-constexpr float kGroundAhead = 70;           // ground this near in the middle of the view is ahead
-constexpr float kGroundClose = 20;           // ground this near is ground whatever lies beyond
-constexpr float kClimbingAway = 35;          // climbing this steeply it turns away from the ground ahead
-constexpr float kBehindFrom = 100;           // an arrow turned further than this points behind
-constexpr float kArrowLevel = 0.3f;          // an arrow this far from vertical shows a side
-constexpr float kEagleBelowView = 1.4f;      // the eagle flies this far below the line of sight
-constexpr float kSkim = 1.5f;                // a fish is snatched flying this high over it
-constexpr float kSkimFrom = 45;              // ... level from this far before it
-constexpr float kSkimSlope = 20;             // ... coming down no steeper than this to that point
-constexpr float kSkimLookAhead = 30;         // ... steering for the height it wants this far on
-constexpr float kSkimSteepest = 35;          // ... and never diving steeper than this for it
-constexpr float kFishNear = 30;              // a fish drawn this near the marked spot is the marked one
-constexpr float kTurnLow = 8;                // turning back to a fish, it comes down to this height
+constexpr int kGroundBelowSamples = 4;   // ... in this many sight lines of its middle fills the lower view
+constexpr float kGroundAhead = 70;       // ground this near in the middle of the view is ahead
+constexpr float kGroundClose = 20;       // ground this near is ground whatever lies beyond
+constexpr float kClimbingAway = 35;      // climbing this steeply it turns away from the ground ahead
+constexpr float kBehindFrom = 100;       // an arrow turned further than this points behind
+constexpr float kArrowLevel = 0.3f;      // an arrow this far from vertical shows a side
+constexpr float kEagleBelowView = 1.4f;  // the eagle flies this far below the line of sight
+constexpr float kSkim = 1.5f;            // a fish is snatched flying this high over it
+constexpr float kSkimFrom = 45;          // ... level from this far before it
+constexpr float kSkimSlope = 20;         // ... coming down no steeper than this to that point
+constexpr float kSkimLookAhead = 30;     // ... steering for the height it wants this far on
+constexpr float kSkimSteepest = 35;      // ... and never diving steeper than this for it
+constexpr float kFishNear = 30;          // a fish drawn this near the marked spot is the marked one
+constexpr float kTurnLow = 8;            // turning back to a fish, it comes down to this height
 
 constexpr float kDegrees = 180.f / 3.14159265f;
 
@@ -349,11 +349,12 @@ PilotKeys ScreenPilot::decide(const ScreenView& view, PilotAim& aim) {
             continue;
         if (aim.distance > 0 && ground.distance > aim.distance && ground.distance > kGroundClose)
             continue;
-        const bool lowest = ground.screen.y < view.screenSize.y * 0.3f;
-        if (lowest && ground.distance < kGroundBelow)
-            ++below;
-        // Ahead is the middle of the view: a hill at its side edge is passed, not flown into.
+        // The way ahead is the middle of the view: a hill or a bank at its side edge is passed, not
+        // flown into.
         const bool inPath = std::abs(ground.screen.x - view.screenSize.x * 0.5f) < view.screenSize.x * 0.25f;
+        const bool lowest = ground.screen.y < view.screenSize.y * 0.3f;
+        if (lowest && inPath && ground.distance < kGroundBelow)
+            ++below;
         if (!lowest && inPath && (nearestAhead == 0 || ground.distance < nearestAhead))
             nearestAhead = ground.distance;
     }
