@@ -12,6 +12,9 @@
 // dialog or panel that opens over buttons takes it; when that dialog goes, it returns to the button
 // that had it before. The UI looks at the screen as each frame leaves it: a button hidden and shown
 // again within one frame (a screen refreshing itself) keeps the focus and a press held on it.
+// A screen left by a button press (the button's panel hidden, or the scene changed) gives that
+// button the focus when it is shown again; when the button itself is no longer there, the focus goes
+// to the screen's first choice (firstFocus, else its top-most, then left-most button).
 //
 // A screen being left (its change runs over a few frames) takes no more presses: holdPresses(screen).
 #pragma once
@@ -156,6 +159,12 @@ class UiSystem : public EngineSystem {
     void handleNavigation();
     void updateFocus();
     void restoreFocus(const std::vector<const Button*>& reachable);
+    void notePressed(Button& button);
+    void noteDeparture();
+    void returnFocus(const std::vector<const Button*>& reachable);
+    Button* firstChoiceIn(const Entity& screen) const;
+    void navigateList(const Entity& list, int step);
+    const Entity* listFocusOf(const Button& button) const;
     void focusOpenedCover();
     void navigate(const Vec2& direction);
     void pressShortcuts();
@@ -191,7 +200,18 @@ class UiSystem : public EngineSystem {
     std::vector<Ref<Button>> focusHistory_;       // selections a cover took the focus from, oldest first
     bool focusPending_ = false;                   // a cover opened and none of its buttons has focus yet
     std::vector<std::string> keysTaken_;          // held keys whose press went to a button
-    std::uint64_t shownCount_ = 0;                // counts rects becoming active (overlay order)
+    // Focus return. A screen left by a press waits in departures_ with the button that left it.
+    struct Departure {
+        Ref<Button> button;
+        Ref<Entity> screen;  // what was hidden: the nearest ancestor switched off by its own flag
+    };
+    Ref<Button> lastPressed_;      // the latest focusable button pressed, until it is hidden
+    std::string lastPressedPath_;  // its path and scene, for a return to the scene
+    std::string lastPressedScene_;
+    std::vector<Departure> departures_;
+    std::vector<std::pair<std::string, std::string>> sceneReturns_;  // scene, path of its button
+    std::string returnPath_;        // the button that left the scene just entered, found on the next frame
+    std::uint64_t shownCount_ = 0;  // counts rects becoming active (overlay order)
 };
 
 // Installs the UI for a run (once; later calls return the same system): registers the UI types and the
