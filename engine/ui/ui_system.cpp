@@ -582,6 +582,14 @@ void UiSystem::restoreFocus(const std::vector<const Button*>& reachable) {
         if (b && live(b->entity()) && b->enabled() && b->isInteractable())
             return;  // still covered: it waits for its cover to go
         focusHistory_.pop_back();
+        // Hidden while covered (a bought item's buy button), on a screen that is still up: the
+        // screen's first choice has the focus instead of nothing.
+        if (b && !live(b->entity()) && b->entity().parent() && live(*b->entity().parent())) {
+            if (Button* first = firstChoiceIn(*b->entity().parent())) {
+                selected_ = first;
+                return;
+            }
+        }
     }
 }
 

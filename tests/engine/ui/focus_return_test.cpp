@@ -133,5 +133,31 @@ TEST_F(FocusReturn, AChoiceMadeMeanwhileIsKept) {
     EXPECT_EQ(focused(), "none");
 }
 
+// A dialog opened from Options hides Options before it closes (a bought item's buy button): the
+// focus goes to the screen's first choice rather than nowhere.
+TEST_F(FocusReturn, AButtonHiddenUnderADialogHandsTheFocusToItsScreensFirstChoice) {
+    Entity& dialog = element("Dialog", root, {.anchorMin = {0, 0}, .anchorMax = {1, 1}});
+    dialog.add<Image>();
+    Button& ok = button("Ok", dialog, {.size = {200, 60}, .position = {0, -300}});
+    ok.onClick.addListener([&] {
+        options.entity().setActive(false);
+        dialog.setActive(false);
+    });
+    dialog.setActive(false);
+    options.onClick.removeAllListeners();
+    options.onClick.addListener([&] { dialog.setActive(true); });
+    help.firstFocus = true;
+    engine.frame();
+    key("Down");
+    key("Down");
+    ASSERT_EQ(focused(), "Options");
+    key("Return");
+    engine.frame();
+    ASSERT_EQ(focused(), "Ok");
+    key("Return");
+    engine.frame();
+    EXPECT_EQ(focused(), "Help");
+}
+
 }  // namespace
 }  // namespace eyrie::testing
