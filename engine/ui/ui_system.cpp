@@ -493,11 +493,6 @@ namespace {
 bool holds(const std::vector<const Button*>& sorted, const Button* b) {
     return std::binary_search(sorted.begin(), sorted.end(), b);
 }
-std::vector<const Button*> sortedList(const std::vector<Button*>& list) {
-    std::vector<const Button*> sorted(list.begin(), list.end());
-    std::sort(sorted.begin(), sorted.end());
-    return sorted;
-}
 }  // namespace
 
 // Runs after the pointer, before the keys, on the frame's layout. A usable button (active, enabled,
@@ -505,24 +500,27 @@ std::vector<const Button*> sortedList(const std::vector<Button*>& list) {
 // veiled (reached but not seen) or covered (not reached); focus may rest only on a reachable,
 // focusable one.
 void UiSystem::updateFocus() {
-    std::vector<Button*> reachableList;  // seen and reached
-    std::vector<Button*> touchedList;    // reached by a touch at its centre, seen or not
-    std::vector<Button*> coveredList;    // under a dialog or panel that takes the touches
-    std::vector<Button*> veiledList;     // reached, but faded out or under a fade
+    // The four lists are kept between frames (cleared, not freed), so a steady screen allocates nothing.
+    std::vector<const Button*>& reachable = reachableNow_;  // seen and reached
+    std::vector<const Button*>& touched = touchedNow_;      // reached by a touch at its centre, seen or not
+    std::vector<const Button*>& covered = coveredNow_;      // under a dialog or panel that takes the touches
+    std::vector<const Button*>& veiled = veiledNow_;        // reached, but faded out or under a fade
+    reachable.clear();
+    touched.clear();
+    covered.clear();
+    veiled.clear();
     for (const NavTarget& t : navTargets_) {
         if (!t.sized || !t.usable)
             continue;
         if (!reaches(t)) {
-            coveredList.push_back(t.button);
+            covered.push_back(t.button);
             continue;
         }
-        touchedList.push_back(t.button);
-        (t.alpha >= kSeenAlpha ? reachableList : veiledList).push_back(t.button);
+        touched.push_back(t.button);
+        (t.alpha >= kSeenAlpha ? reachable : veiled).push_back(t.button);
     }
-    std::vector<const Button*> reachable = sortedList(reachableList);
-    std::vector<const Button*> touched = sortedList(touchedList);
-    std::vector<const Button*> covered = sortedList(coveredList);
-    std::vector<const Button*> veiled = sortedList(veiledList);
+    for (std::vector<const Button*>* list : {&reachable, &touched, &covered, &veiled})
+        std::sort(list->begin(), list->end());
     // A dialog or panel opened over buttons the player could reach: its own buttons take the focus
     // as they appear (a dialog that pops in may reach its full size a few frames later, or come in
     // under a fade). A fade is no dialog: what it hid is simply seen again when it lifts.
@@ -546,8 +544,8 @@ void UiSystem::updateFocus() {
         focusOpenedCover();
     noteDeparture();
     returnFocus(reachable);
-    reachableBefore_ = std::move(reachable);
-    touchedBefore_ = std::move(touched);
+    reachableBefore_.swap(reachable);
+    touchedBefore_.swap(touched);
 }
 
 // Gives the focus to the best of the buttons that became reachable since the last frame: the opened
@@ -741,11 +739,17 @@ bool UiSystem::laidOut(const Button* button) const {
 }
 
 bool UiSystem::reaches(const NavTarget& t) const {
-    // As a pointer press at its centre would: not hidden under a panel or a modal.
+    // As a pointer press at its centre would: not hidden under a panel or a modal. Asked again for
+    // the same layout (focus, navigation, shortcuts), the first answer is kept.
     if (!t.usable)
         return false;
+    if (t.reached >= 0)
+        return t.reached == 1;
     const HitTarget* top = topAt(t.centre);
-    return top && top->button == t.button;
+    const bool reached = top && top->button == t.button;
+    if (!laying_)  // half a screen's hit targets answer nothing for good
+        t.reached = reached ? 1 : 0;
+    return reached;
 }
 
 bool UiSystem::navigable(const NavTarget& t) const {

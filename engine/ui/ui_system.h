@@ -135,6 +135,7 @@ class UiSystem : public EngineSystem {
         bool usable;          // interactable, no enclosing group forbids it, its screen is not being left
         float alpha;          // the enclosing groups' alpha; then how much of it shows through the veils
         std::size_t drawEnd;  // draw-list index just after the button's own graphics
+        mutable std::int8_t reached = -1;  // reaches(), once asked for this layout (-1: not yet)
     };
     // A graphic that is seen but takes no touches (a fade, a shade) and is not part of a button: what
     // lies beneath it shows through only as much as its alpha leaves.
@@ -197,9 +198,10 @@ class UiSystem : public EngineSystem {
     // only compared, never followed (a button in it may be gone).
     std::vector<const Button*> reachableBefore_;  // usable buttons seen and reached
     std::vector<const Button*> touchedBefore_;    // usable buttons a press at their centre reached
-    std::vector<Ref<Button>> focusHistory_;       // selections a cover took the focus from, oldest first
-    bool focusPending_ = false;                   // a cover opened and none of its buttons has focus yet
-    std::vector<std::string> keysTaken_;          // held keys whose press went to a button
+    std::vector<const Button*> reachableNow_, touchedNow_, coveredNow_, veiledNow_;  // this frame's
+    std::vector<Ref<Button>> focusHistory_;  // selections a cover took the focus from, oldest first
+    bool focusPending_ = false;              // a cover opened and none of its buttons has focus yet
+    std::vector<std::string> keysTaken_;     // held keys whose press went to a button
     // Focus return. A screen left by a press waits in departures_ with the button that left it.
     struct Departure {
         Ref<Button> button;
