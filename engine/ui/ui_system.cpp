@@ -625,6 +625,9 @@ void UiSystem::notePressed(Button& button) {
 // that screen waits for its return. A scene entered that was left by a button finds it by path.
 void UiSystem::noteDeparture() {
     auto remember = [this](Button& button, Entity& screen) {
+        // A dialog opens at its main choice every time: a confirmation never opens on its yes.
+        if (const UiRect* rect = screen.get<UiRect>(); rect && rect->overlay)
+            return;
         std::erase_if(departures_, [&screen](const Departure& d) { return d.screen.get() == &screen; });
         if (departures_.size() >= kKeptDepartures)
             departures_.erase(departures_.begin());

@@ -133,6 +133,32 @@ TEST_F(FocusReturn, AChoiceMadeMeanwhileIsKept) {
     EXPECT_EQ(focused(), "none");
 }
 
+// A dialog (an overlay) opens at its main choice every time, whichever button closed it last.
+TEST_F(FocusReturn, ADialogOpensAtItsMainChoiceWhateverClosedIt) {
+    Entity& dialog = element("Dialog", root, {.anchorMin = {0, 0}, .anchorMax = {1, 1}});
+    dialog.get<UiRect>()->overlay = true;
+    dialog.add<Image>();
+    Button& yes = button("Yes", dialog, {.size = {200, 60}, .position = {-200, -300}});
+    Button& no = button("No", dialog, {.size = {200, 60}, .position = {200, -300}});
+    no.firstFocus = true;
+    for (Button* b : {&yes, &no})
+        b->onClick.addListener([&] { dialog.setActive(false); });
+    dialog.setActive(false);
+    options.onClick.removeAllListeners();
+    options.onClick.addListener([&] { dialog.setActive(true); });
+    for (int visit = 0; visit < 2; ++visit) {
+        ui.select(&options);
+        engine.frame();
+        key("Return");
+        engine.frame();
+        EXPECT_EQ(focused(), "No") << "visit " << visit;
+        key("Left");
+        ASSERT_EQ(focused(), "Yes");
+        key("Return");  // closed by yes this time
+        ASSERT_FALSE(dialog.activeInHierarchy());
+    }
+}
+
 // A dialog opened from Options hides Options before it closes (a bought item's buy button): the
 // focus goes to the screen's first choice rather than nowhere.
 TEST_F(FocusReturn, AButtonHiddenUnderADialogHandsTheFocusToItsScreensFirstChoice) {
