@@ -101,6 +101,10 @@ const std::vector<Flag>& flags() {
          "fly the eagle unattended in flying and fishing levels and the free-flight challenge (it steers, "
          "sprints or boosts, and presses no UI buttons)",
          [](Options& o, std::string_view) { return o.autopilot = true; }},
+        {"--pilot", "KIND", "screen",
+         "fly unattended as a player would: screen is a pilot that sees only what is drawn, reacts "
+         "0.25 s late and presses keys only",
+         [](Options& o, std::string_view v) { return v == "screen" && (o.screenPilot = true); }},
         {"--check-content", "", "",
          "load every scene and template, report every problem; exit 0 only when there are none",
          [](Options& o, std::string_view) { return o.checkContent = true; }},
@@ -182,6 +186,9 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                                                         : "--fullscreen";
         return std::string("eyrie: ") + drawing + " draws in a window and cannot be used with " +
                (options.headless ? "--headless" : "--scenario");
+    }
+    if (options.autopilot && options.screenPilot) {
+        return std::string("eyrie: --pilot screen and --autopilot are two pilots; choose one");
     }
     if (options.benchScenes && options.benchFrames == 0) {
         return std::string("eyrie: --bench-scenes needs --bench-frames N");

@@ -29,6 +29,7 @@ struct Options {
     std::optional<std::string> benchScenes;  // with benchFrames: the cases to time (see play_benchmark.h)
     std::string ads = "test";                // the simulated ad networks: "test", "fail" or "offline"
     bool autopilot = false;                  // the unattended pilot flies the eagle from the start
+    bool screenPilot = false;                // --pilot screen: the pilot of keys and the screen flies
     bool verbose = false;                    // a play run echoes every log line, not only its warnings
     bool fullDetail = false;                 // draw every mesh at full detail (no level of detail)
 };

@@ -12,6 +12,7 @@
 #include "app/scenario/file.h"
 #include "app/scenario/runner.h"
 #include "app/scenes.h"
+#include "app/screen_pilot.h"
 #include "app/text.h"
 #include "app/windowed_run.h"
 #include "engine/ads.h"
@@ -44,10 +45,10 @@ ScenarioFile readScenarioFile(const std::string& file) {
 
 namespace {
 
-// The store's "Could not save ..." lines are the ones where progress waits unsaved: an error, not a
-// warning, and the player is told.
-bool storeMessageLosesProgress(const std::string& message) {
-    return message.starts_with("Could not save");
+// A notice that progress waits unsaved is an error, not a warning (the player is told of it too).
+void logStoreNotice(Log& log, const StoreNotice& notice) {
+    log.write(notice.message,
+              notice.kind == StoreNotice::Kind::Unsaved ? LogLevel::Error : LogLevel::Warning);
 }
 
 }  // namespace
@@ -76,12 +77,11 @@ bool openRunStore(Engine& engine, const Options& options, std::ostream& err, boo
                     "Your saved progress could not be read: it was kept aside and a new game was started.");
         }
         Log* log = &engine.log();
-        store->setErrorHandler([log, toast](const std::string& message) {
-            const bool unsaved = storeMessageLosesProgress(message);
-            log->write(message, unsaved ? LogLevel::Error : LogLevel::Warning);
-            if (toast && unsaved)
+        store->setErrorHandler([log, toast](const StoreNotice& notice) {
+            logStoreNotice(*log, notice);
+            if (toast && notice.kind == StoreNotice::Kind::Unsaved)
                 toast->showLongToast(
-                    message.find("the disk is full") != std::string::npos
+                    notice.diskFull()
                         ? "The disk is full: your progress is kept and saved once there is room."
                         : "Your progress cannot be saved just now; it is kept and saved later.");
         });
@@ -175,6 +175,7 @@ std::unique_ptr<Engine> makeEngine(const Options& options, bool windowed) {
     prepareEngine(*engine, playing ? AudioOutput::Device : AudioOutput::Silent);
     installAds(*engine, adsSettings(options, windowed));
     Autopilot::install(*engine).setEngaged(options.autopilot);
+    ScreenPilot::install(*engine).setEngaged(options.screenPilot);
     DetailSettings::of(*engine).enabled = !options.fullDetail;
     return engine;
 }
@@ -208,9 +209,7 @@ Engine* restartRun(std::unique_ptr<Engine>& engine, Engine& old, const Options& 
     installRunPlatform(*engine, false);
     if (kept) {
         Log* log = &engine->log();
-        kept->setErrorHandler([log](const std::string& message) {
-            log->write(message, storeMessageLosesProgress(message) ? LogLevel::Error : LogLevel::Warning);
-        });
+        kept->setErrorHandler([log](const StoreNotice& notice) { logStoreNotice(*log, notice); });
         engine->setStore(std::move(kept));
         return engine.get();
     }

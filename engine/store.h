@@ -30,6 +30,23 @@ class StoreError : public std::runtime_error {
     std::string reason_;
 };
 
+// What the store says about saving, to whoever owns it: the kind tells what happened, so callers never
+// read it out of the words.
+struct StoreNotice {
+    enum class Kind {
+        Unsaved,     // a write could not be committed; the value waits in memory
+        SavedAgain,  // saving works again; everything that waited is in the file
+    };
+    // The plain reason given when the disk (or the user's quota) is full.
+    static constexpr std::string_view kDiskFull = "the disk is full";
+
+    Kind kind = Kind::Unsaved;
+    std::string reason;   // why saving failed, in a few plain words ("the disk is full"); empty when saved
+    std::string message;  // the whole line, paths included, for the log
+
+    bool diskFull() const { return reason == kDiskFull; }
+};
+
 namespace store_detail {
 struct Connection;
 using Value = std::variant<int32_t, std::string>;
@@ -72,10 +89,11 @@ class ProgressStore {
     std::vector<std::string> keys() const;      // sorted
     const std::filesystem::path& path() const;  // empty for in-memory
 
-    // Called with a clear message when a write cannot be committed (disk full, file locked by another
-    // program, file removed...), once until the store can write again (which is reported too). The value is
-    // kept in memory and saved by a later write or retryUnsaved(). Default: writes to standard error.
-    void setErrorHandler(std::function<void(const std::string&)> handler);
+    // Called when a write cannot be committed (disk full, file locked by another program, file removed...),
+    // once until the store can write again (which is reported too). The value is kept in memory and saved
+    // by a later write or retryUnsaved(). Default: writes the notice's message to standard error.
+    using NoticeHandler = std::function<void(const StoreNotice&)>;
+    void setErrorHandler(NoticeHandler handler);
 
     // Values written but not yet committed to the file.
     bool hasUnsaved() const { return !unsaved_.empty(); }
@@ -98,7 +116,7 @@ class ProgressStore {
     store_detail::Entries entries_;
     std::set<std::string, std::less<>> unsaved_;  // keys whose latest value the file does not hold yet
     std::string reportedProblem_;                 // why saving failed, as last reported; empty when saving
-    std::function<void(const std::string&)> errorHandler_;
+    NoticeHandler errorHandler_;
 };
 
 }  // namespace eyrie

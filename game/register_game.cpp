@@ -7,10 +7,12 @@
 #include "game/fishing/FishFinder.h"
 #include "game/fishing/FishHuntingLevelManager.h"
 #include "game/fishing/FishHuntingScript.h"
+#include "game/fishing/FishingTarget.h"
 #include "game/fishing/SwimmingFish.h"
 #include "game/flying/CameraRotation.h"
 #include "game/flying/CheckPoints.h"
 #include "game/flying/Checkpoint.h"
+#include "game/flying/CourseTarget.h"
 #include "game/flying/FishScript.h"
 #include "game/flying/FishtoCatchScript.h"
 #include "game/flying/LevelLimits.h"
@@ -18,12 +20,16 @@
 #include "game/flying/LevelObjective.h"
 #include "game/flying/LifeControl.h"
 #include "game/flying/PlayerMove.h"
+#include "game/flying/UnderWater.h"
 #include "game/freeflight/BotSpeed.h"
+#include "game/freeflight/CrashNotice.h"
 #include "game/freeflight/FallReset.h"
+#include "game/freeflight/FreeFlightTarget.h"
 #include "game/freeflight/GameLogic.h"
 #include "game/freeflight/InvokeEventsOnEnable.h"
 #include "game/freeflight/MM_Logic.h"
 #include "game/freeflight/Points.h"
+#include "game/freeflight/RacePlace.h"
 #include "game/freeflight/ScalingObjectByDistance.h"
 #include "game/freeflight/SceneGM.h"
 #include "game/freeflight/SimpleRotation.h"
@@ -42,7 +48,9 @@
 #include "game/frontend/SplashController.h"
 #include "game/services/AdsPluginScript.h"
 #include "game/services/AudioScript.h"
+#include "game/services/BannerFade.h"
 #include "game/services/EagleLook.h"
+#include "game/services/FlightHud.h"
 #include "game/services/FloatingText.h"
 #include "game/services/GameSettings.h"
 #include "game/services/SceneLoader.h"
@@ -67,6 +75,7 @@ void registerGame() {
     types.add<FishScript>("FishScript");
     types.add<LifeControl>("LifeControl");
     types.add<LevelLimits>("LevelLimits");
+    types.add<UnderWater>("UnderWater");
     types.add<FloatingText>("FloatingText");
     types.add<FishHuntingLevelManager>("FishHuntingLevelManager");
     types.add<FishHuntingScript>("FishHuntingScript");
@@ -87,6 +96,8 @@ void registerGame() {
     types.add<GameLogic>("GameLogic");
     types.add<Points>("Points");
     types.add<FallReset>("FallReset");
+    types.add<CrashNotice>("CrashNotice");
+    types.add<RacePlace>("RacePlace");
     types.add<SceneLoader>("SceneLoader");
     types.add<BotSpeed>("BotSpeed");
     types.add<SmoothLookAT>("SmoothLookAT");
@@ -94,6 +105,11 @@ void registerGame() {
     types.add<SimpleRotation>("SimpleRotation");
     types.add<TextShadow>("TextShadow");
     types.add<Visibility>("Visibility");
+    types.add<FlightHud>("FlightHud");
+    types.add<BannerFade>("BannerFade");
+    types.add<CourseTarget>("CourseTarget");
+    types.add<FishingTarget>("FishingTarget");
+    types.add<FreeFlightTarget>("FreeFlightTarget");
 }
 
 void installGame(Engine& engine) {

@@ -64,6 +64,14 @@ float Terrain::waterLevel() const {
     return transform().position().y + (world_ ? world_->places().waterLevel : 0);
 }
 
+bool Terrain::waterCovers(float x, float z) const {
+    return heightAt(x, z) < waterLevel();
+}
+
+bool Terrain::underWater(const Vec3& point) const {
+    return point.y < waterLevel() && waterCovers(point.x, point.z);
+}
+
 Vec3 Terrain::lakeCentre() const {
     return toWorld(world_ ? world_->places().lakeCentre : Vec3(0));
 }

@@ -30,6 +30,11 @@ class Terrain : public Component {
     // World-space answers; before the terrain is built they read the entity's own height.
     float heightAt(float x, float z) const;
     float waterLevel() const;
+    // Whether water covers the ground at (x, z): the ground there lies below the water's surface
+    // (a lake's or the river's bed, the sea floor).
+    bool waterCovers(float x, float z) const;
+    // Whether a point is in the water: below the surface, where water covers the ground.
+    bool underWater(const Vec3& point) const;
     Vec3 lakeCentre() const;                // on the water
     std::vector<Vec3> riverPoints() const;  // source to mouth, on the water
     Vec3 nestLedge() const;                 // on the ledge's ground

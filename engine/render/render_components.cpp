@@ -46,6 +46,12 @@ void MeshRenderer::checkContent(std::vector<std::string>& problems) const {
     }
 }
 
+void Atmosphere::checkContent(std::vector<std::string>& problems) const {
+    if (!(waterFogEnd > waterFogStart))
+        problems.push_back("waterFogEnd (" + formatNumber(waterFogEnd) +
+                           ") must be greater than waterFogStart (" + formatNumber(waterFogStart) + ")");
+}
+
 void MeshRenderer::reflect(Reflector<MeshRenderer>& r) {
     r.field("mesh", &MeshRenderer::mesh);
     r.field("material", &MeshRenderer::material);
@@ -66,6 +72,12 @@ void Atmosphere::reflect(Reflector<Atmosphere>& r) {
     r.field("fogStart", &Atmosphere::fogStart);
     r.field("fogEnd", &Atmosphere::fogEnd);
     r.field("fog", &Atmosphere::fog);
+    r.field("waterColour", &Atmosphere::waterColour);
+    r.field("waterFogStart", &Atmosphere::waterFogStart);
+    r.field("waterFogEnd", &Atmosphere::waterFogEnd);
+    r.field("waterTint", &Atmosphere::waterTint);
+    r.readOnly("underWater", &Atmosphere::underWater);
+    r.check(&Atmosphere::checkContent);
 }
 
 void registerRenderTypes() {

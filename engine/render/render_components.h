@@ -67,9 +67,18 @@ class Atmosphere : public Component {
     float fogStart = 250;  // metres from the camera where fog begins
     float fogEnd = 1600;   // where it hides everything
     bool fog = true;
+    // The view from below the surface of water, while `underWater` is set (at run time, by whoever
+    // knows where the water is): the sky and the fog take `waterColour`, the fog closes in to
+    // `waterFogStart`..`waterFogEnd`, and `waterTint` lies over the whole picture at its alpha.
+    Color waterColour{0.05f, 0.29f, 0.36f, 1};
+    float waterFogStart = 0;
+    float waterFogEnd = 60;
+    Color waterTint{0.04f, 0.3f, 0.4f, 0.35f};
+    bool underWater = false;
 
     void onActivate() override;
     void onDeactivate() override;
+    void checkContent(std::vector<std::string>& problems) const;
     static void reflect(Reflector<Atmosphere>& r);
 };
 

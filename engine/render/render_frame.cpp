@@ -51,7 +51,8 @@ bool sameView(const CameraView& a, const CameraView& b) {
 
 bool sameSky(const SkyAndFog& a, const SkyAndFog& b) {
     return a.sky == b.sky && sameColour(a.top, b.top) && sameColour(a.horizon, b.horizon) && a.fog == b.fog &&
-           sameColour(a.fogColour, b.fogColour) && a.fogStart == b.fogStart && a.fogEnd == b.fogEnd;
+           sameColour(a.fogColour, b.fogColour) && a.fogStart == b.fogStart && a.fogEnd == b.fogEnd &&
+           sameColour(a.veil, b.veil);
 }
 
 bool sameSun(const SunValues& a, const SunValues& b) {

@@ -54,6 +54,8 @@ struct SkyAndFog {
     bool fog = false;
     Color fogColour;
     float fogStart = 0, fogEnd = 1;
+    // Laid over the whole picture at its alpha (the view from under water); alpha 0: nothing.
+    Color veil{0, 0, 0, 0};
 };
 
 struct SunValues {

@@ -19,6 +19,19 @@ namespace {
 
 const char kRenderWorldKey = 0;
 
+// Below the surface the water is all there is to see: the sky becomes the water's colour (so no sky
+// hangs above the surface seen from below), the fog closes in, in that colour, and the water's tint
+// lies over the picture.
+void seeFromUnderWater(const Atmosphere& atmosphere, SkyAndFog& sky) {
+    sky.top = atmosphere.waterColour;
+    sky.horizon = atmosphere.waterColour;
+    sky.fog = true;
+    sky.fogColour = atmosphere.waterColour;
+    sky.fogStart = atmosphere.waterFogStart;
+    sky.fogEnd = std::max(atmosphere.waterFogEnd, atmosphere.waterFogStart + 1e-3f);
+    sky.veil = atmosphere.waterTint;
+}
+
 // The camera's view volume as planes in view space, for a sphere test, and the size of a pixel.
 struct Frustum {
     float nearPlane = 0, farPlane = 0;
@@ -288,7 +301,10 @@ void RenderWorld::gather(Engine& engine, const Camera& camera, RenderFrame& fram
                      atmosphere->fog,
                      atmosphere->fogColour,
                      atmosphere->fogStart,
-                     std::max(atmosphere->fogEnd, atmosphere->fogStart + 1e-3f)};
+                     std::max(atmosphere->fogEnd, atmosphere->fogStart + 1e-3f),
+                     Color{0, 0, 0, 0}};
+        if (atmosphere->underWater)
+            seeFromUnderWater(*atmosphere, frame.sky);
         break;
     }
     for (const SunLight* sun : suns_) {

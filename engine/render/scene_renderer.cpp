@@ -147,6 +147,7 @@ struct SceneRenderer::Impl {
     Shader water{scene_shaders::kWaterVertex.c_str(), scene_shaders::kWaterFragment, "water"};
     Shader farWater{scene_shaders::kFarWaterVertex.c_str(), scene_shaders::kFarWaterFragment, "far water"};
     Shader effect{scene_shaders::kEffectVertex, scene_shaders::kEffectFragment, "effect"};
+    Shader veil{scene_shaders::kVeilVertex, scene_shaders::kVeilFragment, "veil"};
     GlVertexArray skyArray = makeVertexArray();  // core profile draws need a bound vertex array
     GlVertexArray effectArray = makeVertexArray();
     GlVertexArray batchArray = makeVertexArray();
@@ -539,6 +540,18 @@ struct SceneRenderer::Impl {
         ++stats.glDraws;
     }
 
+    // The frame's veil over everything drawn so far, with the blending the caller has set.
+    void drawVeil(const RenderFrame& frame, SceneDrawStats& stats) {
+        const Color c = frame.sky.veil;
+        if (c.a <= 0)
+            return;
+        glUseProgram(veil.program.get());
+        glUniform4f(veil.at.tint, c.r, c.g, c.b, c.a);
+        glBindVertexArray(skyArray.get());
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.glDraws;
+    }
+
     void addQuad(const Vec3& centre, const Vec3& right, const Vec3& up, Color colour) {
         const EffectVertex a{centre - right - up, colour, {-1, -1}}, b{centre + right - up, colour, {1, -1}},
             c{centre + right + up, colour, {1, 1}}, d{centre - right + up, colour, {-1, 1}};
@@ -706,6 +719,8 @@ void SceneRenderer::drawWorld(const RenderFrame& frame, int width, int height) {
     pointTo(frame.transparent, impl.transparent);
     impl.drawMeshes(impl.transparent, values, stats_, false);
     impl.drawEffects(frame, values, stats_);
+    glDisable(GL_DEPTH_TEST);
+    impl.drawVeil(frame, stats_);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);

@@ -256,4 +256,21 @@ void main() {
 }
 )";
 
+// The veil: one colour over the whole picture, blended at its alpha (the view from under water). One
+// triangle larger than the screen, its corners from the vertex number alone.
+inline constexpr const char* kVeilVertex = R"(#version 330 core
+void main() {
+    vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID >> 1) * 4 - 1));
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kVeilFragment = R"(#version 330 core
+uniform vec4 u_tint;
+out vec4 o_colour;
+void main() {
+    o_colour = u_tint;
+}
+)";
+
 }  // namespace eyrie::scene_shaders

@@ -35,6 +35,10 @@ void writeToStandardError(const std::string& message) {
     std::cerr << shown << '\n';
 }
 
+void writeNoticeToStandardError(const StoreNotice& notice) {
+    writeToStandardError(notice.message);
+}
+
 void createParentFolders(const fs::path& file) {
     const fs::path folder = file.parent_path();
     if (folder.empty()) {
@@ -66,7 +70,7 @@ ProgressStore::ProgressStore(fs::path path, std::unique_ptr<store_detail::Connec
     : path_(std::move(path)),
       connection_(std::move(connection)),
       entries_(std::move(entries)),
-      errorHandler_(writeToStandardError) {}
+      errorHandler_(writeNoticeToStandardError) {}
 
 // Whatever still waits gets one last chance, allowed to wait briefly for another program's lock: closing is
 // not a frame. What is said now goes to standard error: the error handler may use things already gone.
@@ -74,7 +78,7 @@ ProgressStore::~ProgressStore() {
     if (connection_ == nullptr || unsaved_.empty()) {
         return;
     }
-    errorHandler_ = writeToStandardError;
+    errorHandler_ = writeNoticeToStandardError;
     connection_->setLockWait(busyTimeoutMilliseconds);
     if (!saveUnsaved(*unsaved_.begin())) {
         writeToStandardError(std::to_string(unsaved_.size()) +
@@ -171,8 +175,8 @@ const fs::path& ProgressStore::path() const {
     return path_;
 }
 
-void ProgressStore::setErrorHandler(std::function<void(const std::string&)> handler) {
-    errorHandler_ = handler ? std::move(handler) : writeToStandardError;
+void ProgressStore::setErrorHandler(NoticeHandler handler) {
+    errorHandler_ = handler ? std::move(handler) : writeNoticeToStandardError;
 }
 
 void ProgressStore::write(std::string_view key, Value value) {
@@ -200,16 +204,19 @@ bool ProgressStore::saveUnsaved(std::string_view key) {
     if (problem.empty()) {
         unsaved_.clear();
         if (!reportedProblem_.empty()) {
-            errorHandler_("The progress store \"" + path_.string() +
-                          "\" works again; every value kept meanwhile is saved.");
+            errorHandler_({StoreNotice::Kind::SavedAgain,
+                           {},
+                           "The progress store \"" + path_.string() +
+                               "\" works again; every value kept meanwhile is saved."});
             reportedProblem_.clear();
         }
         return true;
     }
     if (reportedProblem_.empty()) {
-        errorHandler_("Could not save \"" + std::string(key) + "\" to the progress store \"" +
-                      path_.string() + "\": " + problem +
-                      ". The value is kept and saved as soon as the store can be written again.");
+        errorHandler_({StoreNotice::Kind::Unsaved, problem,
+                       "Could not save \"" + std::string(key) + "\" to the progress store \"" +
+                           path_.string() + "\": " + problem +
+                           ". The value is kept and saved as soon as the store can be written again."});
     }
     reportedProblem_ = std::move(problem);
     return false;

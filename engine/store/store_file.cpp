@@ -392,7 +392,7 @@ std::optional<fs::path> moveJournalsAlong(const fs::path& file, const fs::path& 
 
 std::string Connection::failure(int code) {
     if (meansDiskFull(code & 0xff, sqlite3_db_filename(db.get(), "main"), sqlite3_system_errno(db.get()))) {
-        return "the disk is full";
+        return std::string(StoreNotice::kDiskFull);
     }
     if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED) {
         return "the file is locked by another program";
@@ -564,7 +564,7 @@ std::string plainReason(int systemError) {
             return "its folder does not exist";
         case ENOSPC:
         case EDQUOT:
-            return "the disk is full";
+            return std::string(StoreNotice::kDiskFull);
         case ELOOP:
             return "its path has too many symbolic links";
         case ENAMETOOLONG:

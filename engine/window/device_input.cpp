@@ -148,10 +148,13 @@ void DeviceInput::releaseAll() {
 void DeviceInput::handleKey(const SDL_KeyboardEvent& key) {
     if (key.repeat)
         return;
-    const bool down = key.state == SDL_PRESSED;
-    if (auto name = keyName(key.keysym.sym))
+    pressKey(key.keysym.sym, key.keysym.scancode, key.state == SDL_PRESSED);
+}
+
+void DeviceInput::pressKey(SDL_Keycode key, SDL_Scancode scancode, bool down) {
+    if (auto name = keyName(key))
         input_.feedKey(*name, down, InputSource::Keyboard);
-    if (key.keysym.sym == SDLK_SPACE)
+    if (key == SDLK_SPACE)
         input_.feedButton(kSprint, down, InputSource::Keyboard);
     // Steering by where the keys are, so WASD sits under the same fingers on every layout.
     struct Steer {
@@ -166,7 +169,7 @@ void DeviceInput::handleKey(const SDL_KeyboardEvent& key) {
         {SDL_SCANCODE_DOWN, kSteerDown, 0},   {SDL_SCANCODE_S, kSteerDown, 1},
     };
     for (const Steer& s : kSteer) {
-        if (s.code == key.keysym.scancode) {
+        if (s.code == scancode) {
             steering_[s.direction][static_cast<std::size_t>(s.slot)] = down;
             feedSteering();
         }

@@ -48,6 +48,11 @@ class DeviceInput {
     // Lets go of everything every device holds (the window lost focus).
     void releaseAll();
 
+    // A key going down or up as the keyboard reports it (auto-repeat aside): the key's name, the
+    // steering of arrows and WASD with its ramp, and Space's "Sprint". Key events come through here,
+    // and so can an engine system that presses keys as a player would (an unattended pilot).
+    void pressKey(SDL_Keycode key, SDL_Scancode scancode, bool down);
+
     // The layer's key name for an SDL key, or none for keys the layer does not know.
     static std::optional<std::string_view> keyName(SDL_Keycode key);
     // A stick's raw reading (-1..1 per axis) through the radial dead zone, rescaled so the edge of the

@@ -1,5 +1,6 @@
 #include "game/flying/LifeControl.h"
 
+#include "engine/art.h"
 #include "engine/audio.h"
 #include "engine/content.h"
 #include "engine/physics.h"
@@ -19,6 +20,16 @@ const SceneLevelManager* LifeControl::levelManager() const {
     return SceneLevelManager::current();
 }
 
+bool LifeControl::intoTheBed(const Entity& ground) const {
+    const Terrain* terrain = ground.get<Terrain>();
+    if (!terrain)
+        return false;
+    Vec3 lowest = transform().position();
+    if (const Collider* body = entity().get<Collider>())
+        lowest.y = body->bounds().min.y;
+    return terrain->underWater(lowest);
+}
+
 void LifeControl::onTriggerEnter(Collider& other) {
     const Entity& touched = other.entity();
     if (touched.compareTag("Terrain")) {
@@ -29,7 +40,8 @@ void LifeControl::onTriggerEnter(Collider& other) {
             if (Camera* camera = Camera::main(engine()))
                 if (SoundSource* voice = camera->entity().get<SoundSource>())
                     voice->PlayOneShot(Fall, kFallVolume);
-            SceneLevelManager::NoteFailure(SceneLevelManager::FailureCause::Ground);
+            SceneLevelManager::NoteFailure(intoTheBed(touched) ? SceneLevelManager::FailureCause::WaterBed
+                                                               : SceneLevelManager::FailureCause::Ground);
             manager->LevelFailed();
         }
     }

@@ -7,6 +7,7 @@
 #include "engine/platform.h"
 #include "engine/render.h"
 #include "game/flying/CameraRotation.h"
+#include "game/freeflight/CrashNotice.h"
 #include "game/freeflight/SceneGM.h"
 
 namespace eyrie::game {
@@ -23,6 +24,9 @@ constexpr float kMotionPause = 0.1f;  // the rig stands still this long once pla
 constexpr float kFallReload = 0.3f;   // seconds from a fall to the reload
 constexpr float kLeaveAfter = 1;      // seconds from MainMenu / Restart to the load
 constexpr float kNotificationVolume = 1.5f;
+// The steering's rates (CameraRotation, degrees a frame at full input) a flight can be flown with:
+// none does not steer, and past this a short tap of a key already swings the view round.
+constexpr float kMostDegreesPerFrame = 3;
 
 const char* const kMessages[] = {"Explore the world with checkpoints", "Let's find 8 blue feathers",
                                  "Get the first place"};
@@ -435,6 +439,7 @@ Routine GameLogic::optionRoutine(float waitTime, std::int32_t LV_idx) {
 }
 
 void GameLogic::ResetByFall(float /*waitTime*/, std::int32_t idxNum) {
+    CrashNotice::Raise(engine());
     clearLines();
     show(PanelFading, true);
     playState(PanelFading, "PanelFalling");
@@ -462,6 +467,22 @@ void GameLogic::showPointsText() {
 
 FlightBoost::Speed GameLogic::speed() {
     return {thrust, SpInc, clicked, cooldown, RandomizeFlups, TimeFlupps};
+}
+
+// The eagle flies where the camera looks, so the steering on this object is part of the challenge.
+void GameLogic::checkBuilt(std::vector<std::string>& problems) const {
+    const CameraRotation* steering = entity().get<CameraRotation>();
+    if (!steering) {
+        problems.push_back("needs a CameraRotation on its own object to steer the eagle with");
+        return;
+    }
+    const auto checkRate = [&problems](const char* field, float rate) {
+        if (!(rate > 0 && rate <= kMostDegreesPerFrame))
+            problems.push_back("CameraRotation." + std::string(field) +
+                               " must be above 0 and at most 3 degrees a frame, found " + formatNumber(rate));
+    };
+    checkRate("speedH", steering->speedH);
+    checkRate("speedV", steering->speedV);
 }
 
 void GameLogic::reflect(Reflector<GameLogic>& r) {
@@ -529,6 +550,7 @@ void GameLogic::reflect(Reflector<GameLogic>& r) {
     r.method("SpawnOnPosition", &GameLogic::SpawnOnPosition);
     r.method("Option", &GameLogic::Option);
     r.method("ResetByFall", &GameLogic::ResetByFall);
+    r.checkBuilt(&GameLogic::checkBuilt);
 }
 
 }  // namespace eyrie::game

@@ -97,7 +97,7 @@ class GameLogic : public Component {
     // Sets the time scale to 1, then loads the scene at build position LV_idx after waitTime seconds.
     void Option(float waitTime, std::int32_t LV_idx);
     // Puts the player back at spawn zone idxNum and reloads the scene 0.3 s later, unless a load was
-    // requested already. waitTime does not change the wait.
+    // requested already. waitTime does not change the wait. The HUD says so (CrashNotice).
     void ResetByFall(float waitTime, std::int32_t idxNum);
     // The pause panel's Resume: the same as a second Escape while paused.
     void Resume();
@@ -107,6 +107,8 @@ class GameLogic : public Component {
     // sign in front ("-00:01:50"), so the feather clock visibly runs on past zero.
     static std::string ClockText(float T);
 
+    // The content check: the steering on this object (CameraRotation) and its rates.
+    void checkBuilt(std::vector<std::string>& problems) const;
     static void reflect(Reflector<GameLogic>& r);
 
   private:

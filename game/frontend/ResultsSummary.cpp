@@ -56,6 +56,9 @@ void ResultsSummary::sayWhy() {
         case SceneLevelManager::FailureCause::Ground:
             setShownText(reasonText, true, groundText);
             break;
+        case SceneLevelManager::FailureCause::WaterBed:
+            setShownText(reasonText, true, waterBedText);
+            break;
         case SceneLevelManager::FailureCause::LeftIsland:
             setShownText(reasonText, true, leftIslandText);
             break;
@@ -87,6 +90,7 @@ void ResultsSummary::reflect(Reflector<ResultsSummary>& r) {
     r.field("restartButton", &ResultsSummary::restartButton);
     r.field("mainColour", &ResultsSummary::mainColour);
     r.field("groundText", &ResultsSummary::groundText);
+    r.field("waterBedText", &ResultsSummary::waterBedText);
     r.field("leftIslandText", &ResultsSummary::leftIslandText);
     r.field("levelCount", &ResultsSummary::levelCount);
 }

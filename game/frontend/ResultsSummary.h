@@ -27,6 +27,7 @@ class ResultsSummary : public Component {
     Ref<Button> restartButton;
     Color mainColour{0.85f, 0.55f, 0.12f, 1};
     std::string groundText = "You hit the ground";
+    std::string waterBedText = "You dived too deep";  // a crash into the bed under water
     std::string leftIslandText = "You left the island";
     std::int32_t levelCount = 10;  // a mode's levels; nothing opens past the last
 

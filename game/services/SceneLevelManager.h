@@ -17,8 +17,9 @@ namespace eyrie::game {
 
 class SceneLevelManager {
   public:
-    // Why the flight of this scene's level ended in failure, for the results screen to say.
-    enum class FailureCause { None, Ground, LeftIsland };
+    // Why the flight of this scene's level ended in failure, for the results screen to say: dry
+    // ground, the bed under water (a lake's, the river's, the sea's), or a stay past the edge.
+    enum class FailureCause { None, Ground, WaterBed, LeftIsland };
 
     // What a manager offers; every one is called only while the manager is alive.
     struct Hooks {

@@ -46,6 +46,7 @@ TEST_P(GoodOptions, Parse) {
     EXPECT_EQ(got.benchScenes, want.benchScenes);
     EXPECT_EQ(got.ads, want.ads);
     EXPECT_EQ(got.autopilot, want.autopilot);
+    EXPECT_EQ(got.screenPilot, want.screenPilot);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -61,6 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
                     GoodCase{{"--autopilot"}, with([](Options& o) { o.autopilot = true; })},
                     GoodCase{{"--scenario", "a.scenario", "--autopilot"},
                              with([](Options& o) { o.scenario = "a.scenario", o.autopilot = true; })},
+                    GoodCase{{"--pilot", "screen"}, with([](Options& o) { o.screenPilot = true; })},
+                    GoodCase{{"--headless", "--pilot=screen"},
+                             with([](Options& o) { o.headless = true, o.screenPilot = true; })},
                     GoodCase{{"--ads", "fail"}, with([](Options& o) { o.ads = "fail"; })},
                     GoodCase{{"--ads=offline"}, with([](Options& o) { o.ads = "offline"; })},
                     GoodCase{{"--screenshot", "/tmp/a b.png"},
@@ -130,6 +134,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--fullscreen=1"}, "eyrie: --fullscreen takes no value, got \"1\""},
         BadCase{{"--autopilot=on"}, "eyrie: --autopilot takes no value, got \"on\""},
         BadCase{{"--screenshot"}, "eyrie: --screenshot expects a PNG file path, got nothing"},
+        BadCase{{"--pilot", "auto"}, "eyrie: --pilot expects screen, got \"auto\""},
+        BadCase{{"--pilot"}, "eyrie: --pilot expects screen, got nothing"},
+        BadCase{{"--pilot=Screen"}, "eyrie: --pilot expects screen, got \"Screen\""},
+        BadCase{{"--autopilot", "--pilot", "screen"},
+                "eyrie: --pilot screen and --autopilot are two pilots; choose one"},
         BadCase{{"--bench-frames", "0"},
                 "eyrie: --bench-frames expects a whole number from 1 to 1000000, got \"0\""},
         BadCase{{"--bench-frames=1000001"},
@@ -178,9 +187,10 @@ TEST(SceneOption, MustNameASceneOfTheBuild) {
 
 TEST(Help, ListsEveryFlagOnItsOwnLine) {
     const std::string help = helpText();
-    for (const char* flag : {"--help", "--headless", "--frames N", "--seed N", "--store PATH", "--scene NAME",
-                             "--scenario FILE", "--fullscreen", "--screenshot FILE", "--bench-frames N",
-                             "--bench-scenes LIST", "--autopilot", "--verbose", "--full-detail"}) {
+    for (const char* flag :
+         {"--help", "--headless", "--frames N", "--seed N", "--store PATH", "--scene NAME", "--scenario FILE",
+          "--fullscreen", "--screenshot FILE", "--bench-frames N", "--bench-scenes LIST", "--autopilot",
+          "--pilot KIND", "--verbose", "--full-detail"}) {
         EXPECT_NE(help.find("\n  " + std::string(flag) + " "), std::string::npos) << flag;
     }
 }

@@ -174,6 +174,12 @@ TEST(Terrain, GivesItsEntityTheGroundTheColliderTheSameHeightsAndOneChildForProp
     EXPECT_FLOAT_EQ(terrain.waterLevel(), -2);
     EXPECT_EQ(terrain.nestLedge(), terrain.world()->places().nestLedge + Vec3(100, -2, 50));
     EXPECT_NEAR(terrain.nestLedge().y, terrain.heightAt(terrain.nestLedge().x, terrain.nestLedge().z), 1e-3f);
+    // In the water means below the moved surface (-2), where the water covers the ground: over the
+    // lake, not over the ledge however low.
+    const Vec3 lake = terrain.lakeCentre(), ledge = terrain.nestLedge();
+    EXPECT_TRUE(terrain.underWater(lake - Vec3(0, 0.5f, 0)));
+    EXPECT_FALSE(terrain.underWater(lake + Vec3(0, 0.5f, 0)));
+    EXPECT_FALSE(terrain.underWater(Vec3(ledge.x, -2.5f, ledge.z)));
 
     // Switching off and on again builds nothing new.
     island.setActive(false);

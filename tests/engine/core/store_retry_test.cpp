@@ -18,7 +18,7 @@ TEST(EngineStore, ALaterFrameSavesWhatAWriteCouldNotOnceTheLockIsFree) {
     Engine engine({.echoLog = false});
     engine.setStore(ProgressStore::open(file));
     Log& log = engine.log();
-    engine.store().setErrorHandler([&log](const std::string& message) { log.write(message); });
+    engine.store().setErrorHandler([&log](const StoreNotice& notice) { log.write(notice.message); });
     engine.store().setInt("coins", 7);
     engine.runFrames(60);
     EXPECT_TRUE(engine.store().hasUnsaved()) << "still locked";

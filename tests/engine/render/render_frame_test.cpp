@@ -304,6 +304,51 @@ TEST_F(GatherTest, TakesTheFirstActiveSunAndAtmosphere) {
     EXPECT_FALSE(gatherFrame(engine).sky.sky);
 }
 
+// Under water the sky and fog are the water's, with its tint over them, whether or not the sky above
+// has fog; the short fog leaves the far world out. Back above, the sky is the sky again.
+TEST_F(GatherTest, UnderWaterTheSkyAndFogAreTheWaters) {
+    camera("Camera", 0);
+    Atmosphere& atmosphere = engine.createEntity("Sky").add<Atmosphere>();
+    atmosphere.fog = false;
+    atmosphere.waterColour = {0, 0.3f, 0.4f, 1};
+    atmosphere.waterFogStart = 2;
+    atmosphere.waterFogEnd = 50;
+    atmosphere.waterTint = {0, 0.2f, 0.5f, 0.4f};
+    renderer("Near", Vec3(0, 0, 20));
+    renderer("Far", Vec3(0, 0, 200));
+
+    atmosphere.underWater = true;
+    RenderFrame frame = gatherFrame(engine);
+    EXPECT_EQ(frame.sky.top, atmosphere.waterColour);
+    EXPECT_EQ(frame.sky.horizon, atmosphere.waterColour);
+    EXPECT_TRUE(frame.sky.fog);
+    EXPECT_EQ(frame.sky.fogColour, atmosphere.waterColour);
+    EXPECT_FLOAT_EQ(frame.sky.fogStart, 2);
+    EXPECT_FLOAT_EQ(frame.sky.fogEnd, 50);
+    EXPECT_EQ(frame.sky.veil, atmosphere.waterTint);
+    EXPECT_EQ(names(frame.opaque), std::vector<std::string>{"Near"});
+
+    atmosphere.underWater = false;
+    frame = gatherFrame(engine);
+    EXPECT_EQ(frame.sky.top, atmosphere.skyTop);
+    EXPECT_EQ(frame.sky.horizon, atmosphere.skyHorizon);
+    EXPECT_FALSE(frame.sky.fog);
+    EXPECT_FLOAT_EQ(frame.sky.veil.a, 0);
+    EXPECT_EQ(names(frame.opaque), (std::vector<std::string>{"Near", "Far"}));
+}
+
+TEST(AtmosphereContent, WaterFogThatEndsBeforeItStartsIsAProblem) {
+    Atmosphere atmosphere;
+    std::vector<std::string> problems;
+    atmosphere.checkContent(problems);
+    EXPECT_TRUE(problems.empty());
+    atmosphere.waterFogStart = 30;
+    atmosphere.waterFogEnd = 20;
+    atmosphere.checkContent(problems);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0], "waterFogEnd (20) must be greater than waterFogStart (30)");
+}
+
 TEST_F(GatherTest, GathersParticlesAndTrailsInWorldSpace) {
     installAnimation(engine);
     camera("Camera", 0);

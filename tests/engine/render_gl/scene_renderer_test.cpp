@@ -179,6 +179,32 @@ TEST_F(SceneRendererTest, FogShiftsAFarMeshTowardTheFogColour) {
     }
 }
 
+// Under water the open view is the water's colour, a mesh close by shows through the short fog,
+// and the tint lies over both, also in a kept still picture; back above, the sky shows again.
+TEST_F(SceneRendererTest, UnderWaterTheViewIsTintedAndFoggedAsWater) {
+    Atmosphere& sky = addAtmosphere();
+    sky.waterColour = {0, 0.4f, 0.4f, 1};
+    sky.waterFogStart = 0;
+    sky.waterFogEnd = 100;
+    sky.waterTint = {0, 0, 1, 0.5f};
+    addCamera(Vec3(0));
+    addUnlit(box(Vec3(1, 1, 1)), Vec3(0, 0, 11), kRed);  // front face 10 m away: a tenth fogged
+    const int openX = 2;                                 // beside the box, on the horizon
+    for (int pass = 0; pass < 2; ++pass) {
+        sky.underWater = true;
+        for (int still = 0; still < 3; ++still)  // drawn, kept, then shown from the kept picture
+            draw();
+        // water (0, 0.4, 0.4) half under the tint (0, 0, 1): (0, 0.2, 0.7)
+        EXPECT_TRUE(near(pixel(openX, kCentreY), 0, 51, 178, 4)) << "pass " << pass;
+        // red a tenth into the water's colour, then half under the tint: (0.45, 0.02, 0.52)
+        EXPECT_TRUE(near(pixel(kCentreX, kCentreY), 115, 5, 133, 5)) << "pass " << pass;
+        sky.underWater = false;
+        draw();
+        EXPECT_TRUE(near(pixel(kCentreX, kCentreY), kRed)) << "pass " << pass;
+        EXPECT_TRUE(near(pixel(openX, kCentreY), sky.skyHorizon)) << "pass " << pass;
+    }
+}
+
 TEST_F(SceneRendererTest, TransparentMeshesBlendWithWhatIsBehindThem) {
     struct Case {
         const char* what;

@@ -643,7 +643,7 @@ TEST(ProgressStoreWrites, AWriteThatCannotBeCommittedIsReportedAndKeptInMemory) 
         const fs::path file = folder.file("progress.db");
         auto store = ProgressStore::open(file);
         std::vector<std::string> errors;
-        store->setErrorHandler([&errors](const std::string& message) { errors.push_back(message); });
+        store->setErrorHandler([&errors](const StoreNotice& notice) { errors.push_back(notice.message); });
         store->setInt("coins", 1);
         EXPECT_TRUE(errors.empty());
 
@@ -702,17 +702,19 @@ TEST(ProgressStoreWrites, AFullDiskIsCalledByItsNameAndTheValueIsSavedOnceThereI
     const fs::path file = folder.file("progress.db");
     FullDiskFiles disk;
     auto store = ProgressStore::open(file);
-    std::vector<std::string> messages;
-    store->setErrorHandler([&messages](const std::string& message) { messages.push_back(message); });
+    std::vector<StoreNotice> notices;
+    store->setErrorHandler([&notices](const StoreNotice& notice) { notices.push_back(notice); });
     store->setInt("coins", 1);
-    ASSERT_TRUE(messages.empty()) << messages.front();
+    ASSERT_TRUE(notices.empty()) << notices.front().message;
 
     FullDiskFiles::full = true;
     store->setInt("coins", 2);
     store->setInt("coins", 3);
     FullDiskFiles::full = false;
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_THAT(messages[0], HasSubstr("the disk is full"));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].kind, StoreNotice::Kind::Unsaved);
+    EXPECT_TRUE(notices[0].diskFull());
+    EXPECT_THAT(notices[0].message, HasSubstr("the disk is full"));
     EXPECT_EQ(store->getInt("coins"), 3);
 
     EXPECT_TRUE(store->retryUnsaved());
@@ -731,23 +733,26 @@ TEST(ProgressStoreWrites, WritesWhileAnotherProgramHoldsTheLockAreKeptAndSavedOn
     ASSERT_TRUE(other.holding()) << "the other program did not take the lock";
 
     auto store = ProgressStore::open(file);
-    std::vector<std::string> messages;
-    store->setErrorHandler([&messages](const std::string& message) { messages.push_back(message); });
+    std::vector<StoreNotice> notices;
+    store->setErrorHandler([&notices](const StoreNotice& notice) { notices.push_back(notice); });
     store->setInt("coins", 5);
     store->setInt("coins", 6);
     store->setText("name", "Aquila");
     EXPECT_FALSE(store->retryUnsaved());
-    ASSERT_EQ(messages.size(), 1u) << "reported once while the lock is held";
-    EXPECT_THAT(messages[0], HasSubstr("\"coins\""));
-    EXPECT_THAT(messages[0], HasSubstr("locked by another program"));
+    ASSERT_EQ(notices.size(), 1u) << "reported once while the lock is held";
+    EXPECT_EQ(notices[0].kind, StoreNotice::Kind::Unsaved);
+    EXPECT_FALSE(notices[0].diskFull());
+    EXPECT_THAT(notices[0].message, HasSubstr("\"coins\""));
+    EXPECT_THAT(notices[0].reason, HasSubstr("locked by another program"));
     EXPECT_TRUE(store->hasUnsaved());
     EXPECT_EQ(store->getInt("coins"), 6);
 
     EXPECT_TRUE(other.release());
     EXPECT_TRUE(store->retryUnsaved());
     EXPECT_FALSE(store->hasUnsaved());
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_THAT(messages[1], HasSubstr("works again"));
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[1].kind, StoreNotice::Kind::SavedAgain);
+    EXPECT_THAT(notices[1].message, HasSubstr("works again"));
 
     const auto reader = ProgressStore::open(file);
     EXPECT_EQ(reader->getInt("coins"), 6);

@@ -22,7 +22,7 @@ using store_test::writeBytes;
 // The counter goes up by one per round; after each committed round the child reports the value.
 int writeCountersForever(const std::filesystem::path& file, const Pipe& reports) {
     auto store = ProgressStore::open(file);
-    store->setErrorHandler([](const std::string&) { _exit(5); });
+    store->setErrorHandler([](const StoreNotice&) { _exit(5); });
     for (int32_t value = store->getInt("counter") + 1;; ++value) {
         store->setInt("counter", value);
         store->setText("counter text", std::to_string(value));

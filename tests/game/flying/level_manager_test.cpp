@@ -132,7 +132,7 @@ TEST_F(LevelManagerTest, EachLevelWritesItsObjectiveAndItsHint) {
     for (const Case& c :
          {Case{1, "Fly through 3 checkpoints", "Follow the arrow through the golden rings"},
           Case{3, "Fly through 5 checkpoints, snatch a fish",
-               "Dive at the fish to snatch it, then follow the arrow"},
+               "Dive at the gold ripple in the lake to snatch the fish"},
           Case{10, "Fly through 10 checkpoints", "Follow the arrow through the golden rings"}}) {
         load(c.level);
         engine.frame();

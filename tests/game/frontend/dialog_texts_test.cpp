@@ -112,7 +112,7 @@ TEST_F(PreyHint, PointsOnToTheFinishOnceTheFishIsInTheNest) {
     PlayerMove::instance->get()->moving = false;
     engine.runFrames(2);
     const std::string hint = "Canvas/HUD/Catch Fish Hint/Text";
-    EXPECT_EQ(text(hint), "Dive at the fish to snatch it, then follow the arrow");
+    EXPECT_EQ(text(hint), "Dive at the gold ripple in the lake to snatch the fish");
 
     const Vec3 fish = at("Levels/Level 3/Fish").transform().position();
     eagleTo(fish + Vec3(0, 2, 0));

@@ -5,7 +5,9 @@
 // a full-screen layer (the canvas, a panel or a dialog's backdrop), or a text placed in the world
 // (the free flight's points and clocks) where the main camera shows it; what lies under a dialog's
 // backdrop is not the screen any more and is not looked at. The screens include the flights' badges
-// that show only while the view has climbed or dived past the horizon.
+// that show only while the view has climbed or dived past the horizon. The flight's heads-up markers
+// are not pieces: they follow what they mark across the view, over any piece as the world itself
+// does, and are drawn beneath every screen.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -21,6 +23,7 @@
 #include "game/flying/LevelManagerScript.h"
 #include "game/freeflight/GameLogic.h"
 #include "game/freeflight/TextShadow.h"
+#include "game/services/FlightHud.h"
 #include "game/services/ProgressKeys.h"
 #include "tests/game/support/gameplay_run.h"
 
@@ -85,7 +88,7 @@ class LayoutRun : public GameplayRun {
             if (label && label->text.empty())
                 continue;
             const Entity* piece = pieceOf(*item.entity, screen);
-            if (!piece)
+            if (!piece || marksTheWorld(*item.entity))
                 continue;
             auto it = std::find_if(found.begin(), found.end(),
                                    [piece](const Piece& p) { return p.entity == piece; });
@@ -193,6 +196,12 @@ class LayoutRun : public GameplayRun {
                 piece = e;
         }
         return nullptr;  // not on a canvas
+    }
+    static bool marksTheWorld(const Entity& entity) {
+        for (const Entity* e = &entity; e; e = e->parent())
+            if (e->get<game::FlightHud>())
+                return true;
+        return false;
     }
     static bool hasButtonAbove(const Entity& entity, const Entity& piece) {
         for (const Entity* e = &entity; e; e = e->parent()) {
