@@ -115,6 +115,7 @@ struct FrameValues {
     DetailSettings detail;
     bool fogOn = false;
     float fogEnd = 0;
+    float fieldOfView = 60;  // vertical, degrees
 };
 
 FrameValues frameValues(const RenderFrame& frame, float aspect) {
@@ -136,6 +137,7 @@ FrameValues frameValues(const RenderFrame& frame, float aspect) {
     v.detail = frame.detail;
     v.fogOn = frame.sky.fog;
     v.fogEnd = frame.sky.fogEnd;
+    v.fieldOfView = frame.view.fieldOfViewDegrees;
     return v;
 }
 
@@ -459,7 +461,9 @@ struct SceneRenderer::Impl {
             const Vec3 centre = Vec3(model * Vec4(tile.centre, 1.f));
             const float radius = tile.radius * largest;
             const float nearest = distanceToBox(eye, tile.low, tile.high) * smallest;
-            tileLevels.push_back(v.detail.levelAt(levels.kind, levels.levels, nearest, tile.underwater));
+            tileLevels.push_back(v.detail.levelAt(levels.kind, levels.levels,
+                                                  v.detail.distanceAsSeen(nearest, v.fieldOfView),
+                                                  tile.underwater));
             if (v.frustum.touches(centre, radius) && !(fogCulls && hiddenByFog(true, v.fogEnd, nearest)))
                 visibleTiles.push_back({nearest, i});
         }
