@@ -239,14 +239,9 @@ void chooseDetail(MeshDraw& draw, const MeshRenderer& renderer, const DetailSett
     draw.mesh = draw.levels->mesh;
 }
 
-void leaveOutFogged(RenderFrame& frame) {
-    if (!frame.detail.enabled || !frame.detail.cullBeyondFog || !frame.sky.fog)
-        return;
-    const auto fogged = [&](const MeshDraw& draw) {
-        return hiddenByFog(draw.fog, frame.sky.fogEnd, draw.distance - draw.radius);
-    };
-    std::erase_if(frame.opaque, fogged);
-    std::erase_if(frame.transparent, fogged);
+bool fogHides(const RenderFrame& frame, bool fog, float nearest) {
+    return frame.detail.enabled && frame.detail.cullBeyondFog && frame.sky.fog &&
+           hiddenByFog(fog, frame.sky.fogEnd, nearest);
 }
 
 }  // namespace eyrie

@@ -148,8 +148,10 @@ float distanceToBox(const Vec3& point, const Vec3& low, const Vec3& high);
 bool hiddenByFog(bool fog, float fogEnd, float nearest);
 
 // The gathering's two calls. `chooseDetail`: a renderer's level mesh replaces its mesh in the draw
-// while the rules are on. `leaveOutFogged`: drops the frame's fogged draws beyond the fog's end.
+// while the rules are on. `fogHides`: whether a draw (fogged or not, its nearest point `nearest`
+// metres away) is left out of the frame, whose rules and sky are already gathered, as beyond the
+// fog's end; the gathering asks before building the draw.
 void chooseDetail(MeshDraw& draw, const MeshRenderer& renderer, const DetailSettings& settings);
-void leaveOutFogged(RenderFrame& frame);
+bool fogHides(const RenderFrame& frame, bool fog, float nearest);
 
 }  // namespace eyrie

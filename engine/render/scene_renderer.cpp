@@ -199,6 +199,7 @@ struct SceneRenderer::Impl {
             setVec3(s->at.ambient, v.ambient);
             setVec3(s->at.fogColour, v.fogColour);
             setVec3(s->at.rimColour, v.rimColour);
+            setVec3(s->at.viewForward, v.viewForward);
             glUniform1f(s->at.time, v.time);
             // Some drivers clip by what a shader writes even with the clip plane off: nothing is
             // beyond the split unless the far sea is drawn apart.
@@ -421,7 +422,6 @@ struct SceneRenderer::Impl {
             glUniform4f(shader->at.tint, draw.tint.r, draw.tint.g, draw.tint.b, draw.tint.a);
             glUniform3f(shader->at.fog, v.fog.x, v.fog.y, draw.fog ? v.fog.z : 0.f);
             glUniform1f(shader->at.farSea, split);
-            glUniform3fv(shader->at.viewForward, 1, glm::value_ptr(v.viewForward));
             glBindVertexArray(gpu.vertexArray.get());
             drawWholeOrInChunks(gpu, draw, v, stats);
         }

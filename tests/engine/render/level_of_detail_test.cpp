@@ -139,6 +139,24 @@ TEST(DetailGather, LeavesOutFoggedMeshesBeyondTheFogsEnd) {
     }
 }
 
+// The fog is judged where the mesh is this frame, and a mesh that left the fog gets a new look
+// version, so a kept still picture is not shown without it.
+TEST(DetailGather, AMeshThatFliesOutOfTheFogIsDrawnThatFrame) {
+    DetailWorld world;
+    MeshRenderer& far = world.renderer("Far", 1010);
+    EXPECT_EQ(world.gathered(), std::vector<std::string>{});
+    far.transform().setPosition(Vec3(0, 0, 500));
+    const RenderFrame& frame = gatherFrame(world.engine);
+    ASSERT_EQ(frame.opaque.size(), 1u);
+    const std::uint64_t version = frame.opaque.front().version;
+    far.transform().setPosition(Vec3(0, 0, 2000));
+    EXPECT_TRUE(gatherFrame(world.engine).opaque.empty());
+    far.transform().setPosition(Vec3(0, 0, 500));
+    ASSERT_EQ(gatherFrame(world.engine).opaque.size(), 1u);
+    EXPECT_NE(gatherFrame(world.engine).opaque.front().version, version)
+        << "it moved while fogged: drawn again, not taken for the picture before";
+}
+
 TEST(DetailGather, ARenderersLevelMeshIsDrawnInPlaceOfItsMeshWhileTheRulesAreOn) {
     DetailWorld world;
     Engine& engine = world.engine;
