@@ -1,11 +1,53 @@
-// The UI's per-frame cost: laying out a screen of a few hundred elements (menus, labels, buttons), and
-// a full frame with the pointer pressing a button in it.
+// The UI's per-frame cost: laying out a screen of a few hundred elements (menus, labels, buttons), a
+// full frame with the pointer pressing a button in it, and a steady frame of a menu with a focused
+// button, with the heap allocations it makes (`allocs/frame`: every operator new during the frames).
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <string>
 
 #include "engine/core.h"
 #include "engine/ui.h"
+
+namespace {
+std::atomic<std::size_t> allocations{0};
+
+void* allocate(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+    return allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return allocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -68,5 +110,25 @@ void BM_FrameWithPointerClick(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FrameWithPointerClick)->Unit(benchmark::kMicrosecond);
+
+// Nothing pressed: layout, the focus pass over 144 buttons with one of them focused, navigation.
+void BM_SteadyFrameWithAFocusedButton(benchmark::State& state) {
+    Engine engine(quiet);
+    UiSystem& ui = installUi(engine);
+    buildMenu(engine, 16);
+    engine.frame();
+    ui.select(engine.findAll<Button>().front());
+    engine.runFrames(3);  // the kept lists have grown to the screen
+    std::size_t made = 0;
+    std::size_t frames = 0;
+    for (auto _ : state) {
+        const std::size_t before = allocations.load(std::memory_order_relaxed);
+        engine.frame();
+        made += allocations.load(std::memory_order_relaxed) - before;
+        ++frames;
+    }
+    state.counters["allocs/frame"] = frames ? static_cast<double>(made) / static_cast<double>(frames) : 0;
+}
+BENCHMARK(BM_SteadyFrameWithAFocusedButton)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

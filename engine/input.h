@@ -7,6 +7,9 @@
 // move: `AxisRamp::riseSeconds` from centre to full deflection, `returnSeconds` from full back to
 // centre (and through centre first when the direction reverses). So a tap turns a little and a hold
 // turns fully. Analogue sources (sticks, on-screen joystick, scripts, autopilot) set the axis at once.
+// The game turns by the axis once per frame, so on frames shorter than `referenceFrameSeconds` a
+// digital source's share is read scaled by the frame's part of it: keys turn as far per second, and a
+// tap as far, on a 144 Hz screen as on a 60 Hz one.
 #pragma once
 
 #include <array>
@@ -41,6 +44,9 @@ struct TouchPoint {
 struct AxisRamp {
     float riseSeconds = 0.2f;     // centre to full
     float returnSeconds = 0.08f;  // full to centre
+    // The frame time at which a digital share reads as it is; shorter frames read it scaled by
+    // elapsed / this (longer ones unscaled). 0 or less: never scaled.
+    float referenceFrameSeconds = 1.0f / 60;
 };
 
 class InputLayer {
@@ -81,9 +87,10 @@ class InputLayer {
     void beginFrame(double elapsedSeconds = 0);
 
     // Reading, by game code. Unknown names read 0 / false.
-    // An axis reads the fed value of largest magnitude among the sources (on a tie, the source listed
-    // first in InputSource wins). Held is true while any source holds the control, and also for the one
-    // frame of a press and release that both happened since the last frame.
+    // A digital source's share of an axis is read weighted by the frame time (AxisRamp). An axis reads the
+    // fed value of largest magnitude among the sources (on a tie, the source listed first in InputSource
+    // wins). Held is true while any source holds the control, and also for the one frame of a press and
+    // release that both happened since the last frame.
     float getAxis(std::string_view axis) const;
     bool getButton(std::string_view button) const { return buttonState(button).held; }
     bool getButtonDown(std::string_view button) const { return buttonState(button).down; }

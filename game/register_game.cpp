@@ -43,6 +43,7 @@
 #include "game/frontend/LevelSelectionScript.h"
 #include "game/frontend/MainMenuScript.h"
 #include "game/frontend/ModeSelection.h"
+#include "game/frontend/PurchaseCelebration.h"
 #include "game/frontend/ResultsSummary.h"
 #include "game/frontend/SplashController.h"
 #include "game/services/AdsPluginScript.h"
@@ -81,6 +82,7 @@ void registerGame() {
     types.add<SwimmingFish>("SwimmingFish");
     types.add<FishFinder>("FishFinder");
     types.add<EagleSelection>("EagleSelection");
+    types.add<PurchaseCelebration>("PurchaseCelebration");
     types.add<EagleOfferText>("EagleOfferText");
     types.add<EagleLook>("EagleLook");
     types.add<SplashController>("SplashController");

@@ -91,8 +91,14 @@ void InputLayer::AxisControl::beginFrame(float elapsed, const AxisRamp& ramp) {
         }
         bySource[s] = easeToward(bySource[s], target[s], left, ramp);
     }
+    // The game turns by the axis per frame: a frame shorter than the reference reads a digital share
+    // by its part of the reference, so a key turns as much per second at any frame rate.
+    // (A frame within rounding of the reference reads exactly as fed.)
+    const bool shorter = elapsed > 0 && elapsed < ramp.referenceFrameSeconds * (1 - 1e-4f);
+    const float weight = shorter ? elapsed / ramp.referenceFrameSeconds : 1.0f;
     value = 0;
-    for (float fed : bySource) {
+    for (std::size_t s = 0; s < kInputSourceCount; ++s) {
+        const float fed = (easedBy & (1u << s)) != 0 ? bySource[s] * weight : bySource[s];
         if (std::abs(fed) > std::abs(value)) {
             value = fed;
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "engine/render/render_components.h"
 #include "engine/render/render_frame.h"
@@ -33,6 +34,13 @@ int DetailSettings::levelAt(DetailKind kind, int levels, float distance, bool un
     while (level + 1 < levels && distance > levelFrom(kind, level + 1))
         ++level;
     return level;
+}
+
+float DetailSettings::distanceAsSeen(float distance, float fieldOfView) const {
+    const auto halfTan = [](float degrees) {
+        return std::tan(glm::radians(std::clamp(degrees, 1.f, 179.f)) * 0.5f);
+    };
+    return distance * std::min(1.f, halfTan(fieldOfView) / halfTan(referenceFieldOfView));
 }
 
 LevelMeshBuilder::LevelMeshBuilder(DetailKind kind, int levels, int columns, int rows)
@@ -231,14 +239,9 @@ void chooseDetail(MeshDraw& draw, const MeshRenderer& renderer, const DetailSett
     draw.mesh = draw.levels->mesh;
 }
 
-void leaveOutFogged(RenderFrame& frame) {
-    if (!frame.detail.enabled || !frame.detail.cullBeyondFog || !frame.sky.fog)
-        return;
-    const auto fogged = [&](const MeshDraw& draw) {
-        return hiddenByFog(draw.fog, frame.sky.fogEnd, draw.distance - draw.radius);
-    };
-    std::erase_if(frame.opaque, fogged);
-    std::erase_if(frame.transparent, fogged);
+bool fogHides(const RenderFrame& frame, bool fog, float nearest) {
+    return frame.detail.enabled && frame.detail.cullBeyondFog && frame.sky.fog &&
+           hiddenByFog(fog, frame.sky.fogEnd, nearest);
 }
 
 }  // namespace eyrie

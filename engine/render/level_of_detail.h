@@ -10,7 +10,8 @@
 // have: each side is drawn at the finer of the two tiles' levels, so neighbours meet without a
 // crack whatever their levels.
 //
-// Distances are to the nearest point of a tile's box. They were chosen by comparing pictures with
+// Distances are to the nearest point of a tile's box, as a 50-degree view sees it (a narrower view,
+// the shop's, magnifies and counts them nearer). They were chosen by comparing pictures with
 // full detail at 1280x720 (tests/app_gl/detail_picture_test.cpp holds the menus and each mode's
 // flight at 40 dB PSNR or more): ground 2x coarser beyond 1,500 m and 4x beyond 2,000 m (the sea
 // floor, seen through the sea, 4x beyond 600 m), trees and rocks simpler beyond 400 m and cones
@@ -48,6 +49,9 @@ struct DetailSettings {
     float propsSimple = 400;     // trees and rocks beyond: their simple shapes
     float propsTiny = 600;       // beyond: three-sided cones
     float farSea = 200;          // water beyond this depth in view: shaded at its vertices (0: never)
+    // The vertical field of view (degrees) the distances were chosen at. A narrower view magnifies
+    // what it sees, so its distances count as that much nearer; a wider one is taken as this one.
+    float referenceFieldOfView = 50;
     // Meshes (and tiles) whose nearest point lies beyond the fog's end are left out: fog has turned
     // them into its own colour.
     bool cullBeyondFog = true;
@@ -60,6 +64,9 @@ struct DetailSettings {
     // The coarsest of a kind's `levels` levels that a tile whose nearest point is `distance` away
     // may show (`underwater`: a ground tile wholly under water); 0 when switched off.
     int levelAt(DetailKind kind, int levels, float distance, bool underwater = false) const;
+    // `distance` as the level distances count it in a view of `fieldOfView` degrees: nearer by the
+    // view's magnification over the reference view's, never farther.
+    float distanceAsSeen(float distance, float fieldOfView) const;
 };
 
 // A run of a LevelMesh's indices.
@@ -141,8 +148,10 @@ float distanceToBox(const Vec3& point, const Vec3& low, const Vec3& high);
 bool hiddenByFog(bool fog, float fogEnd, float nearest);
 
 // The gathering's two calls. `chooseDetail`: a renderer's level mesh replaces its mesh in the draw
-// while the rules are on. `leaveOutFogged`: drops the frame's fogged draws beyond the fog's end.
+// while the rules are on. `fogHides`: whether a draw (fogged or not, its nearest point `nearest`
+// metres away) is left out of the frame, whose rules and sky are already gathered, as beyond the
+// fog's end; the gathering asks before building the draw.
 void chooseDetail(MeshDraw& draw, const MeshRenderer& renderer, const DetailSettings& settings);
-void leaveOutFogged(RenderFrame& frame);
+bool fogHides(const RenderFrame& frame, bool fog, float nearest);
 
 }  // namespace eyrie

@@ -186,8 +186,9 @@ const std::shared_ptr<const Mesh>& RenderWorld::meshOf(Slot& slot, const MeshLib
 }
 
 // The model matrix and the world bounding sphere, worked out again only when the transform chain or
-// the mesh changed.
-void RenderWorld::place(Slot& slot) {
+// the mesh changed. True when a slot placed before has a model other than its last, bit for bit (a
+// held stamp keeps the model as it was, so nothing is copied or compared then).
+bool RenderWorld::place(Slot& slot) {
     const Mesh& mesh = *slot.mesh;
     const bool newMesh = slot.sphereMesh != &mesh;
     if (newMesh) {
@@ -199,12 +200,15 @@ void RenderWorld::place(Slot& slot) {
     const Transform& t = slot.renderer->transform();
     const Stamp now = stampOf(t);
     if (!newMesh && now == slot.stamp)
-        return;
+        return false;
     slot.stamp = now;
-    slot.model = modelMatrix(t);
+    const Mat4 model = modelMatrix(t);
+    const bool moved = slot.version != 0 && !sameFloats(model, slot.model);
+    slot.model = model;
     slot.largestScale = largestScale(t.lossyScale());
     slot.centre = Vec3(slot.model * Vec4(slot.localCentre, 1.f));
     slot.radius = slot.localRadius * slot.largestScale;
+    return moved;
 }
 
 void RenderWorld::note(Slot& slot, const Mesh* shown, Color tint, Shading shading, bool transparent,
@@ -238,6 +242,32 @@ void RenderWorld::gather(Engine& engine, const Camera& camera, RenderFrame& fram
     frame.transparent.clear();
     frame.particles.clear();
 
+    // The sky first: its fog decides which far draws are left out as they are met.
+    for (const Atmosphere* atmosphere : atmospheres_) {
+        if (!present(*atmosphere))
+            continue;
+        frame.sky = {true,
+                     atmosphere->skyTop,
+                     atmosphere->skyHorizon,
+                     atmosphere->fog,
+                     atmosphere->fogColour,
+                     atmosphere->fogStart,
+                     std::max(atmosphere->fogEnd, atmosphere->fogStart + 1e-3f),
+                     Color{0, 0, 0, 0}};
+        if (atmosphere->underWater)
+            seeFromUnderWater(*atmosphere, frame.sky);
+        break;
+    }
+    for (const SunLight* sun : suns_) {
+        if (!present(*sun))
+            continue;
+        const Vec3 forward = sun->transform().forward();
+        frame.sun.direction = glm::length(forward) > 0 ? glm::normalize(forward) : frame.sun.direction;
+        frame.sun.colour = sun->colour;
+        frame.sun.intensity = sun->intensity;
+        frame.sun.ambient = sun->ambient;
+        break;
+    }
     const Mat4 view = viewMatrix(frame.view);
     const Frustum frustum(frame.view, engine.screenSize());
     const MeshLibrary& library = MeshLibrary::of(engine);
@@ -254,17 +284,15 @@ void RenderWorld::gather(Engine& engine, const Camera& camera, RenderFrame& fram
         // Blended at alpha 0 it leaves every pixel as it was (water keeps its glints and rim).
         if (material.transparent && shading != Shading::Water && !(tint.a > 0))
             continue;
-        const Mat4 modelBefore = slot.model;
-        const bool placedBefore = slot.version != 0;
-        place(slot);
-        const bool moved = placedBefore && !sameFloats(modelBefore, slot.model);
-        if (!frustum.mayShow(Vec3(view * Vec4(slot.centre, 1.f)), slot.radius)) {
+        const bool moved = place(slot);
+        const float distance = glm::distance(slot.centre, frame.view.position);
+        if (!frustum.mayShow(Vec3(view * Vec4(slot.centre, 1.f)), slot.radius) ||
+            fogHides(frame, renderer.fog, distance - slot.radius)) {
             if (moved)
                 ++slot.version;
             note(slot, slot.shownMesh, tint, shading, material.transparent, renderer.fog);
             continue;
         }
-        const float distance = glm::distance(slot.centre, frame.view.position);
         MeshDraw& draw = (material.transparent ? frame.transparent : frame.opaque).emplace_back();
         draw.mesh = mesh;
         chooseDetail(draw, renderer, frame.detail);  // a far surface in tiles shows its level mesh
@@ -291,33 +319,6 @@ void RenderWorld::gather(Engine& engine, const Camera& camera, RenderFrame& fram
     std::sort(frame.transparent.begin(), frame.transparent.end(), [](const MeshDraw& a, const MeshDraw& b) {
         return a.distance > b.distance || (a.distance == b.distance && a.sequence < b.sequence);
     });
-
-    for (const Atmosphere* atmosphere : atmospheres_) {
-        if (!present(*atmosphere))
-            continue;
-        frame.sky = {true,
-                     atmosphere->skyTop,
-                     atmosphere->skyHorizon,
-                     atmosphere->fog,
-                     atmosphere->fogColour,
-                     atmosphere->fogStart,
-                     std::max(atmosphere->fogEnd, atmosphere->fogStart + 1e-3f),
-                     Color{0, 0, 0, 0}};
-        if (atmosphere->underWater)
-            seeFromUnderWater(*atmosphere, frame.sky);
-        break;
-    }
-    for (const SunLight* sun : suns_) {
-        if (!present(*sun))
-            continue;
-        const Vec3 forward = sun->transform().forward();
-        frame.sun.direction = glm::length(forward) > 0 ? glm::normalize(forward) : frame.sun.direction;
-        frame.sun.colour = sun->colour;
-        frame.sun.intensity = sun->intensity;
-        frame.sun.ambient = sun->ambient;
-        break;
-    }
-    leaveOutFogged(frame);  // needs the sky's fog; erasing keeps the sorted order
 
     const ActiveEffects& effects = ActiveEffects::of(engine);
     for (const ParticleBurst* burst : effects.bursts) {

@@ -87,7 +87,7 @@ class RenderWorld {
     };
 
     const std::shared_ptr<const Mesh>& meshOf(Slot& slot, const MeshLibrary& library) const;
-    void place(Slot& slot);
+    bool place(Slot& slot);
     // Notes this frame's look of the slot; a new version when it differs from the last one.
     static void note(Slot& slot, const Mesh* shown, Color tint, Shading shading, bool transparent, bool fog);
     void closeHoles();

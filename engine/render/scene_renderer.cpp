@@ -115,6 +115,7 @@ struct FrameValues {
     DetailSettings detail;
     bool fogOn = false;
     float fogEnd = 0;
+    float fieldOfView = 60;  // vertical, degrees
 };
 
 FrameValues frameValues(const RenderFrame& frame, float aspect) {
@@ -136,6 +137,7 @@ FrameValues frameValues(const RenderFrame& frame, float aspect) {
     v.detail = frame.detail;
     v.fogOn = frame.sky.fog;
     v.fogEnd = frame.sky.fogEnd;
+    v.fieldOfView = frame.view.fieldOfViewDegrees;
     return v;
 }
 
@@ -198,6 +200,7 @@ struct SceneRenderer::Impl {
             setVec3(s->at.ambient, v.ambient);
             setVec3(s->at.fogColour, v.fogColour);
             setVec3(s->at.rimColour, v.rimColour);
+            setVec3(s->at.viewForward, v.viewForward);
             glUniform1f(s->at.time, v.time);
             // Some drivers clip by what a shader writes even with the clip plane off: nothing is
             // beyond the split unless the far sea is drawn apart.
@@ -420,7 +423,6 @@ struct SceneRenderer::Impl {
             glUniform4f(shader->at.tint, draw.tint.r, draw.tint.g, draw.tint.b, draw.tint.a);
             glUniform3f(shader->at.fog, v.fog.x, v.fog.y, draw.fog ? v.fog.z : 0.f);
             glUniform1f(shader->at.farSea, split);
-            glUniform3fv(shader->at.viewForward, 1, glm::value_ptr(v.viewForward));
             glBindVertexArray(gpu.vertexArray.get());
             drawWholeOrInChunks(gpu, draw, v, stats);
         }
@@ -460,7 +462,9 @@ struct SceneRenderer::Impl {
             const Vec3 centre = Vec3(model * Vec4(tile.centre, 1.f));
             const float radius = tile.radius * largest;
             const float nearest = distanceToBox(eye, tile.low, tile.high) * smallest;
-            tileLevels.push_back(v.detail.levelAt(levels.kind, levels.levels, nearest, tile.underwater));
+            tileLevels.push_back(v.detail.levelAt(levels.kind, levels.levels,
+                                                  v.detail.distanceAsSeen(nearest, v.fieldOfView),
+                                                  tile.underwater));
             if (v.frustum.touches(centre, radius) && !(fogCulls && hiddenByFog(true, v.fogEnd, nearest)))
                 visibleTiles.push_back({nearest, i});
         }

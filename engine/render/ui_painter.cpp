@@ -262,9 +262,11 @@ void UiPainter::paintImage(ImDrawList& list, const Image& image, const OverlayRe
 }
 
 void UiPainter::paintSelection(ImDrawList& list, const OverlayRect& rect) const {
+    // Two tones side by side, a dark band outside a white one, so the ring reads on every fill: the
+    // dark one on the yellow and green buttons and a light sky, the white one on dark panels.
     const ImVec2 grow{3, 3};
-    list.AddRect(rect.min - grow * 2, rect.max + grow * 2, IM_COL32(255, 214, 64, 90), 8, 0, 3);
-    list.AddRect(rect.min - grow, rect.max + grow, IM_COL32(255, 222, 90, 255), 6, 0, 3);
+    list.AddRect(rect.min - grow * 2, rect.max + grow * 2, IM_COL32(16, 20, 32, 240), 9, 0, 4);
+    list.AddRect(rect.min - grow, rect.max + grow, IM_COL32(255, 255, 255, 255), 6, 0, 3);
 }
 
 void UiPainter::paintGuiButton(ImDrawList& list, const GuiButton& button,

@@ -34,6 +34,8 @@ Color Button::colourFor(ButtonState state) const {
     return normalColour;
 }
 
+void ListFocus::reflect(Reflector<ListFocus>&) {}
+
 void Button::reflect(Reflector<Button>& r) {
     r.field("interactable", &Button::interactable);
     r.field("onClick", &Button::onClick);

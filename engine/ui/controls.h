@@ -43,6 +43,15 @@ class Button : public UiComponent {
     static void reflect(Reflector<Button>& r);
 };
 
+// A screen whose buttons the Up and Down keys step through in reading order (top to bottom, then left
+// to right, wrapping), while Left and Right move no focus there and stay free for the screen's own use
+// (shortcuts such as browsing a showcase). It governs the buttons of its subtree up to any overlay
+// below it: a dialog shown over the screen navigates as usual.
+class ListFocus : public Component {
+  public:
+    static void reflect(Reflector<ListFocus>& r);
+};
+
 // A value inside [minValue, maxValue], rounded when wholeNumbers. Every write goes through the clamp,
 // so a read returns what the slider holds. In content, list minValue and maxValue before value: fields
 // are applied in file order and value is clamped to the range set so far.

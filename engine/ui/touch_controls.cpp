@@ -1,5 +1,7 @@
 #include "engine/ui/touch_controls.h"
 
+#include "engine/ui/graphics.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -162,6 +164,27 @@ void TouchButton::onFrame() {
         engine().input().feedButton(fed_, false, InputSource::OnScreen);
         fed_.clear();
     }
+    // Lit by its own finger at once, and by any other source holding the button (the keyboard's
+    // Space, a pad's A) as the frame reads it.
+    showLit(hold_.held() || engine().input().getButton(button));
+}
+
+void TouchButton::showLit(bool lit) {
+    Image* image = entity().get<Image>();
+    if (lit == lit_) {
+        // Content or a scenario that recolours the image while unlit sets the colour to come back to.
+        if (!lit && image)
+            restColour_ = image->colour;
+        return;
+    }
+    lit_ = lit;
+    if (image) {
+        if (lit)
+            restColour_ = image->colour;
+        image->colour = lit ? litColour : restColour_;
+    }
+    const float scale = lit ? litScale : 1;
+    transform().setLocalScale(Vec3(scale, scale, 1));
 }
 
 void TouchButton::onDeactivate() {
@@ -170,10 +193,15 @@ void TouchButton::onDeactivate() {
         engine().input().feedButton(fed_, false, InputSource::OnScreen);
         fed_.clear();
     }
+    showLit(false);
 }
 
 void TouchButton::reflect(Reflector<TouchButton>& r) {
     r.field("button", &TouchButton::button);
+    r.field("litColour", &TouchButton::litColour);
+    r.field("litScale", &TouchButton::litScale);
+    r.property<bool>(
+        "lit", [](const TouchButton& b) { return b.lit(); }, nullptr);
     r.property<bool>(
         "held", [](const TouchButton& b) { return b.held(); }, nullptr);
 }

@@ -72,11 +72,18 @@ class TouchJoystick : public Component {
 };
 
 // Holds `button` while a finger or pointer 0 that went down inside the element's rectangle stays down.
+// It is lit while `button` is held by anyone (this control, Space, a pad's A): the Image on its own
+// entity takes `litColour` and the element `litScale`, so the player sees the key do what the finger
+// does. Unlit, the Image has its own colour back (the one it had when the control went live or last
+// changed from outside) and the scale is 1 again.
 class TouchButton : public Component {
   public:
     std::string button = "Sprint";
+    Color litColour{1, 1, 1, 1};
+    float litScale = 1;
 
     bool held() const { return hold_.held(); }
+    bool lit() const { return lit_; }
 
     void onFrame() override;
     void onDeactivate() override;
@@ -84,8 +91,12 @@ class TouchButton : public Component {
     static void reflect(Reflector<TouchButton>& r);
 
   private:
+    void showLit(bool lit);
+
     TouchHold hold_;
     std::string fed_;  // the name fed as held, so a rename while held still releases it
+    bool lit_ = false;
+    Color restColour_{1, 1, 1, 1};  // the Image's own colour, put back when unlit
 };
 
 // While its object is active, keyboard and gamepad presses of `button` also press pointer button

@@ -356,7 +356,10 @@ bool UiSystem::click(Button& button, std::string* whyNot) {
         return fail("the button is not interactable");
     if (pressesHeld(button.entity()))
         return fail("the button's screen is being left");
-    return button.press();
+    if (!button.press())
+        return false;
+    notePressed(button);
+    return true;
 }
 
 void UiSystem::holdPresses(Entity& screen) {
@@ -434,8 +437,8 @@ void UiSystem::handlePointer() {
     if (in.getPointerUp(0)) {
         Button* b = pressed_.get();
         pressed_.reset();
-        if (b && hitTest(p).button == b) {
-            b->press();
+        if (b && hitTest(p).button == b && b->press()) {
+            notePressed(*b);
             layout();  // the click may have opened or closed screens
         }
     }
@@ -453,7 +456,26 @@ void UiSystem::handleNavigation() {
         {"Up", {0, 1}}, {"Down", {0, -1}}, {"Left", {-1, 0}}, {"Right", {1, 0}}};
     const InputLayer& in = engine_.input();
     for (const Move& m : kMoves) {
-        if (in.getKeyDown(m.key))
+        if (!in.getKeyDown(m.key))
+            continue;
+        // On a screen that lists its buttons, Up and Down step through the list and Left and Right
+        // are the screen's own.
+        // (With nothing selected, the screen is the one whose button the first arrow would pick.)
+        const Button* current = selected();
+        if (!current) {
+            const NavTarget* first = nullptr;
+            for (const NavTarget& t : navTargets_) {
+                if (focusable(t) && (!first || ranksAbove(t, *first)))
+                    first = &t;
+            }
+            current = first ? first->button : nullptr;
+        }
+        const Entity* list = current ? listFocusOf(*current) : nullptr;
+        if (list && m.direction.x != 0)
+            continue;
+        if (list && selected())
+            navigateList(*list, m.direction.y > 0 ? -1 : 1);
+        else
             navigate(m.direction);
     }
     if (in.getKeyDown("Return")) {
@@ -471,11 +493,6 @@ namespace {
 bool holds(const std::vector<const Button*>& sorted, const Button* b) {
     return std::binary_search(sorted.begin(), sorted.end(), b);
 }
-std::vector<const Button*> sortedList(const std::vector<Button*>& list) {
-    std::vector<const Button*> sorted(list.begin(), list.end());
-    std::sort(sorted.begin(), sorted.end());
-    return sorted;
-}
 }  // namespace
 
 // Runs after the pointer, before the keys, on the frame's layout. A usable button (active, enabled,
@@ -483,24 +500,27 @@ std::vector<const Button*> sortedList(const std::vector<Button*>& list) {
 // veiled (reached but not seen) or covered (not reached); focus may rest only on a reachable,
 // focusable one.
 void UiSystem::updateFocus() {
-    std::vector<Button*> reachableList;  // seen and reached
-    std::vector<Button*> touchedList;    // reached by a touch at its centre, seen or not
-    std::vector<Button*> coveredList;    // under a dialog or panel that takes the touches
-    std::vector<Button*> veiledList;     // reached, but faded out or under a fade
+    // The four lists are kept between frames (cleared, not freed), so a steady screen allocates nothing.
+    std::vector<const Button*>& reachable = reachableNow_;  // seen and reached
+    std::vector<const Button*>& touched = touchedNow_;      // reached by a touch at its centre, seen or not
+    std::vector<const Button*>& covered = coveredNow_;      // under a dialog or panel that takes the touches
+    std::vector<const Button*>& veiled = veiledNow_;        // reached, but faded out or under a fade
+    reachable.clear();
+    touched.clear();
+    covered.clear();
+    veiled.clear();
     for (const NavTarget& t : navTargets_) {
         if (!t.sized || !t.usable)
             continue;
         if (!reaches(t)) {
-            coveredList.push_back(t.button);
+            covered.push_back(t.button);
             continue;
         }
-        touchedList.push_back(t.button);
-        (t.alpha >= kSeenAlpha ? reachableList : veiledList).push_back(t.button);
+        touched.push_back(t.button);
+        (t.alpha >= kSeenAlpha ? reachable : veiled).push_back(t.button);
     }
-    std::vector<const Button*> reachable = sortedList(reachableList);
-    std::vector<const Button*> touched = sortedList(touchedList);
-    std::vector<const Button*> covered = sortedList(coveredList);
-    std::vector<const Button*> veiled = sortedList(veiledList);
+    for (std::vector<const Button*>* list : {&reachable, &touched, &covered, &veiled})
+        std::sort(list->begin(), list->end());
     // A dialog or panel opened over buttons the player could reach: its own buttons take the focus
     // as they appear (a dialog that pops in may reach its full size a few frames later, or come in
     // under a fade). A fade is no dialog: what it hid is simply seen again when it lifts.
@@ -522,8 +542,10 @@ void UiSystem::updateFocus() {
         restoreFocus(reachable);
     if (focusPending_)
         focusOpenedCover();
-    reachableBefore_ = std::move(reachable);
-    touchedBefore_ = std::move(touched);
+    noteDeparture();
+    returnFocus(reachable);
+    reachableBefore_.swap(reachable);
+    touchedBefore_.swap(touched);
 }
 
 // Gives the focus to the best of the buttons that became reachable since the last frame: the opened
@@ -558,7 +580,125 @@ void UiSystem::restoreFocus(const std::vector<const Button*>& reachable) {
         if (b && live(b->entity()) && b->enabled() && b->isInteractable())
             return;  // still covered: it waits for its cover to go
         focusHistory_.pop_back();
+        // Hidden while covered (a bought item's buy button), on a screen that is still up: the
+        // screen's first choice has the focus instead of nothing.
+        if (b && !live(b->entity()) && b->entity().parent() && live(*b->entity().parent())) {
+            if (Button* first = firstChoiceIn(*b->entity().parent())) {
+                selected_ = first;
+                return;
+            }
+        }
     }
+}
+
+namespace {
+// What hiding `entity` switched off: the nearest of it and its ancestors whose own flag is off.
+Entity* switchedOff(Entity& entity) {
+    for (Entity* at = &entity; at; at = at->parent()) {
+        if (!at->activeSelf())
+            return at;
+    }
+    return nullptr;
+}
+bool inside(const Entity& entity, const Entity& ancestor) {
+    for (const Entity* at = &entity; at; at = at->parent()) {
+        if (at == &ancestor)
+            return true;
+    }
+    return false;
+}
+constexpr std::size_t kKeptDepartures = 16;
+}  // namespace
+
+void UiSystem::notePressed(Button& button) {
+    if (!button.focusable) {
+        lastPressed_.reset();  // a shortcut-only button leaves no screen to come back to
+        lastPressedPath_.clear();
+        return;
+    }
+    lastPressed_ = &button;
+    lastPressedPath_ = button.entity().path();
+    lastPressedScene_ = engine_.activeSceneName();
+}
+
+// The button pressed last was hidden with its screen (a panel switched off, not the button alone):
+// that screen waits for its return. A scene entered that was left by a button finds it by path.
+void UiSystem::noteDeparture() {
+    auto remember = [this](Button& button, Entity& screen) {
+        // A dialog opens at its main choice every time: a confirmation never opens on its yes.
+        if (const UiRect* rect = screen.get<UiRect>(); rect && rect->overlay)
+            return;
+        std::erase_if(departures_, [&screen](const Departure& d) { return d.screen.get() == &screen; });
+        if (departures_.size() >= kKeptDepartures)
+            departures_.erase(departures_.begin());
+        departures_.push_back({Ref<Button>(&button), Ref<Entity>(&screen)});
+    };
+    if (!returnPath_.empty()) {
+        if (Entity* e = engine_.findByPath(returnPath_); e && !e->destroyRequested()) {
+            if (Button* b = e->get<Button>(); b && b->focusable) {
+                Entity* screen = switchedOff(*e);
+                remember(*b, screen ? *screen : e->root());
+            }
+        }
+        returnPath_.clear();
+    }
+    Button* b = lastPressed_.get();
+    if (!b || live(b->entity()))
+        return;
+    lastPressed_.reset();
+    if (Entity* screen = switchedOff(b->entity()); screen && screen != &b->entity())
+        remember(*b, *screen);
+}
+
+// A screen shown again gives the focus back to the button that left it once that button can be seen
+// and reached (or, when the button is gone, to the screen's first choice), unless the player is
+// meanwhile elsewhere.
+void UiSystem::returnFocus(const std::vector<const Button*>& reachable) {
+    for (std::size_t i = departures_.size(); i-- > 0;) {
+        Entity* screen = departures_[i].screen.get();
+        Button* b = departures_[i].button.get();
+        auto forget = [&] { departures_.erase(departures_.begin() + static_cast<std::ptrdiff_t>(i)); };
+        if (!screen) {
+            forget();
+            continue;
+        }
+        if (!live(*screen))
+            continue;  // still away
+        Button* current = selected_.get();
+        if (current && !inside(current->entity(), *screen)) {
+            forget();  // the player is elsewhere now
+            continue;
+        }
+        if (b && holds(reachable, b)) {
+            selected_ = b;
+            focusPending_ = false;
+            forget();
+            continue;
+        }
+        if (b && live(b->entity()) && b->enabled() && b->isInteractable())
+            continue;  // covered or under a fade for now: it waits
+        if (current) {
+            forget();  // gone, and the screen's focus is settled already
+            continue;
+        }
+        if (Button* first = firstChoiceIn(*screen)) {
+            selected_ = first;
+            forget();
+        }
+    }
+}
+
+// The screen's first choice among its buttons the player can see and reach.
+Button* UiSystem::firstChoiceIn(const Entity& screen) const {
+    const NavTarget* best = nullptr;
+    for (const NavTarget& t : navTargets_) {
+        if (!t.sized || !focusable(t) || !inside(t.button->entity(), screen))
+            continue;
+        if (!best || (t.button->firstFocus && !best->button->firstFocus) ||
+            (t.button->firstFocus == best->button->firstFocus && ranksAbove(t, *best)))
+            best = &t;
+    }
+    return best ? best->button : nullptr;
 }
 
 // Each key that went down presses the top-most reachable button naming it (the last one laid out,
@@ -602,11 +742,17 @@ bool UiSystem::laidOut(const Button* button) const {
 }
 
 bool UiSystem::reaches(const NavTarget& t) const {
-    // As a pointer press at its centre would: not hidden under a panel or a modal.
+    // As a pointer press at its centre would: not hidden under a panel or a modal. Asked again for
+    // the same layout (focus, navigation, shortcuts), the first answer is kept.
     if (!t.usable)
         return false;
+    if (t.reached >= 0)
+        return t.reached == 1;
     const HitTarget* top = topAt(t.centre);
-    return top && top->button == t.button;
+    const bool reached = top && top->button == t.button;
+    if (!laying_)  // half a screen's hit targets answer nothing for good
+        t.reached = reached ? 1 : 0;
+    return reached;
 }
 
 bool UiSystem::navigable(const NavTarget& t) const {
@@ -650,7 +796,59 @@ void UiSystem::navigate(const Vec2& direction) {
     }
 }
 
+// The nearest ListFocus screen above the button, unless an overlay (a dialog) lies between them.
+const Entity* UiSystem::listFocusOf(const Button& button) const {
+    for (const Entity* at = &button.entity(); at; at = at->parent()) {
+        if (const ListFocus* list = at->get<ListFocus>(); list && list->isActiveAndEnabled())
+            return at;
+        if (const UiRect* rect = at->get<UiRect>(); rect && rect->overlay)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+// One step through the list's focusable buttons in reading order, wrapping at the ends.
+void UiSystem::navigateList(const Entity& list, int step) {
+    std::vector<const NavTarget*> members;
+    for (const NavTarget& t : navTargets_) {
+        if (t.sized && focusable(t) && listFocusOf(*t.button) == &list)
+            members.push_back(&t);
+    }
+    if (members.empty())
+        return;
+    std::sort(members.begin(), members.end(), [](const NavTarget* a, const NavTarget* b) {
+        if (a->centre.y != b->centre.y)
+            return a->centre.y > b->centre.y;
+        return a->centre.x < b->centre.x;
+    });
+    const Button* current = selected();
+    const auto at = std::find_if(members.begin(), members.end(),
+                                 [current](const NavTarget* t) { return t->button == current; });
+    const auto count = static_cast<std::ptrdiff_t>(members.size());
+    std::ptrdiff_t index = at == members.end() ? (step > 0 ? -1 : 0) : at - members.begin();
+    index = ((index + step) % count + count) % count;
+    selected_ = members[static_cast<std::size_t>(index)]->button;
+    focusPending_ = false;
+}
+
 void UiSystem::sceneChanged() {
+    // The scene was left by the button pressed last: coming back to it gives that button the focus.
+    if (!lastPressedPath_.empty()) {
+        std::erase_if(sceneReturns_, [this](const auto& r) { return r.first == lastPressedScene_; });
+        sceneReturns_.emplace_back(lastPressedScene_, lastPressedPath_);
+        lastPressedPath_.clear();
+    }
+    returnPath_.clear();
+    const std::string& entered = engine_.activeSceneName();
+    for (auto it = sceneReturns_.begin(); it != sceneReturns_.end(); ++it) {
+        if (it->first == entered) {
+            returnPath_ = it->second;
+            sceneReturns_.erase(it);
+            break;
+        }
+    }
+    lastPressed_.reset();
+    departures_.clear();
     pressed_.reset();
     selected_.reset();
     pressedInside_ = false;
@@ -677,6 +875,7 @@ void registerUiTypes() {
     types.add<TouchJoystick>("TouchJoystick");
     types.add<TouchButton>("TouchButton");
     types.add<ButtonAsPointer>("ButtonAsPointer");
+    types.add<ListFocus>("ListFocus");
 }
 
 UiSystem& installUi(Engine& engine) {

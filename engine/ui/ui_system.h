@@ -12,6 +12,9 @@
 // dialog or panel that opens over buttons takes it; when that dialog goes, it returns to the button
 // that had it before. The UI looks at the screen as each frame leaves it: a button hidden and shown
 // again within one frame (a screen refreshing itself) keeps the focus and a press held on it.
+// A screen left by a button press (the button's panel hidden, or the scene changed) gives that
+// button the focus when it is shown again; when the button itself is no longer there, the focus goes
+// to the screen's first choice (firstFocus, else its top-most, then left-most button).
 //
 // A screen being left (its change runs over a few frames) takes no more presses: holdPresses(screen).
 #pragma once
@@ -132,6 +135,7 @@ class UiSystem : public EngineSystem {
         bool usable;          // interactable, no enclosing group forbids it, its screen is not being left
         float alpha;          // the enclosing groups' alpha; then how much of it shows through the veils
         std::size_t drawEnd;  // draw-list index just after the button's own graphics
+        mutable std::int8_t reached = -1;  // reaches(), once asked for this layout (-1: not yet)
     };
     // A graphic that is seen but takes no touches (a fade, a shade) and is not part of a button: what
     // lies beneath it shows through only as much as its alpha leaves.
@@ -156,6 +160,12 @@ class UiSystem : public EngineSystem {
     void handleNavigation();
     void updateFocus();
     void restoreFocus(const std::vector<const Button*>& reachable);
+    void notePressed(Button& button);
+    void noteDeparture();
+    void returnFocus(const std::vector<const Button*>& reachable);
+    Button* firstChoiceIn(const Entity& screen) const;
+    void navigateList(const Entity& list, int step);
+    const Entity* listFocusOf(const Button& button) const;
     void focusOpenedCover();
     void navigate(const Vec2& direction);
     void pressShortcuts();
@@ -188,10 +198,22 @@ class UiSystem : public EngineSystem {
     // only compared, never followed (a button in it may be gone).
     std::vector<const Button*> reachableBefore_;  // usable buttons seen and reached
     std::vector<const Button*> touchedBefore_;    // usable buttons a press at their centre reached
-    std::vector<Ref<Button>> focusHistory_;       // selections a cover took the focus from, oldest first
-    bool focusPending_ = false;                   // a cover opened and none of its buttons has focus yet
-    std::vector<std::string> keysTaken_;          // held keys whose press went to a button
-    std::uint64_t shownCount_ = 0;                // counts rects becoming active (overlay order)
+    std::vector<const Button*> reachableNow_, touchedNow_, coveredNow_, veiledNow_;  // this frame's
+    std::vector<Ref<Button>> focusHistory_;  // selections a cover took the focus from, oldest first
+    bool focusPending_ = false;              // a cover opened and none of its buttons has focus yet
+    std::vector<std::string> keysTaken_;     // held keys whose press went to a button
+    // Focus return. A screen left by a press waits in departures_ with the button that left it.
+    struct Departure {
+        Ref<Button> button;
+        Ref<Entity> screen;  // what was hidden: the nearest ancestor switched off by its own flag
+    };
+    Ref<Button> lastPressed_;      // the latest focusable button pressed, until it is hidden
+    std::string lastPressedPath_;  // its path and scene, for a return to the scene
+    std::string lastPressedScene_;
+    std::vector<Departure> departures_;
+    std::vector<std::pair<std::string, std::string>> sceneReturns_;  // scene, path of its button
+    std::string returnPath_;        // the button that left the scene just entered, found on the next frame
+    std::uint64_t shownCount_ = 0;  // counts rects becoming active (overlay order)
 };
 
 // Installs the UI for a run (once; later calls return the same system): registers the UI types and the

@@ -1,5 +1,6 @@
 #include "game/frontend/EagleSelection.h"
 
+#include "game/frontend/PurchaseCelebration.h"
 #include "game/services/Panels.h"
 #include "game/services/ProgressKeys.h"
 #include "game/services/SceneLoading.h"
@@ -235,6 +236,11 @@ void EagleSelection::unlockFunction() {
     store.setInt(ProgressKeys::TotalEarning, total - *price);
     store.setInt(owned, 1);
     setText(eaglepricetxt, "Unlocked");
+    // Bought: the shop celebrates it, when the scene gives it a celebration.
+    if (PurchaseCelebration* celebration = entity().get<PurchaseCelebration>()) {
+        const auto index = static_cast<std::size_t>(*activeObjectIdx);
+        celebration->Celebrate(index < eagleList.size() ? eagleList[index].get() : nullptr);
+    }
 }
 
 void EagleSelection::UnlockNoBtn() {

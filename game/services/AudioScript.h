@@ -41,6 +41,8 @@ class AudioScript : public Component {
     void PlayLevelCompleteSound() { play(levelCompleteClip); }
     void playLevelFailedSound() { play(LevelFailedClip); }
     void playCheckPointSound() { play(checkPointSound); }
+    // Any other sound of the game, once, the same way (the shop's fanfare).
+    void PlayEffect(const SoundAsset& sound) { play(sound); }
 
     void onCreate() override;
 

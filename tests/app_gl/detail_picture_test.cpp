@@ -1,7 +1,8 @@
 // Level of detail must not change what a player sees: each view of the real content is drawn at
 // 1280x720 with the run's level of detail rules and again, in the same state of the same run, at
 // full detail, and the two pictures must match to 40 dB PSNR or more. The menus show the whole
-// island from afar, where the rules change the most; each mode's flight sees it from low down.
+// island from afar, where the rules change the most (the shop through a narrower lens); each mode's
+// flight sees it from low down.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -94,6 +95,7 @@ TEST_P(DetailPicture, LooksLikeFullDetail) {
 
 INSTANTIATE_TEST_SUITE_P(Views, DetailPicture,
                          ::testing::Values(DetailCase{"MainMenu", "MainMenu", true},
+                                           DetailCase{"Shop", "MainMenu:shop", true},
                                            DetailCase{"FreeFlightMenu", "FreeFlightMenu", true},
                                            DetailCase{"FlyingFlight", "GamePlay:flight", false},
                                            DetailCase{"FishingFlight", "FishingGameplay:flight", false},

@@ -21,9 +21,11 @@ struct FrameRate {
     double hz;
 };
 
+// The ramp's timing, read unweighted by the frame time (the weighting has its own test below).
 class SteeringRamp : public ::testing::TestWithParam<FrameRate> {
   protected:
     InputLayer input;
+    SteeringRamp() { input.setAxisRamp({.referenceFrameSeconds = 0}); }
     double dt() const { return 1.0 / GetParam().hz; }
 
     void frame() { input.beginFrame(dt()); }
@@ -128,11 +130,11 @@ TEST_P(SteeringRamp, LettingGoOfTheSourceCentresAtOnce) {
 }
 
 TEST_P(SteeringRamp, TheEasingCanBeRetunedAndZeroJumps) {
-    input.setAxisRamp({.riseSeconds = 0, .returnSeconds = 0});
+    input.setAxisRamp({.riseSeconds = 0, .returnSeconds = 0, .referenceFrameSeconds = 0});
     input.feedAxisTarget("Horizontal", -1, kKeys);
     frame();
     EXPECT_FLOAT_EQ(horizontal(), -1);
-    input.setAxisRamp({.riseSeconds = 0.5f, .returnSeconds = 0.25f});
+    input.setAxisRamp({.riseSeconds = 0.5f, .returnSeconds = 0.25f, .referenceFrameSeconds = 0});
     input.feedAxisTarget("Horizontal", 0, kKeys);
     const double seconds = secondsUntil(0);
     EXPECT_NEAR(seconds, 0.25, dt() + 1e-6);
@@ -140,6 +142,37 @@ TEST_P(SteeringRamp, TheEasingCanBeRetunedAndZeroJumps) {
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, SteeringRamp,
                          ::testing::Values(FrameRate{"At60Hz", 60}, FrameRate{"At144Hz", 144}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The game turns by the axis once per frame, so a frame shorter than the reference 1/60 s reads a
+// key's share by its part of it, and a longer one reads it as it is; sticks and scripts never.
+struct WeightCase {
+    const char* name;
+    double hz;
+    float keys;  // what a held key reads
+};
+
+class FrameWeight : public ::testing::TestWithParam<WeightCase> {};
+
+TEST_P(FrameWeight, KeysReadByTheFramesPartOfTheReferenceFrame) {
+    InputLayer input;
+    const double dt = 1.0 / GetParam().hz;
+    input.feedAxisTarget("Horizontal", -1, kKeys);
+    input.feedAxis("Vertical", 0.5f, InputSource::Gamepad);
+    for (int i = 0; i < static_cast<int>(GetParam().hz); ++i)
+        input.beginFrame(dt);  // a second: the keys' share is full
+    EXPECT_NEAR(input.getAxis("Horizontal"), -GetParam().keys, 1e-5f);
+    EXPECT_FLOAT_EQ(input.getAxis("Vertical"), 0.5f);
+    // A stick beside the keys wins when the weighted keys read less.
+    input.feedAxis("Horizontal", 0.6f, InputSource::Gamepad);
+    input.beginFrame(dt);
+    EXPECT_FLOAT_EQ(input.getAxis("Horizontal"), GetParam().keys > 0.6f ? -GetParam().keys : 0.6f);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, FrameWeight,
+                         ::testing::Values(WeightCase{"At30Hz", 30, 1}, WeightCase{"At60Hz", 60, 1},
+                                           WeightCase{"At144Hz", 144, 60.0f / 144},
+                                           WeightCase{"At240Hz", 240, 0.25f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

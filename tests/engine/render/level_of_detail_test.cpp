@@ -3,6 +3,7 @@
 // out of the frame.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -42,6 +43,22 @@ TEST(DetailSettings, ChooseTheCoarsestLevelADistanceAllows) {
     DetailSettings off;
     off.enabled = false;
     EXPECT_EQ(off.levelAt(DetailKind::Ground, 3, 1e6f, true), 0);
+}
+
+TEST(DetailSettings, ANarrowViewCountsItsDistancesNearer) {
+    const DetailSettings rules;
+    const float tan25 = std::tan(glm::radians(25.f)), tan20 = std::tan(glm::radians(20.f));
+    struct Case {
+        float fieldOfView, expected;
+    };
+    for (const Case& c : std::vector<Case>{{rules.referenceFieldOfView, 1000},
+                                           {60, 1000},  // wider: never farther than it is
+                                           {40, 1000 * tan20 / tan25}})
+        EXPECT_NEAR(rules.distanceAsSeen(1000, c.fieldOfView), c.expected, 0.01f) << c.fieldOfView;
+    // The shop's 40-degree view keeps ground at full detail a little past the first limit.
+    const float past = rules.groundHalf * 1.2f;
+    EXPECT_EQ(rules.levelAt(DetailKind::Ground, 3, rules.distanceAsSeen(past, 40)), 0);
+    EXPECT_EQ(rules.levelAt(DetailKind::Ground, 3, rules.distanceAsSeen(past, 60)), 1);
 }
 
 std::shared_ptr<const Mesh> cube() {
@@ -120,6 +137,24 @@ TEST(DetailGather, LeavesOutFoggedMeshesBeyondTheFogsEnd) {
             c.set(fresh, far);
         EXPECT_EQ(fresh.gathered(), c.expected) << c.what;
     }
+}
+
+// The fog is judged where the mesh is this frame, and a mesh that left the fog gets a new look
+// version, so a kept still picture is not shown without it.
+TEST(DetailGather, AMeshThatFliesOutOfTheFogIsDrawnThatFrame) {
+    DetailWorld world;
+    MeshRenderer& far = world.renderer("Far", 1010);
+    EXPECT_EQ(world.gathered(), std::vector<std::string>{});
+    far.transform().setPosition(Vec3(0, 0, 500));
+    const RenderFrame& frame = gatherFrame(world.engine);
+    ASSERT_EQ(frame.opaque.size(), 1u);
+    const std::uint64_t version = frame.opaque.front().version;
+    far.transform().setPosition(Vec3(0, 0, 2000));
+    EXPECT_TRUE(gatherFrame(world.engine).opaque.empty());
+    far.transform().setPosition(Vec3(0, 0, 500));
+    ASSERT_EQ(gatherFrame(world.engine).opaque.size(), 1u);
+    EXPECT_NE(gatherFrame(world.engine).opaque.front().version, version)
+        << "it moved while fogged: drawn again, not taken for the picture before";
 }
 
 TEST(DetailGather, ARenderersLevelMeshIsDrawnInPlaceOfItsMeshWhileTheRulesAreOn) {

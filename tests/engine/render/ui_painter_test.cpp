@@ -4,9 +4,12 @@
 
 #include "engine/render/sprite_painter.h"
 #include "tests/engine/render/overlay_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace eyrie::testing {
 namespace {
+
+using test_names::PrintTo;
 
 TEST(OverlayGeometry, BottomLeftRectsTurnIntoTopLeftPixels) {
     struct Case {
@@ -288,6 +291,57 @@ TEST_F(OverlayPaintTest, SelectedButtonGetsAnOutlineAroundItsRect) {
     EXPECT_GT(with.max.y, 260 + 2);
     EXPECT_LT(with.min.x, 100 - 6);  // the soft outer ring, 6 pixels out
 }
+
+// The ring has a colour that stands out from the button's own fill, whatever the fill: a contrast
+// of at least 3 to 1 in relative luminance, for the game's yellow, green, blue and red buttons and
+// for white and dark ones.
+double luminance(ImU32 colour) {
+    auto channel = [&](int shift) {
+        const double c = ((colour >> shift) & 0xFF) / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(IM_COL32_R_SHIFT) + 0.7152 * channel(IM_COL32_G_SHIFT) +
+           0.0722 * channel(IM_COL32_B_SHIFT);
+}
+
+double contrast(ImU32 a, ImU32 b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+struct FillCase {
+    const char* name;
+    Color fill;
+};
+
+class SelectionRing : public OverlayPaintTest, public ::testing::WithParamInterface<FillCase> {};
+
+TEST_P(SelectionRing, StandsOutFromTheButtonsFill) {
+    Entity& c = canvas();
+    Entity& play = element("Play", c, {100, 100}, {120, 40});
+    play.add<Image>().colour = GetParam().fill;
+    ui.select(&play.add<Button>());
+    const OverlayContent content = begin();
+    ASSERT_TRUE(content.selected);
+    const ImU32 fill = ImGui::ColorConvertFloat4ToU32(
+        ImVec4(GetParam().fill.r, GetParam().fill.g, GetParam().fill.b, GetParam().fill.a));
+    const int from = list().VtxBuffer.Size;
+    paint(content);
+    double best = 0;
+    for (int i = from; i < list().VtxBuffer.Size; ++i) {
+        const ImU32 colour = list().VtxBuffer[i].col;
+        if ((colour >> IM_COL32_A_SHIFT) >= 200)  // opaque parts, not the fringes
+            best = std::max(best, contrast(colour, fill));
+    }
+    EXPECT_GE(best, 3.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fills, SelectionRing,
+    ::testing::Values(FillCase{"Yellow", {1, 0.8f, 0.1f, 1}}, FillCase{"Green", {0.3f, 0.8f, 0.3f, 1}},
+                      FillCase{"Blue", {0.2f, 0.45f, 0.9f, 1}}, FillCase{"Red", {0.85f, 0.25f, 0.2f, 1}},
+                      FillCase{"White", {1, 1, 1, 1}}, FillCase{"Dark", {0.1f, 0.1f, 0.15f, 1}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct GuiPanel : Component {
     int fontSize = 0;

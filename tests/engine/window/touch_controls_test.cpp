@@ -2,7 +2,12 @@
 // by the game one frame after the finger, let go when it lifts or the control goes away.
 #include "engine/ui/touch_controls.h"
 
+#include <functional>
+#include <string>
+
+#include "engine/window/device_input.h"
 #include "tests/engine/ui/ui_fixture.h"
+#include "tests/engine/window/sdl_events.h"
 
 namespace eyrie::testing {
 namespace {
@@ -169,6 +174,75 @@ TEST_F(TouchControlsTest, ControlsLetGoWhenTheyGoAway) {
     EXPECT_FALSE(in.getButton("Sprint"));
     expectNear(steering(), {0, 0});
 }
+
+// The button lights while its button is held by any source, and has its own colour back after.
+class TouchButtonLit;
+
+struct LitCase {
+    const char* name;
+    std::function<void(TouchButtonLit&, bool)> hold;
+};
+
+class TouchButtonLit : public TouchControlsTest, public ::testing::WithParamInterface<LitCase> {
+  public:
+    DeviceInput devices{engine.input()};
+    // Space and a pad's A come through the devices' own SDL events.
+    void device(const SDL_Event& event) { devices.handle(event, {1920, 1080}, {1920, 1080}); }
+};
+
+TEST_P(TouchButtonLit, WhileTheButtonIsHeldAndNotAfter) {
+    Image& image = sprintEntity.add<Image>();
+    image.colour = {1, 0.76f, 0.2f, 0.7f};
+    sprint.litColour = {1, 0.95f, 0.5f, 1};
+    sprint.litScale = 1.1f;
+    engine.frame();
+    EXPECT_FALSE(sprint.lit());
+
+    GetParam().hold(*this, true);
+    engine.runFrames(2);
+    EXPECT_TRUE(sprint.lit());
+    EXPECT_EQ(image.colour, sprint.litColour);
+    EXPECT_FLOAT_EQ(sprintEntity.transform().localScale().x, 1.1f);
+    EXPECT_GT(sprintEntity.get<UiRect>()->screenRect().size.x, 200);  // drawn larger too
+
+    GetParam().hold(*this, false);
+    engine.runFrames(2);
+    EXPECT_FALSE(sprint.lit());
+    EXPECT_EQ(image.colour, (Color{1, 0.76f, 0.2f, 0.7f}));
+    EXPECT_FLOAT_EQ(sprintEntity.transform().localScale().x, 1);
+
+    // Recoloured from outside while unlit: that is the colour it comes back to.
+    image.colour = {0, 0, 1, 1};
+    engine.frame();
+    GetParam().hold(*this, true);
+    engine.runFrames(2);
+    GetParam().hold(*this, false);
+    engine.runFrames(2);
+    EXPECT_EQ(image.colour, (Color{0, 0, 1, 1}));
+
+    // Going away while lit leaves it unlit.
+    GetParam().hold(*this, true);
+    engine.runFrames(2);
+    sprintEntity.setActive(false);
+    EXPECT_FALSE(sprint.lit());
+    EXPECT_EQ(image.colour, (Color{0, 0, 1, 1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, TouchButtonLit,
+                         ::testing::Values(LitCase{"SpaceKey",
+                                                   [](TouchButtonLit& t, bool down) {
+                                                       t.device(
+                                                           keyEvent(SDLK_SPACE, SDL_SCANCODE_SPACE, down));
+                                                   }},
+                                           LitCase{"PadA",
+                                                   [](TouchButtonLit& t, bool down) {
+                                                       t.device(padButton(1, SDL_CONTROLLER_BUTTON_A, down));
+                                                   }},
+                                           LitCase{"Pointer",
+                                                   [](TouchButtonLit& t, bool down) {
+                                                       t.pointer({1700, 200}, down);
+                                                   }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TouchControlsTest, ContentBuildsThemByNameInAnyOrder) {
     // The joystick first, its knob later: the knob still rests and moves where it was placed.

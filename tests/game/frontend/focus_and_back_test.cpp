@@ -10,6 +10,7 @@
 
 #include "engine/render.h"
 #include "game/flying/LevelManagerScript.h"
+#include "game/frontend/EagleSelection.h"
 #include "game/services/ProgressKeys.h"
 #include "tests/game/support/gameplay_run.h"
 
@@ -140,6 +141,45 @@ TEST_F(MenuKeys, WhilePlayLeadsOnTheMainMenuTakesNoMorePresses) {
     EXPECT_TRUE(shown("Canvas/Settings Dialogue"));
 }
 
+// Coming back to a screen, or to the scene, puts the focus on the button that left it.
+TEST_F(MenuKeys, BackOnAScreenFocusesTheButtonThatLeftIt) {
+    engine.runSeconds(1);  // the scene's fade has gone
+    key("Down");
+    ASSERT_EQ(focused(), "Canvas/Main Menu Panel/Play Button");
+    key("Return");
+    engine.runSeconds(0.6);
+    ASSERT_TRUE(shown("Canvas/Mode Selection Panel"));
+    click("Canvas/Mode Selection Panel/Fishing Button");
+    ASSERT_TRUE(shown("Canvas/Level Selection Fish Panel"));
+    key("Escape");
+    engine.runSeconds(0.6);
+    ASSERT_TRUE(shown("Canvas/Mode Selection Panel"));
+    EXPECT_EQ(focused(), "Canvas/Mode Selection Panel/Fishing Button");
+    key("Escape");
+    engine.runSeconds(0.6);
+    ASSERT_TRUE(shown("Canvas/Main Menu Panel"));
+    EXPECT_EQ(focused(), "Canvas/Main Menu Panel/Play Button");
+}
+
+TEST_F(MenuKeys, BackFromALevelTheLevelButtonHasTheFocusOnItsScreen) {
+    store().setInt(ProgressKeys::UnlockedLevel, 3);
+    click("Canvas/Main Menu Panel/Play Button");
+    engine.runSeconds(0.6);
+    click("Canvas/Mode Selection Panel/Flying Button");
+    const std::string level3 = "Canvas/Level Selection Panel/Levels/Level 3";
+    click(level3);
+    ASSERT_EQ(frameUntilSceneChanges(120), "GamePlay");
+    engine.loadScene("MainMenu");
+    ASSERT_EQ(frameUntilSceneChanges(), "MainMenu");
+    engine.runSeconds(1);
+    EXPECT_EQ(focused(), "none");  // the main menu was not what the level was left from
+    click("Canvas/Main Menu Panel/Play Button");
+    engine.runSeconds(0.6);
+    click("Canvas/Mode Selection Panel/Flying Button");
+    engine.frame();
+    EXPECT_EQ(focused(), level3);
+}
+
 // The free-flight menu with the keys: a phase chosen, the screen fades to black over the menu and the
 // challenge loads 5 s later. From the choice on, the fade takes every press and nothing beneath it
 // has the focus, so no outline is drawn on the black and Back (Escape) cannot leave instead.
@@ -167,14 +207,16 @@ TEST_F(KeysRun, AChosenPhaseFadesTheFreeFlightMenuAndItTakesNoMorePresses) {
     EXPECT_EQ(frameUntilSceneChanges(120), "FreeFlight");
 }
 
-// The eagle shop refreshes its arrows, lock and buy button every frame. Every button it shows is
-// reached with the arrows (here: from where the player starts, the keys pressed and where the focus
-// lands, on the locked second eagle), and the focus is drawn on whatever has it.
+// The eagle shop refreshes its arrows, lock and buy button every frame. Left and Right browse the
+// eagles as its arrow buttons do, and Up and Down step the focus through its buttons (here: from
+// where the player starts, on the locked second eagle, the keys pressed, where the focus lands and
+// which eagle is shown).
 struct ShopCase {
     const char* name;
-    const char* start;              // a button of the shop's panel
+    const char* start;              // a button of the shop's panel, "" for none selected
     std::vector<const char*> keys;  // arrows, then Return last where it presses
     const char* focusedAfter;
+    int eagleAfter;          // the eagle shown, 1 to 6
     const char* shownAfter;  // "" when nothing opens
 };
 
@@ -191,27 +233,30 @@ class ShopArrows : public MenuKeys, public ::testing::WithParamInterface<ShopCas
         engine.runSeconds(0.5);
         ASSERT_TRUE(shown(std::string(kShop) + "Buy Button"));
     }
-    // The shop's buttons the player can see now.
-    std::vector<Button*> shopButtons() {
-        std::vector<Button*> out;
+    int eagle() { return *game::EagleSelection::activeObjectIdx + 1; }
+    // The shop's own buttons the player can see now.
+    std::vector<std::string> shopButtons() {
+        std::vector<std::string> out;
         for (Button* b : engine.findAll<Button>()) {
-            if (b->entity().path().rfind(kShop, 0) == 0 && b->entity().parent() == &at(kShop))
-                out.push_back(b);
+            if (b->entity().parent() == &at(kShop))
+                out.push_back(b->entity().path());
         }
         return out;
     }
 };
 
-TEST_P(ShopArrows, ReachTheButtonTheyPointAt) {
+TEST_P(ShopArrows, BrowseOrMoveTheFocus) {
     const ShopCase& c = GetParam();
     openOnTheSecondEagle();
-    ui().select(at(std::string(kShop) + c.start).get<Button>());
+    if (*c.start)
+        ui().select(at(std::string(kShop) + c.start).get<Button>());
     engine.frame();
     for (const char* k : c.keys) {
         key(k);
         engine.frame();  // a few frames of the shop refreshing itself
     }
     EXPECT_EQ(focused(), c.focusedAfter[0] ? std::string(kShop) + c.focusedAfter : "none");
+    EXPECT_EQ(eagle(), c.eagleAfter);
     if (*c.shownAfter) {
         EXPECT_TRUE(shown(std::string(kShop) + c.shownAfter));
     }
@@ -219,52 +264,59 @@ TEST_P(ShopArrows, ReachTheButtonTheyPointAt) {
 
 INSTANTIATE_TEST_SUITE_P(
     LockedEagle, ShopArrows,
-    ::testing::Values(ShopCase{"NextLeftIsBuy", "Next Button", {"Left"}, "Buy Button", ""},
-                      ShopCase{"BuyTakesReturn",
-                               "Next Button",
-                               {"Left", "Return"},
-                               "Insufficient Cash/Card/Ok Button",
-                               "Insufficient Cash"},
-                      ShopCase{"BuyLeftIsBack", "Buy Button", {"Left"}, "Back Button", ""},
-                      ShopCase{"BackRightIsBuy", "Back Button", {"Right"}, "Buy Button", ""},
-                      ShopCase{"BuyRightIsNext", "Buy Button", {"Right"}, "Next Button", ""},
-                      ShopCase{"NextUpIsTheRightArrow", "Next Button", {"Up"}, "Right Button", ""},
-                      ShopCase{"RightArrowUpIsTheAd", "Right Button", {"Up"}, "Watch Ad Button", ""},
-                      ShopCase{"LeftArrowRightIsTheRightArrow", "Left Button", {"Right"}, "Right Button", ""},
-                      ShopCase{"RightArrowLeftIsTheLeftArrow", "Right Button", {"Left"}, "Left Button", ""}),
+    ::testing::Values(
+        ShopCase{"LeftBrowsesBackAndTheFocusStays", "Next Button", {"Left"}, "Next Button", 1, ""},
+        ShopCase{"RightBrowsesOn", "Buy Button", {"Right"}, "Buy Button", 3, ""},
+        ShopCase{"RightTwiceFromTheArrow", "Right Button", {"Right", "Right"}, "Right Button", 4, ""},
+        ShopCase{"LeftWithNothingSelectedBrowsesOnly", "", {"Left"}, "", 1, ""},
+        ShopCase{"DownFromTheAdIsTheLeftArrow", "Watch Ad Button", {"Down"}, "Left Button", 2, ""},
+        ShopCase{"UpFromTheLeftArrowIsTheAd", "Left Button", {"Up"}, "Watch Ad Button", 2, ""},
+        ShopCase{"BuyTakesReturn",
+                 "Buy Button",
+                 {"Return"},
+                 "Insufficient Cash/Card/Ok Button",
+                 2,
+                 "Insufficient Cash"},
+        // Over a dialog the arrows neither browse nor leave it.
+        ShopCase{"ADialogKeepsItsArrows",
+                 "Buy Button",
+                 {"Return", "Left", "Right"},
+                 "Insufficient Cash/Card/Ok Button",
+                 2,
+                 "Insufficient Cash"}),
     [](const ::testing::TestParamInfo<ShopCase>& info) { return std::string(info.param.name); });
 
-// Whatever the shop shows (an owned eagle at an end, a locked one between), each of its buttons is
-// reached from each other one by the arrows alone.
-TEST_F(ShopArrows, EveryButtonShownIsReachedFromEveryOther) {
+// Whatever the shop shows (an owned eagle at an end, a locked one between), Down steps through every
+// button it shows once, in reading order, back to where it began, and Up goes the same way back.
+TEST_F(ShopArrows, UpAndDownStepThroughEveryButtonShown) {
     click("Canvas/Main Menu Panel/Eagles Button");
-    for (int eagle = 0; eagle < 6; ++eagle) {
+    for (int shown = 1; shown <= 6; ++shown) {
         engine.runSeconds(0.3);
-        const std::vector<Button*> buttons = shopButtons();
+        ASSERT_EQ(eagle(), shown);
         std::vector<std::string> names;
-        for (Button* b : buttons)
-            if (b->entity().activeInHierarchy())
-                names.push_back(b->entity().path());
+        for (const std::string& path : shopButtons())
+            if (at(path).activeInHierarchy())
+                names.push_back(path);
         ASSERT_GE(names.size(), 4u);
-        for (const std::string& from : names) {
-            std::vector<std::string> reached{from};
-            for (std::size_t i = 0; i < reached.size(); ++i) {
-                for (const char* arrow : {"Up", "Down", "Left", "Right"}) {
-                    ui().select(at(reached[i]).get<Button>());
-                    engine.frame();
-                    key(arrow);
-                    const std::string to = focused();
-                    if (to != "none" && std::find(reached.begin(), reached.end(), to) == reached.end())
-                        reached.push_back(to);
-                }
-            }
-            for (const std::string& to : names)
-                EXPECT_NE(std::find(reached.begin(), reached.end(), to), reached.end())
-                    << "eagle " << eagle + 1 << ": " << to << " is not reached from " << from;
+        ui().select(at(names.front()).get<Button>());
+        engine.frame();
+        std::vector<std::string> down{focused()};
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            key("Down");
+            down.push_back(focused());
+        }
+        EXPECT_EQ(down.front(), down.back()) << "eagle " << shown << ": Down came round to " << down.back();
+        std::vector<std::string> visited(down.begin(), down.end() - 1);
+        std::sort(visited.begin(), visited.end());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(visited, names) << "eagle " << shown;
+        for (std::size_t i = down.size() - 1; i-- > 0;) {
+            key("Up");
+            EXPECT_EQ(focused(), down[i]) << "eagle " << shown;
         }
         ui().select(nullptr);
-        if (eagle < 5)
-            click(std::string(kShop) + "Right Button");
+        engine.frame();
+        key("Right");  // on to the next eagle
     }
 }
 
