@@ -4,6 +4,7 @@
 // (The sea's fish of the later levels lie off the coast, where the sea floor shelves gently.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -16,10 +17,10 @@
 namespace eyrie::testing {
 namespace {
 
-constexpr float kDeep = 6;         // the bed at least this far down under the fish's circle
-constexpr float kCircleRoom = 3;   // ... and this far beyond it
-constexpr float kOpenWater = 20;   // water all round the fish's spot this far out
-constexpr float kNearRiver = 40;   // a fish this near the river's line swims in the river
+constexpr float kDeep = 6;        // the bed at least this far down under the fish's circle
+constexpr float kCircleRoom = 3;  // ... and this far beyond it
+constexpr float kOpenWater = 20;  // water all round the fish's spot this far out
+constexpr float kNearRiver = 40;  // a fish this near the river's line swims in the river
 constexpr int kDirections = 16;
 
 float distanceToSegment(const Vec2& p, const Vec2& a, const Vec2& b) {
