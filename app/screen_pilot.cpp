@@ -51,7 +51,9 @@ constexpr float kSkimSlope = 20;         // ... coming down no steeper than this
 constexpr float kSkimLookAhead = 30;     // ... steering for the height it wants this far on
 constexpr float kSkimSteepest = 35;      // ... and never diving steeper than this for it
 constexpr float kFishNear = 30;          // a fish drawn this near the marked spot is the marked one
-constexpr float kTurnLow = 8;            // turning back to a fish, it comes down to this height
+constexpr float kTurnLow = 8;            // turning back to a fish, it comes down to this height,
+constexpr float kTurnDive = 12;          // ... diving no steeper than this
+constexpr float kTurnClimb = 10;         // ... and climbing back to it no steeper than this
 
 constexpr float kDegrees = 180.f / 3.14159265f;
 
@@ -402,8 +404,9 @@ PilotKeys ScreenPilot::decide(const ScreenView& view, PilotAim& aim) {
             if (fish) {
                 // Coming round to a fish, low and level: a dive toward it from above ends under water.
                 const float height = heightOver(view);
-                const float dive =
-                    height < 0 ? kSkimSlope * 0.5f : std::clamp((height - kTurnLow) * 0.5f, -10.f, 12.f);
+                const float dive = height < 0
+                                       ? kSkimSlope * 0.5f
+                                       : std::clamp((height - kTurnLow) * 0.5f, -kTurnClimb, kTurnDive);
                 keys.up = view.horizonPitch > dive + 3;
                 keys.down = view.horizonPitch < dive - 3;
                 pitch_ = {};
