@@ -432,8 +432,10 @@ void UiSystem::handlePointer() {
     const Vec2 p(in.pointerX(), in.pointerY());
     if (pressed_ && !laidOut(pressed_.get()))
         pressed_.reset();  // the button left the screen while the pointer held it
-    if (in.getPointerDown(0))
+    if (in.getPointerDown(0)) {
         pressed_ = hitTest(p).button;
+        keysLead_ = false;  // a pointer player wants no ring carried onto the next screen
+    }
     if (in.getPointerUp(0)) {
         Button* b = pressed_.get();
         pressed_.reset();
@@ -481,7 +483,8 @@ void UiSystem::handleNavigation() {
     if (in.getKeyDown("Return")) {
         if (Button* b = selected()) {
             takeKey("Return");  // pressed once: a shortcut naming Return does not press again
-            click(*b);
+            if (click(*b))
+                keysLead_ = true;  // after notePressed, which any other press leaves cleared
             layout();
         }
     }
@@ -544,21 +547,39 @@ void UiSystem::updateFocus() {
         focusOpenedCover();
     noteDeparture();
     returnFocus(reachable);
+    if (keysLead_ && !selected_)
+        focusByKeys();
     reachableBefore_.swap(reachable);
     touchedBefore_.swap(touched);
 }
 
-// Gives the focus to the best of the buttons that became reachable since the last frame: the opened
-// dialog's main choice, else its top-most, then left-most button.
-void UiSystem::focusOpenedCover() {
+template <class Admits>
+const UiSystem::NavTarget* UiSystem::mainChoice(Admits admits) const {
     const NavTarget* best = nullptr;
     for (const NavTarget& t : navTargets_) {
-        if (!t.sized || !focusable(t) || holds(reachableBefore_, t.button))
+        if (!t.sized || !focusable(t) || !admits(t))
             continue;
         if (!best || (t.button->firstFocus && !best->button->firstFocus) ||
             (t.button->firstFocus == best->button->firstFocus && ranksAbove(t, *best)))
             best = &t;
     }
+    return best;
+}
+
+// A screen reached by Return (on the main menu's Play, a mode's card) with nothing selected:
+// its main choice, else its top-most, then left-most button takes the focus, so a player on the keys
+// never lands on a screen where Return does nothing. It waits while no button can be seen and reached
+// (a fade, a scene loading, a flight without focusable buttons).
+void UiSystem::focusByKeys() {
+    if (const NavTarget* best = mainChoice([](const NavTarget&) { return true; }))
+        selected_ = best->button;
+}
+
+// Gives the focus to the best of the buttons that became reachable since the last frame: the opened
+// dialog's main choice, else its top-most, then left-most button.
+void UiSystem::focusOpenedCover() {
+    const NavTarget* best =
+        mainChoice([this](const NavTarget& t) { return !holds(reachableBefore_, t.button); });
     if (!best)
         return;
     if (Button* old = selected_.get(); old && old != best->button)
@@ -611,6 +632,7 @@ constexpr std::size_t kKeptDepartures = 16;
 }  // namespace
 
 void UiSystem::notePressed(Button& button) {
+    keysLead_ = false;
     if (!button.focusable) {
         lastPressed_.reset();  // a shortcut-only button leaves no screen to come back to
         lastPressedPath_.clear();
@@ -690,14 +712,8 @@ void UiSystem::returnFocus(const std::vector<const Button*>& reachable) {
 
 // The screen's first choice among its buttons the player can see and reach.
 Button* UiSystem::firstChoiceIn(const Entity& screen) const {
-    const NavTarget* best = nullptr;
-    for (const NavTarget& t : navTargets_) {
-        if (!t.sized || !focusable(t) || !inside(t.button->entity(), screen))
-            continue;
-        if (!best || (t.button->firstFocus && !best->button->firstFocus) ||
-            (t.button->firstFocus == best->button->firstFocus && ranksAbove(t, *best)))
-            best = &t;
-    }
+    const NavTarget* best =
+        mainChoice([&screen](const NavTarget& t) { return inside(t.button->entity(), screen); });
     return best ? best->button : nullptr;
 }
 

@@ -167,6 +167,11 @@ class UiSystem : public EngineSystem {
     void navigateList(const Entity& list, int step);
     const Entity* listFocusOf(const Button& button) const;
     void focusOpenedCover();
+    void focusByKeys();
+    // The main choice (`firstFocus`) among the sized, focusable buttons `admits` lets in, else their
+    // top-most, then left-most one; null when there is none.
+    template <class Admits>
+    const NavTarget* mainChoice(Admits admits) const;
     void navigate(const Vec2& direction);
     void pressShortcuts();
     void takeKey(const std::string& key);
@@ -201,7 +206,10 @@ class UiSystem : public EngineSystem {
     std::vector<const Button*> reachableNow_, touchedNow_, coveredNow_, veiledNow_;  // this frame's
     std::vector<Ref<Button>> focusHistory_;  // selections a cover took the focus from, oldest first
     bool focusPending_ = false;              // a cover opened and none of its buttons has focus yet
-    std::vector<std::string> keysTaken_;     // held keys whose press went to a button
+    // The player's last press was Return on the focused button and no other press came since: the
+    // screen that press led to gives its first choice the focus, so the keys go on where they were.
+    bool keysLead_ = false;
+    std::vector<std::string> keysTaken_;  // held keys whose press went to a button
     // Focus return. A screen left by a press waits in departures_ with the button that left it.
     struct Departure {
         Ref<Button> button;

@@ -112,6 +112,44 @@ TEST_F(FocusReturn, ACoveredReturnWaitsForTheCover) {
     EXPECT_EQ(focused(), "Options");
 }
 
+// A screen first reached by Return holds the ring on its first choice at once, so the next Return
+// goes on; reached by the pointer or by a script, nothing is focused until an arrow is pressed.
+struct ArrivalCase {
+    const char* name;
+    std::function<void(FocusReturn&)> leave;  // leaves the menu by Options
+    const char* focusedOnArrival;
+};
+
+class FocusOnArrival : public FocusReturn, public ::testing::WithParamInterface<ArrivalCase> {};
+
+TEST_P(FocusOnArrival, FollowsTheKeysOnly) {
+    const ArrivalCase& c = GetParam();
+    c.leave(*this);
+    engine.frame();
+    ASSERT_TRUE(shop.activeInHierarchy());
+    EXPECT_EQ(focused(), c.focusedOnArrival);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shop, FocusOnArrival,
+                         ::testing::Values(ArrivalCase{"ByReturn", kByKeys, "Back"},
+                                           ArrivalCase{"ByPointer", kByPointer, "none"},
+                                           ArrivalCase{"ByScript", kByScript, "none"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The ring carried by Return waits for a button it may rest on: under a full cover nothing is
+// focused, and the cover lifting gives the screen's first choice the ring.
+TEST_F(FocusReturn, TheRingCarriedByReturnWaitsForASeenButton) {
+    Entity& shade = element("Shade", shop, {.anchorMin = {0, 0}, .anchorMax = {1, 1}});
+    shade.add<Image>();  // takes the touches: Back is covered
+    kByKeys(*this);
+    engine.frame();
+    ASSERT_TRUE(shop.activeInHierarchy());
+    EXPECT_EQ(focused(), "none");
+    shade.setActive(false);
+    engine.frame();
+    EXPECT_EQ(focused(), "Back");
+}
+
 // The player who chose another button meanwhile keeps it; and a screen only the button hid (not
 // its screen) is no departure.
 TEST_F(FocusReturn, AChoiceMadeMeanwhileIsKept) {
