@@ -38,12 +38,22 @@ constexpr double kSearchStraight = 6;        // with nothing to go for it flies 
 constexpr double kSearchPeriod = 1.5;        // a wide search turn: Right held for ...
 constexpr double kSearchHeld = 0.25;         // ... this long in every period
 constexpr float kGroundBelow = 40;           // ground this near in the lowest view ...
-constexpr int kGroundBelowSamples = 4;       // ... in this many sight lines fills the lower view
-constexpr float kGroundAhead = 70;           // ground this near in the middle of the view is ahead
-constexpr float kGroundClose = 20;           // ground this near is ground whatever lies beyond
-constexpr float kClimbingAway = 35;          // climbing this steeply it turns away from the ground ahead
-constexpr float kBehindFrom = 100;           // an arrow turned further than this points behind
-constexpr float kArrowLevel = 0.3f;          // an arrow this far from vertical shows a side
+constexpr int kGroundBelowSamples = 4;   // ... in this many sight lines of its middle fills the lower view
+constexpr float kGroundAhead = 70;       // ground this near in the middle of the view is ahead
+constexpr float kGroundClose = 20;       // ground this near is ground whatever lies beyond
+constexpr float kClimbingAway = 35;      // climbing this steeply it turns away from the ground ahead
+constexpr float kBehindFrom = 100;       // an arrow turned further than this points behind
+constexpr float kArrowLevel = 0.3f;      // an arrow this far from vertical shows a side
+constexpr float kEagleBelowView = 1.4f;  // the eagle flies this far below the line of sight
+constexpr float kSkim = 1.5f;            // a fish is snatched flying this high over it
+constexpr float kSkimFrom = 45;          // ... level from this far before it
+constexpr float kSkimSlope = 20;         // ... coming down no steeper than this to that point
+constexpr float kSkimLookAhead = 30;     // ... steering for the height it wants this far on
+constexpr float kSkimSteepest = 35;      // ... and never diving steeper than this for it
+constexpr float kFishNear = 30;          // a fish drawn this near the marked spot is the marked one
+constexpr float kTurnLow = 8;            // turning back to a fish, it comes down to this height,
+constexpr float kTurnDive = 12;          // ... diving no steeper than this
+constexpr float kTurnClimb = 10;         // ... and climbing back to it no steeper than this
 
 constexpr float kDegrees = 180.f / 3.14159265f;
 
@@ -80,7 +90,7 @@ Vec2 middleOf(const ScreenView& view) {
 // eagle as drawn (the nearest things in view), else the middle of the screen.
 Vec2 headingOf(const ScreenView& view) {
     if (const SeenElement* marker = view.element("FlightPathMarker"))
-        return marker->rect.centre();
+        return marker->own.size.x > 0 ? marker->own.centre() : marker->rect.centre();
     Vec2 sum{0, 0};
     int parts = 0;
     for (const SeenObject& seen : view.objects) {
@@ -103,6 +113,44 @@ bool asksForFish(const ScreenView& view) {
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         return lower.find("fish") != std::string::npos;
     });
+}
+
+// Whether the next target is a fish: the HUD's marker names it ("Fish · 40 m"), or the pilot went for
+// one it saw.
+bool targetIsFish(const ScreenView& view, const PilotAim& aim) {
+    if (aim.what == "fish")
+        return true;
+    const SeenElement* words = view.element("TargetMarkerText");
+    return aim.what == "TargetMarker" && words && words->text.starts_with("Fish");
+}
+
+// Whether a fish or its ripple is drawn where the pilot aims (the marked fish is in view).
+bool fishInSight(const ScreenView& view, const PilotAim& aim) {
+    if (aim.what == "fish")
+        return true;
+    return std::any_of(view.objects.begin(), view.objects.end(), [&](const SeenObject& seen) {
+        return (seen.look == "fish" || seen.look == "fish-ripple") &&
+               length(seen.screen - aim.target) < kFishNear + seen.size;
+    });
+}
+
+// How high the eagle flies over the ground or water in view, as the sight lines' lengths and slants
+// show it (the middle of them); negative when no sight line meets the ground.
+float heightOver(const ScreenView& view) {
+    const float focal = view.pixelsPerDegree() * kDegrees;
+    const float middle = view.screenSize.y * 0.5f;
+    std::vector<float> heights;
+    heights.reserve(view.ground.size());
+    for (const SeenGround& ground : view.ground) {
+        const float below = view.horizonPitch - std::atan((ground.screen.y - middle) / focal) * kDegrees;
+        if (ground.distance > 0 && below > 3)
+            heights.push_back(ground.distance * std::sin(below / kDegrees));
+    }
+    if (heights.empty())
+        return -1;
+    std::nth_element(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2),
+                     heights.end());
+    return heights[heights.size() / 2] - kEagleBelowView;
 }
 
 // The angles (right, up) from one screen point to another as the view's perspective gives them.
@@ -134,6 +182,31 @@ double pressFor(float degrees, float rate) {
         return degrees / rate + rise * 0.5 - back * 0.5;
     // Short of full, the turn grows with the square of the press.
     return std::max(kShortestPress, std::sqrt(2.0 * rise * degrees / (rate * (1 + back / rise))));
+}
+
+// Where to steer for a fish at `fish` on screen, `metres` away: a player comes down to skim the water
+// early and flies in level, since a dive at a fish from above goes under and a shallow lake's bed is
+// near. The eagle's height over the fish is judged from how far below the horizon the fish is seen.
+Vec2 skimPoint(const ScreenView& view, const Vec2& fish, float metres) {
+    const float focal = view.pixelsPerDegree() * kDegrees;
+    const Vec2 middle = middleOf(view);
+    const float below = (view.horizonPitch - std::atan((fish.y - middle.y) / focal) * kDegrees) / kDegrees;
+    const float height = metres * std::sin(below) - kEagleBelowView;
+    const float ahead = metres * std::cos(below);
+    float dive = 0;  // degrees below the horizon to fly
+    if (ahead <= kSkimLookAhead) {
+        // Too high this near, it flies over and comes round again rather than dive at it.
+        dive = std::min(std::atan2(height - kSkim, std::max(ahead, 5.f)) * kDegrees, kSkimSlope);
+    } else {
+        // The height wanted a look-ahead on: level over the last stretch, a slope down to it before;
+        // never a climb for it while higher up, only back up to skimming height when below.
+        const float on = ahead - kSkimLookAhead;
+        const float slope = kSkim + std::max(0.f, on - kSkimFrom) * std::tan(kSkimSlope / kDegrees);
+        const float wanted = std::clamp(slope, kSkim, std::max(height, kSkim));
+        dive = std::atan2(height - wanted, kSkimLookAhead) * kDegrees;
+    }
+    dive = std::clamp(dive, -kSkimSteepest, kSkimSteepest);
+    return {fish.x, middle.y + focal * std::tan((view.horizonPitch - dive) / kDegrees)};
 }
 
 }  // namespace
@@ -217,7 +290,8 @@ PilotAim ScreenPilot::perceive(const ScreenView& view) const {
         const SeenElement* words = view.element("TargetMarkerText");
         const std::string_view text = words ? std::string_view(words->text) : std::string_view();
         aim.what = "TargetMarker";
-        aim.target = marker->rect.centre();
+        // Its square marks the target; the caption under it does not.
+        aim.target = marker->own.size.x > 0 ? marker->own.centre() : marker->rect.centre();
         aim.distance = metresIn(text);
         aim.goal = text.find("behind you") != std::string_view::npos ? PilotAim::Goal::Behind
                                                                      : PilotAim::Goal::Marked;
@@ -277,10 +351,13 @@ PilotKeys ScreenPilot::decide(const ScreenView& view, PilotAim& aim) {
             continue;
         if (aim.distance > 0 && ground.distance > aim.distance && ground.distance > kGroundClose)
             continue;
+        // The way ahead is the middle of the view: a hill or a bank at its side edge is passed, not
+        // flown into.
+        const bool inPath = std::abs(ground.screen.x - view.screenSize.x * 0.5f) < view.screenSize.x * 0.25f;
         const bool lowest = ground.screen.y < view.screenSize.y * 0.3f;
-        if (lowest && ground.distance < kGroundBelow)
+        if (lowest && inPath && ground.distance < kGroundBelow)
             ++below;
-        if (!lowest && (nearestAhead == 0 || ground.distance < nearestAhead))
+        if (!lowest && inPath && (nearestAhead == 0 || ground.distance < nearestAhead))
             nearestAhead = ground.distance;
     }
     const bool threatened = below >= kGroundBelowSamples || (nearestAhead > 0 && nearestAhead < kGroundAhead);
@@ -306,9 +383,15 @@ PilotKeys ScreenPilot::decide(const ScreenView& view, PilotAim& aim) {
             aimNoise_ = {wobble(noise_), wobble(noise_)};
             noiseUntil_ = seen + kNoiseSeconds;
         }
+        // A fish in view is come at low and level; a fish marked out of view is turned to as one behind
+        // (its marker at the edge says only which way), low and level too.
+        const bool fish = targetIsFish(view, aim);
+        const bool fishSeen = fish && aim.goal != PilotAim::Goal::Behind && fishInSight(view, aim);
+        if (fishSeen && aim.distance > 0)
+            aim.target = skimPoint(view, aim.target, aim.distance);
         const Vec2 error = angleBetween(view, aim.heading, aim.target) + aimNoise_;
         const double now = engine_.clock().realTime();
-        if (aim.goal == PilotAim::Goal::Behind) {
+        if (aim.goal == PilotAim::Goal::Behind || (fish && !fishSeen)) {
             // A full turn toward its side, climbing or diving as the target lies above or below. A
             // turn that has gone most of the way round without finding it circles a target inside
             // the turning circle: it flies straight a while to come round wider.
@@ -318,9 +401,20 @@ PilotKeys ScreenPilot::decide(const ScreenView& view, PilotAim& aim) {
             keys.right = turning < kCircleSeconds && aim.target.x >= aim.heading.x;
             keys.left = turning < kCircleSeconds && aim.target.x < aim.heading.x;
             yaw_ = {};
-            const int upward = steer(pitch_, error.y, kTurnRateV, now);
-            keys.up = upward > 0;
-            keys.down = upward < 0;
+            if (fish) {
+                // Coming round to a fish, low and level: a dive toward it from above ends under water.
+                const float height = heightOver(view);
+                const float dive = height < 0
+                                       ? kSkimSlope * 0.5f
+                                       : std::clamp((height - kTurnLow) * 0.5f, -kTurnClimb, kTurnDive);
+                keys.up = view.horizonPitch > dive + 3;
+                keys.down = view.horizonPitch < dive - 3;
+                pitch_ = {};
+            } else {
+                const int upward = steer(pitch_, error.y, kTurnRateV, now);
+                keys.up = upward > 0;
+                keys.down = upward < 0;
+            }
         } else {
             behindSince_ = -1;
             const int across = steer(yaw_, error.x, kTurnRateH, now);
@@ -338,6 +432,9 @@ PilotKeys ScreenPilot::decide(const ScreenView& view, PilotAim& aim) {
         else if (far && off < kSprintAligned)
             sprinting_ = true;
     }
+    // The HUD's "Pull up!" (under water) is heeded at once.
+    if (view.showsText("Pull up!"))
+        aim.pullingUp = true;
     if (aim.pullingUp) {
         keys.up = true;
         keys.down = false;

@@ -107,6 +107,12 @@ void seeGround(Engine& engine, const RenderFrame& frame, ScreenView& view) {
     }
 }
 
+Rect2D enclosing(const Rect2D& a, const Rect2D& b) {
+    const Vec2 low = min(a.min, b.min);
+    const Vec2 high = max(a.max(), b.max());
+    return {low, high - low};
+}
+
 void seeInterface(Engine& engine, ScreenView& view, std::vector<const Entity*>& owners,
                   std::vector<Rect2D>& opaque) {
     UiSystem* ui = UiSystem::of(engine);
@@ -131,14 +137,15 @@ void seeInterface(Engine& engine, ScreenView& view, std::vector<const Entity*>& 
             const auto known = std::find(owners.begin(), owners.end(), entity);
             if (known == owners.end()) {
                 owners.push_back(entity);
-                view.elements.push_back(
-                    {entity->name(), item.screenRect, depth == 0 && label ? label->text : std::string()});
+                view.elements.push_back({entity->name(), item.screenRect,
+                                         depth == 0 ? item.screenRect : Rect2D{},
+                                         depth == 0 && label ? label->text : std::string()});
                 continue;
             }
-            Rect2D& rect = view.elements[static_cast<std::size_t>(known - owners.begin())].rect;
-            const Vec2 low = min(rect.min, item.screenRect.min);
-            const Vec2 high = max(rect.max(), item.screenRect.max());
-            rect = {low, high - low};
+            SeenElement& seen = view.elements[static_cast<std::size_t>(known - owners.begin())];
+            seen.rect = enclosing(seen.rect, item.screenRect);
+            if (depth == 0)
+                seen.own = seen.own.size.x > 0 ? enclosing(seen.own, item.screenRect) : item.screenRect;
         }
     }
 }

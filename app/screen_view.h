@@ -41,6 +41,8 @@ struct SeenObject {
 struct SeenElement {
     std::string name;
     Rect2D rect;
+    Rect2D own;        // its own graphic alone (the target marker's square without its caption); no size:
+                       // it draws nothing itself
     std::string text;  // a label's own text; empty for other elements
 };
 

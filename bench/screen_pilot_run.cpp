@@ -11,6 +11,7 @@
 //   screen_pilot_run explore 1 1 auto 600      Explore, seed 1, the autopilot
 //   TRACE=1 screen_pilot_run flying 3 1 screen 60   also the game's log and what the screen pilot made
 //                                                    of the screen twice a second, on standard error
+//   TRACE_GROUND=1, TRACE_UI=1 with TRACE: also its sight lines to the ground, and the UI's elements
 //   SHOTS=DIR scripts/with-display screen_pilot_run ...  and a picture of the flight every second,
 //                                                    DIR/0001.png on (to watch a run)
 #include <charconv>
@@ -150,6 +151,13 @@ void traceFrame(double at, const app::ScreenPilot& pilot) {
                          seen.depth);
     }
     std::fputc('\n', stderr);
+    if (std::getenv("TRACE_GROUND")) {
+        std::fputs("       ground", stderr);
+        for (const app::SeenGround& ground : view.ground)
+            std::fprintf(stderr, " %.0f,%.0f:%.0f%s", ground.screen.x, ground.screen.y, ground.distance,
+                         ground.water ? "w" : "");
+        std::fputc('\n', stderr);
+    }
     if (std::getenv("TRACE_UI")) {
         for (const app::SeenElement& element : view.elements)
             std::fprintf(stderr, "       ui %s [%.0f,%.0f %.0fx%.0f] %s\n", element.name.c_str(),

@@ -2,7 +2,9 @@
 // steering does (degrees per frame times the axes); a gold ring stands 17 degrees to its right. The
 // pilot must turn to what is drawn, and only to that: a ring whose renderer is off, that stands
 // behind a hill or under an opaque panel is not there for it. It acts a reaction time late and
-// presses keys through the keyboard's path, so the keyboard's ramp shapes its turns.
+// presses keys through the keyboard's path, so the keyboard's ramp shapes its turns. What pulls it up
+// is ground in the middle of the lower view or the HUD's "Pull up!", not a bank beside its path; a
+// fish is come at low, not dived at; the marker's square, not its caption, is what it aims at.
 #include "app/screen_pilot.h"
 
 #include <gtest/gtest.h>
@@ -204,10 +206,102 @@ TEST_P(PilotMarkerReading, LeadsThePilot) {
     EXPECT_TRUE(pilot->keys().right) << "the marker is on the right";
 }
 
+// The marker's caption hangs well below its square: the pilot aims at the square.
+TEST_F(ScreenPilotTest, TheMarkersSquareNotItsCaptionIsAimedAt) {
+    ring->get<MeshRenderer>()->setEnabled(false);
+    Entity& canvas = engine.createEntity("Canvas");
+    canvas.add<Canvas>();
+    Entity& marker = engine.createEntity("TargetMarker", &canvas);
+    auto& place = marker.add<UiRect>();
+    place.size = {60, 60};
+    place.anchoredPosition = {300, 0};
+    marker.add<Image>().colour = Color{1, 1, 1, 0.5f};
+    Entity& words = engine.createEntity("TargetMarkerText", &marker);
+    auto& caption = words.add<UiRect>();
+    caption.size = {400, 40};
+    caption.anchoredPosition = {0, -400};
+    words.add<Label>().text = "120 m";
+    pilot->setEngaged(true);
+    engine.runSeconds(0.5);
+    EXPECT_NEAR(pilot->aim().target.y, 360, 5) << "level with the view's middle, as the square is";
+    engine.runSeconds(1.5);
+    EXPECT_NEAR(steering->pitch, 0, 2) << "no dive toward the caption";
+    EXPECT_GT(steering->yaw, 5) << "turned toward the square";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, PilotMarkerReading,
     ::testing::Values(MarkerCase{"OnScreen", "120 m", {300, 0}, PilotAim::Goal::Marked, 120},
                       MarkerCase{"Behind", "behind you · 80 m", {930, 0}, PilotAim::Goal::Behind, 80}));
+
+// What pulls the pilot up: ground filling the middle of the lower view, or the HUD's "Pull up!" (the
+// eagle under water); a bank rising beside its path does not.
+enum class Below { BankBeside, GroundAhead, PullUpWords };
+
+struct PullUpCase {
+    const char* name;
+    Below below;
+    bool pullsUp;
+};
+
+class PilotPullUp : public ScreenPilotTest, public ::testing::WithParamInterface<PullUpCase> {};
+
+TEST_P(PilotPullUp, IsForWhatLiesInItsWay) {
+    ring->get<MeshRenderer>()->setEnabled(false);
+    const auto ground = [&](const Vec3& low, const Vec3& high) {
+        Entity& block = engine.createEntity("Ground");
+        block.setTag("Terrain");
+        block.transform().setPosition((low + high) * 0.5f);
+        block.add<BoxCollider>().size = high - low;
+    };
+    switch (GetParam().below) {
+        case Below::BankBeside:  // under the right part of the lowest view, 20 m off
+            ground({8, -60, 10}, {60, -5, 30});
+            break;
+        case Below::GroundAhead:  // under the whole lowest view as near
+            ground({-60, -60, 10}, {60, -8, 30});
+            break;
+        case Below::PullUpWords: {
+            Entity& canvas = engine.createEntity("Canvas");
+            canvas.add<Canvas>();
+            Entity& warning = engine.createEntity("Pull Up", &canvas);
+            warning.add<UiRect>().size = {400, 80};
+            warning.add<Label>().text = "Pull up!";
+            break;
+        }
+    }
+    pilot->setEngaged(true);
+    engine.runSeconds(0.5);
+    EXPECT_EQ(pilot->aim().pullingUp, GetParam().pullsUp);
+    EXPECT_EQ(pilot->keys().up, GetParam().pullsUp);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PilotPullUp,
+                         ::testing::Values(PullUpCase{"BankBeside", Below::BankBeside, false},
+                                           PullUpCase{"GroundAhead", Below::GroundAhead, true},
+                                           PullUpCase{"PullUpWords", Below::PullUpWords, true}));
+
+// A target 15 m below, 25 m ahead: a ring is dived at straight, a fish is not (a dive at it from above
+// ends under the water): the pilot comes down no steeper than it can level out from, to skim it.
+struct DiveCase {
+    const char* name;
+    const char* look;
+    float pitch;  // where the nose settles, degrees down
+};
+
+class PilotDive : public ScreenPilotTest, public ::testing::WithParamInterface<DiveCase> {};
+
+TEST_P(PilotDive, AtATargetBelow) {
+    MeshLibrary::of(engine).add(engine, "fish", solid(1.5f));
+    ring->get<MeshRenderer>()->mesh.name = GetParam().look;
+    ring->transform().setPosition({0, -15, 25});
+    pilot->setEngaged(true);
+    engine.runSeconds(4);
+    EXPECT_NEAR(steering->pitch, GetParam().pitch, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PilotDive,
+                         ::testing::Values(DiveCase{"Ring", "ring-gold", 31}, DiveCase{"Fish", "fish", 20}));
 
 }  // namespace
 }  // namespace eyrie::app
