@@ -4,16 +4,6 @@
 
 namespace eyrie::game {
 
-namespace {
-// Once the flight has ended (finished, or failed by a crash) there is nothing left to pull up from:
-// the warning would only sit behind the results.
-bool flightOver() {
-    const SceneLevelManager* manager = SceneLevelManager::current();
-    return manager &&
-           (manager->levelcomplete() || manager->failureCause() != SceneLevelManager::FailureCause::None);
-}
-}  // namespace
-
 void UnderWater::findWorld() {
     terrain_ = Ref<Terrain>(engine().findFirst<Terrain>());
     skies_.clear();
@@ -35,7 +25,9 @@ void UnderWater::onFrame() {
         return;
     }
     const Camera* camera = Camera::drawing(engine());
-    show(!flightOver() && terrain->underWater(transform().position()),
+    // Once the flight has ended there is nothing left to pull up from: the warning would only sit
+    // behind the results.
+    show(!SceneLevelManager::FlightOver() && terrain->underWater(transform().position()),
          camera && terrain->underWater(camera->transform().position()));
 }
 

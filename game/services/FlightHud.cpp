@@ -5,6 +5,7 @@
 
 #include "engine/render.h"
 #include "game/services/Panels.h"
+#include "game/services/SceneLevelManager.h"
 
 namespace eyrie::game {
 
@@ -72,7 +73,8 @@ void FlightHud::placeMarkers() {
                              entity().name() + "; the markers stay hidden");
         toldNoSource_ = true;
     }
-    if (!modeTargets || !camera || !flier || !flier->activeInHierarchy()) {
+    // Once a level has ended (the results are up) no target is left to guide to.
+    if (!modeTargets || !camera || !flier || !flier->activeInHierarchy() || SceneLevelManager::FlightOver()) {
         hideMarkers();
         return;
     }

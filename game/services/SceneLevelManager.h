@@ -38,6 +38,12 @@ class SceneLevelManager {
     // starts with none.
     static void NoteFailure(FailureCause cause);
     FailureCause failureCause() const { return failureCause_; }
+    // The scene's flight has ended, finished or failed: what guides or warns the eagle has nothing
+    // left to say. False where no manager runs (the free flight, the menus).
+    static bool FlightOver() {
+        const SceneLevelManager* manager = current();
+        return manager && (manager->levelcomplete() || manager->failureCause_ != FailureCause::None);
+    }
 
     std::int32_t score() const { return hooks_.score ? hooks_.score() : 0; }
     std::int32_t count() const { return hooks_.count ? hooks_.count() : 0; }

@@ -155,6 +155,8 @@ TEST_P(CrashReasonTest, TheResultsSayWhereTheEagleCrashed) {
     EXPECT_TRUE(shown(kReason));
     EXPECT_EQ(text(kReason), c.reason);
     EXPECT_FALSE(shown(kPullUp)) << "the flight is over: no warning behind the results";
+    EXPECT_FALSE(shown("Flight Hud/TargetMarker")) << "nor a target to guide to";
+    EXPECT_FALSE(shown("Flight Hud/FlightPathMarker"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
