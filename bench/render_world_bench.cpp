@@ -18,58 +18,16 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "app/play_benchmark.h"
 #include "bench/autopilot_run.h"
+#include "bench/counting_allocator.h"
 #include "bench/gl_window.h"
 #include "engine/animation.h"
 #include "engine/render.h"
 #include "engine/render/renderer.h"
 #include "engine/render/still_cache.h"
-
-namespace {
-
-std::atomic<std::size_t> allocations{0};
-
-void* allocate(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace eyrie {
 namespace {
@@ -98,10 +56,10 @@ void measure(benchmark::State& state, Engine& engine) {
     for (auto _ : state) {
         state.PauseTiming();
         engine.frame();
-        const std::size_t before = allocations.load(std::memory_order_relaxed);
+        const std::size_t before = heapAllocations();
         state.ResumeTiming();
         gathering.once(engine);
-        const std::size_t made = allocations.load(std::memory_order_relaxed) - before;
+        const std::size_t made = heapAllocations() - before;
         counted += made;
         framesAllocating += made > 0;
     }
@@ -224,10 +182,10 @@ void BM_DrawScene(benchmark::State& state, const char* label) {
     for (auto _ : state) {
         state.PauseTiming();
         engine.frame();
-        const std::size_t before = allocations.load(std::memory_order_relaxed);
+        const std::size_t before = heapAllocations();
         state.ResumeTiming();
         draw();
-        const std::size_t made = allocations.load(std::memory_order_relaxed) - before;
+        const std::size_t made = heapAllocations() - before;
         counted += made;
         framesAllocating += made > 0;
     }
