@@ -28,9 +28,12 @@ std::optional<FlightTarget> CourseTarget::flightTarget(const Vec3& eagle) const 
         return std::nullopt;
 
     if (course->isCatchPrey) {
-        if (course->nest && course->nest->activeInHierarchy())
-            return FlightTarget{course->nest->transform().position(), "Nest"};
-        return std::nullopt;
+        if (!course->nest || !course->nest->activeInHierarchy())
+            return std::nullopt;
+        // The fish is dropped from above: the nest's trigger rises high over its bowl, and its drop
+        // marker (child 1) hangs inside it. Guiding to the bowl would lead the eagle into the ledge.
+        const Entity* dropMarker = course->nest->child(1);
+        return FlightTarget{(dropMarker ? *dropMarker : *course->nest).transform().position(), "Nest"};
     }
 
     // A fish still to be caught shows its model (a catch switches it off for good).

@@ -102,11 +102,12 @@ INSTANTIATE_TEST_SUITE_P(
                        r.flyingLevel(3);
                        return std::optional(TargetRun::on(r.at("Levels/Level 3/Fish"), "Fish"));
                    }},
-        TargetCase{"ACarriedFishGoesToTheNest",
+        // Over the nest, where its drop marker hangs inside the trigger: not down at its bowl.
+        TargetCase{"ACarriedFishGoesOverTheNest",
                    [](TargetRun& r) {
                        r.flyingLevel(3);
                        game::CheckPoints::instance->get()->isCatchPrey = true;
-                       return std::optional(TargetRun::on(r.at("World/Nest"), "Nest"));
+                       return std::optional(TargetRun::on(r.at("World/Nest/Drop Marker"), "Nest"));
                    }},
         TargetCase{"ACaughtFishLeavesTheCheckpoints",
                    [](TargetRun& r) {
