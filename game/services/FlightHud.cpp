@@ -154,8 +154,9 @@ void FlightHud::put(Entity& marker, const Vec2& screenPixels, float scale) const
 }
 
 // A marker on a side edge would leave half its caption off screen: the caption slides inward just
-// as far as it must.
-void FlightHud::keepCaptionOnScreen(const Vec2& markerPixels, const Vec2& screen, float scale) const {
+// as far as it must. Near the bottom edge the caption goes above the marker instead of under it, clear
+// of the bottom band where the horizon's "Horizon below" badge shows when the target lies low.
+void FlightHud::keepCaptionOnScreen(const Vec2& markerPixels, const Vec2& screen, float scale) {
     UiRect* caption = targetCaption ? targetCaption->get<UiRect>() : nullptr;
     if (!caption)
         return;
@@ -164,6 +165,11 @@ void FlightHud::keepCaptionOnScreen(const Vec2& markerPixels, const Vec2& screen
     const float at = markerPixels.x / scale;
     const float width = screen.x / scale;
     caption->anchoredPosition.x = half * 2 > width ? 0 : std::clamp(0.f, half - at, width - half - at);
+
+    if (!captionDrop_)
+        captionDrop_ = std::abs(caption->anchoredPosition.y);  // the content's distance under the marker
+    const float lowestUnder = markerPixels.y / scale - *captionDrop_ - caption->size.y * 0.5f;
+    caption->anchoredPosition.y = lowestUnder < edgeMargin ? *captionDrop_ : -*captionDrop_;
 }
 
 void FlightHud::checkBuilt(std::vector<std::string>& problems) const {

@@ -8,6 +8,8 @@
 // flight, from the camera that draws, so the markers sit where the picture shows the target.
 #pragma once
 
+#include <optional>
+
 #include <string>
 #include <vector>
 
@@ -53,8 +55,9 @@ class FlightHud : public Component {
     void hideMarkers();
     void setFade(bool covering);
     void put(Entity& marker, const Vec2& screenPixels, float scale) const;
-    void keepCaptionOnScreen(const Vec2& markerPixels, const Vec2& screen, float scale) const;
+    void keepCaptionOnScreen(const Vec2& markerPixels, const Vec2& screen, float scale);
 
+    std::optional<float> captionDrop_;  // how far under the marker the caption hangs (content)
     bool toldNoSource_ = false;
 };
 

@@ -135,10 +135,13 @@ TEST_P(MarkerPlacementTest, TheMarkerSitsOnTheTargetOrAtTheEdgeTowardIt) {
     EXPECT_GE(at.y, m - 0.5f);
     EXPECT_LE(at.y, kScreen.y - m + 0.5f);
 
-    // Its caption too, slid inward at a side edge.
+    // Its caption too, slid inward at a side edge, and above the marker at the bottom edge (clear of
+    // the bottom band, where the horizon's badge shows).
     const Rect2D caption = hud->targetCaption->get<UiRect>()->screenRect();
     EXPECT_GE(caption.min.x, 0);
     EXPECT_LE(caption.max().x, kScreen.x);
+    EXPECT_GE(caption.min.y, m - 0.5f) << "the caption sits in the bottom band";
+    EXPECT_EQ(caption.centre().y > at.y, c.where == Where::Bottom) << "above the marker only at the bottom";
 
     const std::string metres = std::to_string(std::lround(distance(c.target, kEagle))) + " m";
     EXPECT_NE(markerText().find(metres), std::string::npos) << markerText() << " lacks " << metres;
