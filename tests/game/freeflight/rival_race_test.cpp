@@ -15,6 +15,7 @@
 #include "game/freeflight/BotSpeed.h"
 #include "game/freeflight/SmoothLookAT.h"
 #include "tests/game/support/gameplay_run.h"
+#include "tests/game/support/resource_templates.h"
 #include "tests/support/case_names.h"
 
 namespace eyrie::testing {
@@ -120,23 +121,6 @@ TEST_F(RivalRaceTest, TwoRivalsInTheirOwnPaintsRaceTheTargetCloseSmoothlyAndUpri
     }
     EXPECT_GT(apart / (frames - 600), 8) << "the two fly lines of their own";
 }
-
-// The real template files, for scenes written here.
-class ResourceTemplates : public content::TemplateSource {
-  public:
-    const json::Value* templateDocument(const std::string& path, std::string& file, std::string&,
-                                        std::vector<ContentProblem>& problems) override {
-        file = "resources/" + path + ".json";
-        auto [it, added] = documents_.try_emplace(path);
-        if (added)
-            it->second =
-                parseContentFile(std::filesystem::path(EYRIE_SOURCE_DIR) / "content" / file, file, problems);
-        return it->second ? &*it->second : nullptr;
-    }
-
-  private:
-    std::map<std::string, std::optional<json::Value>> documents_;
-};
 
 struct PlacingCase {
     const char* what;

@@ -19,6 +19,7 @@
 #include "game/services/BannerFade.h"
 #include "game/services/FlightHud.h"
 #include "tests/game/support/gameplay_run.h"
+#include "tests/game/support/resource_templates.h"
 #include "tests/support/case_names.h"
 
 namespace eyrie::testing {
@@ -298,23 +299,6 @@ TEST_F(BannerFadeTest, SlowMotionDoesNotHoldTheBannerUp) {
     seconds(5.2);
     EXPECT_FLOAT_EQ(group->alpha, 0);
 }
-
-// The real template files, for the scenes written here.
-class ResourceTemplates : public content::TemplateSource {
-  public:
-    const json::Value* templateDocument(const std::string& path, std::string& file, std::string&,
-                                        std::vector<ContentProblem>& problems) override {
-        file = "resources/" + path + ".json";
-        auto [it, added] = documents_.try_emplace(path);
-        if (added)
-            it->second =
-                parseContentFile(std::filesystem::path(EYRIE_SOURCE_DIR) / "content" / file, file, problems);
-        return it->second ? &*it->second : nullptr;
-    }
-
-  private:
-    std::map<std::string, std::optional<json::Value>> documents_;
-};
 
 struct ContentCase {
     const char* name;
