@@ -18,6 +18,7 @@
 #include "game/freeflight/FallReset.h"
 #include "game/freeflight/RacePlace.h"
 #include "tests/game/freeflight/free_flight_run.h"
+#include "tests/game/support/resource_templates.h"
 
 namespace eyrie::testing {
 namespace {
@@ -332,14 +333,8 @@ TEST_P(GuidanceContentCheck, NamesTheBadValue) {
     const std::string scene = std::string(R"({"objects": [{"name": "Camera", "children": [{"name": "Shown"}],
         "components": [)") + GetParam().components +
                               "]}]}";
-    std::vector<std::unique_ptr<Entity>> roots;
-    std::vector<ContentProblem> problems;
-    ContentLibrary::buildSceneText("scenes/Check.json", scene, engine, roots, problems);
-    std::vector<std::string> messages;
-    messages.reserve(problems.size());
-    for (const ContentProblem& p : problems)
-        messages.push_back(p.where + ": " + p.message);
-    EXPECT_THAT(messages, ::testing::ContainerEq(GetParam().problems));
+    EXPECT_THAT(sceneTextProblems(engine, "scenes/Check.json", scene),
+                ::testing::ContainerEq(GetParam().problems));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -314,14 +314,8 @@ TEST_P(HudContentTest, TheContentCheckNamesWhatTheMarkersAndFadesCannotUse) {
             R"({"objects": [{"name": "Banner", "components": [{"type": "UiRect"}]}, {"name": "Eagle"}, )") +
         GetParam().objects + "]}";
     ResourceTemplates templates;
-    std::vector<std::unique_ptr<Entity>> roots;
-    std::vector<ContentProblem> problems;
-    ContentLibrary::buildSceneText("scenes/Hud.json", scene, engine, roots, problems, &templates);
-    std::vector<std::string> messages;
-    messages.reserve(problems.size());
-    for (const ContentProblem& p : problems)
-        messages.push_back(p.where + ": " + p.message);
-    EXPECT_THAT(messages, ::testing::ContainerEq(GetParam().problems));
+    EXPECT_THAT(sceneTextProblems(engine, "scenes/Hud.json", scene, &templates),
+                ::testing::ContainerEq(GetParam().problems));
 }
 
 INSTANTIATE_TEST_SUITE_P(
