@@ -26,13 +26,15 @@ bool isKind(const Points& pickup, Kind kind) {
 }  // namespace
 
 std::optional<FlightTarget> FreeFlightTarget::flightTarget(const Vec3& eagle) const {
-    const std::vector<GameLogic*> challenges = engine().findAll<GameLogic>();
-    if (challenges.empty())
+    if (!challenge_)
+        challenge_ = Ref<GameLogic>(engine().findFirst<GameLogic>());
+    const GameLogic* challenge = challenge_.get();
+    if (!challenge || !challenge->entity().activeInHierarchy())
         return std::nullopt;
     Kind kind = Kind::Gold;
     const char* what = "Gold checkpoint";
     float range = std::numeric_limits<float>::max();
-    switch (challenges.front()->gameMode) {
+    switch (challenge->gameMode) {
         case 0:
             break;
         case 1:

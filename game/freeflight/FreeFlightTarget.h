@@ -11,6 +11,8 @@
 
 namespace eyrie::game {
 
+class GameLogic;
+
 class FreeFlightTarget : public Component, public FlightTargetSource {
   public:
     float featherRange = 150;  // metres
@@ -19,6 +21,11 @@ class FreeFlightTarget : public Component, public FlightTargetSource {
 
     static void reflect(Reflector<FreeFlightTarget>& r);
     void checkContent(std::vector<std::string>& problems) const;
+
+  private:
+    // The scene's challenge, looked up on first use (and again once it is gone): the markers ask
+    // every frame, and a lookup walks the whole scene.
+    mutable Ref<GameLogic> challenge_;
 };
 
 }  // namespace eyrie::game
